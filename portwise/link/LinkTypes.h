@@ -1,0 +1,33 @@
+#pragma once
+// Kinds of link and the notifications a link reports to its owner.
+
+#include <cstdint>
+
+enum class LinkKind : int32_t { None = 0, Serial = 1, Parallel = 2, Usb = 3, Network = 4 };
+
+// Notification numbers; wParam meanings are given beside each.
+constexpr uint32_t WM_LINK_LINE_EVENT = 0x402; // serial line event, wParam 0
+constexpr uint32_t WM_LINK_RX_BYTE = 0x407;    // one received byte, wParam 0..255
+constexpr uint32_t WM_LINK_TX_DONE = 0x409;    // bytes written for one send request, never 0
+constexpr uint32_t WM_LINK_NET_CLOSED = 0x46B; // the peer closed the TCP connection, wParam 0
+
+// Comm event bits the owner may ask to hear about (Win32 values, kept so masks read the same).
+constexpr uint32_t EV_RXCHAR = 0x01;
+constexpr uint32_t EV_CTS = 0x08;
+constexpr uint32_t EV_DSR = 0x10;
+constexpr uint32_t EV_RLSD = 0x20;
+
+// Modem status bits as the owner reads them back.
+constexpr uint32_t MS_CTS_ON = 0x10;
+constexpr uint32_t MS_DSR_ON = 0x20;
+constexpr uint32_t MS_RLSD_ON = 0x80;
+
+// Where a link reports. Called synchronously on a worker thread: the worker waits until the
+// call returns, so bytes arrive one by one and in order. The implementation must not call back
+// into a blocking wait on the worker; it may call any CommonUtils operation of the link
+// (ClosePort never waits for a worker).
+class LinkSink {
+public:
+    virtual ~LinkSink() = default;
+    virtual void OnLinkNotification(uint32_t msg, uint32_t wParam) = 0;
+};

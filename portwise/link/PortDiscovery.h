@@ -1,0 +1,35 @@
+#pragma once
+// Which printer ports exist on this machine. Plain functions that append to the caller's list
+// and keep no state. Roots come from PORTWISE_SYSFS_ROOT (default /sys) and PORTWISE_DEV_ROOT
+// (default /dev) so tests can use a fake tree; PORTWISE_EXTRA_PORTS (colon-separated paths) adds
+// serial ports such as socat ptys.
+
+#include <map>
+#include <string>
+#include <vector>
+
+using PortList = std::vector<std::string>;
+
+// Serial device paths in natural number order (ttyS2 before ttyS10).
+void EnumComPorts(PortList& ports);
+// /dev/lp0../dev/lp19 that can be opened now, in order.
+void EnumLptPorts(PortList& ports);
+// Identity texts "usb#vid_xxxx&pid_yyyy#SERIAL#SYSFSNAME" (lower-case hex) of every USB device
+// present, in enumeration order.
+void EnumUsbDevicePaths(PortList& ports);
+
+// Stable sort by the number in each entry (the digits at its end, or after "COM"); entries with
+// equal numbers keep their order. COM10, COM3, COM1 -> COM1, COM3, COM10.
+void SortPortsByNumber(PortList& ports);
+
+// The console's USB entries: paths carrying vid_0483&pid_5720 or vid_067b&pid_2305 (case-
+// sensitive), numbered 1, 2, ... in order. Returns the "USB%d" entry texts; fills number -> path.
+std::vector<std::string> AcceptUsbPrinters(const PortList& usbPaths,
+                                           std::map<int, std::string>& usbPathByNumber);
+
+// The usblp device node (/dev/usb/lpN under the dev root) bound to the USB device an identity
+// text names; empty when that device is not present or has no printer node.
+std::string UsbNodeForIdentity(const std::string& identity);
+
+std::string SysfsRoot();
+std::string DevRoot();

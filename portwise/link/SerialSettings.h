@@ -1,0 +1,28 @@
+#pragma once
+// The one-line serial settings text "%d,%c,%d,%d, %d" (baud, parity, data, stop, flow) and the
+// serial device naming rule. Pure functions.
+
+#include <string>
+
+struct SerialSettings {
+    int baudRate = 0;
+    char parity = '\0';
+    int dataBits = 0;
+    int stopBits = 0;
+    int flowControl = 0; // 0 none, 1 XON/XOFF, 2 RTS/CTS
+};
+
+// Reads a settings text field by field; every output is always written (missing or
+// non-numeric fields read as 0, a missing parity as '\0').
+void ParseSerialSettings(const std::string& text, int& baudRate, char& parity, int& dataBits,
+                         int& stopBits, int& flowControl);
+SerialSettings ParseSerialSettings(const std::string& text);
+
+// "9600,N,8,1, 0"
+std::string FormatSerialSettings(const SerialSettings& s);
+
+// The Windows device name of COM port n: "COM9", "\\.\COM10".
+std::string WindowsComDeviceName(unsigned portNumber);
+
+// Decimal value with leading blanks skipped, reading stopped at the first non-digit; 0 when none.
+long LeadingDecimal(const std::string& text);

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs everything the build, the tests and the benchmarks need on Debian 12.
+# Idempotent and non-interactive: safe to run any number of times.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config clang-format
+  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
+  libgl-dev
+  libcurl4-openssl-dev libcups2-dev libudev-dev
+  libgtest-dev libgmock-dev googletest
+  socat tio xvfb xauth fonts-wqy-microhei imagemagick
+  python3 iproute2 util-linux
+  cups-daemon cups-client cups-filters cups-bsd
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  # policy-rc.d keeps the package scripts from starting the system's cupsd: nothing here needs it.
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
