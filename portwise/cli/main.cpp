@@ -1,1 +1,334 @@
-int main() { return 0; }
+// portwise-cli: the link engine from a shell, for technicians who script their tests.
+
+#include "AnsiCodec.h"
+#include "CliOptions.h"
+#include "CliSink.h"
+#include "CommonUtils.h"
+#include "HexCodec.h"
+#include "PortDiscovery.h"
+#include "PortTarget.h"
+#include "PortwiseTexts.h"
+#include "SendData.h"
+#include "SerialSettings.h"
+#include "VirtualSerialPair.h"
+#include "WebProbe.h"
+
+#include <QCoreApplication>
+
+#include <arpa/inet.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <thread>
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+std::atomic<bool> gInterrupted{false};
+
+void OnSignal(int) {
+    gInterrupted = true;
+}
+
+void InstallSignalHandlers() {
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+}
+
+void Err(const QString& text) {
+    std::cerr << text.toStdString() << std::endl;
+}
+
+// How long a send may take before it counts as not written: the time the bytes need on the
+// line at the chosen speed, twice, plus a margin (the link reports no failures of its own).
+std::chrono::milliseconds SendBound(const PortTarget& t, const SerialSettings& s, std::size_t n) {
+    long ms = 10000;
+    if (t.kind == LinkKind::Serial && s.baudRate > 0)
+        ms += static_cast<long>(n * 10 * 1000 / static_cast<std::size_t>(s.baudRate)) * 2;
+    else
+        ms += static_cast<long>(n / 1000); // 1 MB/s at the very least
+    return std::chrono::milliseconds(ms);
+}
+
+struct Prepared {
+    PortTarget target;
+    SerialSettings settings;
+};
+
+// Resolves the port and checks the settings; returns the exit code on failure.
+std::optional<int> Prepare(const CliOptions& o, Prepared& p) {
+    PortResolution r = ResolvePort(o.port);
+    if (!r.target) {
+        Err(QString::fromStdString(r.error));
+        return r.usageError ? kExitUsage : kExitFailed;
+    }
+    p.target = *r.target;
+    p.settings = ParseSerialSettings(o.settings);
+    if (p.target.kind == LinkKind::Serial && !SerialSettingsSupported(p.settings)) {
+        Err(PortwiseTexts::CliBadSettings(QString::fromStdString(o.settings)));
+        return kExitUsage;
+    }
+    return std::nullopt;
+}
+
+bool Open(CommonUtils& link, const std::shared_ptr<CliSink>& sink, const CliOptions& o,
+          const Prepared& p) {
+    if (OpenTarget(link, sink, p.target, p.settings))
+        return true;
+    Err(PortwiseTexts::OpenFailed(QString::fromStdString(o.port)));
+    return false;
+}
+
+int RunSend(const CliOptions& o) {
+    Prepared p;
+    if (auto code = Prepare(o, p))
+        return *code;
+
+    std::string text;
+    if (o.file) {
+        std::ifstream in(*o.file, std::ios::binary);
+        if (!in) {
+            Err(PortwiseTexts::CliFileUnreadable(QString::fromStdString(*o.file),
+                                                 QString::fromLocal8Bit(std::strerror(errno))));
+            return kExitUsage;
+        }
+        text.assign(std::istreambuf_iterator<char>(in), {});
+        if (in.bad()) {
+            Err(PortwiseTexts::CliFileUnreadable(QString::fromStdString(*o.file),
+                                                 QString::fromLocal8Bit(std::strerror(EIO))));
+            return kExitUsage;
+        }
+    } else {
+        text = *o.text;
+    }
+
+    SendOptions so;
+    so.hex = o.hex;
+    so.hexSendTicked = o.hex;
+    so.raw = o.file.has_value(); // a file goes out as it is, like the console's Send File
+    so.sendNewLine = o.newline;
+    so.chineseMode = o.chinese;
+    so.codePage = o.file ? std::string() : CurrentAnsiCodePage();
+    Bytes bytes;
+    if (BuildSendData(text, so, bytes) == SendDataResult::InvalidHex) {
+        Err(PortwiseTexts::CannotConvertHex());
+        return kExitUsage;
+    }
+
+    auto sink = std::make_shared<CliSink>();
+    CommonUtils link;
+    if (!Open(link, sink, o, p))
+        return kExitFailed;
+
+    long txCount = 0;
+    bool allWritten = true;
+    for (long i = 0; i < o.repeat && !gInterrupted; ++i) {
+        if (i > 0 && o.intervalMs > 0)
+            sink->WaitInterrupted(std::chrono::milliseconds(o.intervalMs), gInterrupted);
+        if (gInterrupted)
+            break;
+        const std::size_t before = sink->TxReports();
+        link.QueueSend(bytes.data(), static_cast<int>(bytes.size()));
+        if (bytes.empty())
+            continue; // nothing to write, nothing to report
+        uint32_t written = 0;
+        if (!sink->WaitTx(before, SendBound(p.target, p.settings, bytes.size()), gInterrupted,
+                          written)) {
+            allWritten = false;
+            break;
+        }
+        txCount += written;
+        if (written != bytes.size()) {
+            allWritten = false;
+            break;
+        }
+        if (p.target.kind == LinkKind::Parallel) {
+            // As the console does: every send goes to a freshly opened parallel port.
+            link.ClosePort();
+            if (!OpenTarget(link, sink, p.target, p.settings) && i + 1 < o.repeat) {
+                Err(PortwiseTexts::OpenFailed(QString::fromStdString(o.port)));
+                allWritten = false;
+                break;
+            }
+        }
+    }
+    if (allWritten && !gInterrupted && o.replyMs) {
+        sink->WaitInterrupted(std::chrono::milliseconds(*o.replyMs), gInterrupted);
+        std::cout << HexDisplay(sink->TakeReceived()) << "\n";
+        if (sink->NetClosed())
+            Err(PortwiseTexts::ConnectionBroken());
+    }
+    link.ClosePort();
+    std::cout << "TX:" << txCount << std::endl;
+    if (!allWritten || gInterrupted) {
+        Err(PortwiseTexts::CliNotWritten());
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+int RunListen(const CliOptions& o) {
+    Prepared p;
+    if (auto code = Prepare(o, p))
+        return *code;
+    auto sink = std::make_shared<CliSink>();
+    if (o.count)
+        sink->SetLimit(static_cast<std::size_t>(*o.count));
+    CommonUtils link;
+    if (!Open(link, sink, o, p))
+        return kExitFailed;
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = o.seconds ? start + std::chrono::seconds(*o.seconds)
+                                    : std::chrono::steady_clock::time_point::max();
+    long rx = 0;
+    while (true) {
+        const std::string got = sink->WaitReceived(std::chrono::milliseconds(100));
+        if (!got.empty()) {
+            rx += static_cast<long>(got.size());
+            const std::string out = o.hex ? HexDisplay(got) : got;
+            std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
+            std::cout.flush();
+        }
+        if (o.count && sink->LimitReached() && sink->Pending() == 0)
+            break;
+        if (sink->NetClosed() && sink->Pending() == 0) {
+            Err(PortwiseTexts::ConnectionBroken());
+            break;
+        }
+        if (link.DeviceLost() && sink->Pending() == 0)
+            break;
+        if (gInterrupted || std::chrono::steady_clock::now() >= deadline)
+            break;
+    }
+    link.ClosePort();
+    if (o.hex && rx > 0)
+        std::cout << std::endl;
+    std::cerr << "RX:" << rx << std::endl;
+    return kExitOk;
+}
+
+int RunPorts() {
+    PortList com, lpt, usb;
+    EnumComPorts(com);
+    EnumLptPorts(lpt);
+    EnumUsbDevicePaths(usb);
+    std::map<int, std::string> byNumber;
+    const auto usbEntries = AcceptUsbPrinters(usb, byNumber);
+    for (const auto& c : com)
+        std::cout << c << "\n";
+    for (const auto& l : lpt)
+        std::cout << l << "\n";
+    for (std::size_t i = 0; i < usbEntries.size(); ++i)
+        std::cout << usbEntries[i] << "\t" << byNumber[static_cast<int>(i + 1)] << "\n";
+    std::cout << PortwiseTexts::Ethernet().toStdString() << std::endl;
+    return kExitOk;
+}
+
+int RunProbe(const CliOptions& o) {
+    in_addr a{};
+    if (inet_pton(AF_INET, o.port.c_str(), &a) != 1) {
+        Err(PortwiseTexts::CliBadAddress(QString::fromStdString(o.port)));
+        return kExitUsage;
+    }
+    const WebProbeResult r = ProbeWebServerDetailed(o.port);
+    if (r.httpStatus != 0)
+        std::cout << PortwiseTexts::CliProbeStatus(r.httpStatus).toStdString() << std::endl;
+    else
+        std::cout << PortwiseTexts::CliProbeFailed(QString::fromStdString(r.error)).toStdString()
+                  << std::endl;
+    return r.ok ? kExitOk : kExitFailed;
+}
+
+int RunDemo() {
+    std::cout << PortwiseTexts::CliDemoIntro().toStdString() << "\n\n";
+    std::string error;
+    VirtualSerialPair pair;
+    if (!pair.Start(error)) {
+        Err(PortwiseTexts::CliDemoFailed(QString::fromStdString(error)));
+        return kExitFailed;
+    }
+    auto benchSink = std::make_shared<CliSink>();
+    auto printerSink = std::make_shared<CliSink>();
+    CommonUtils bench, printer;
+    const uint32_t mask = EV_RXCHAR | EV_CTS | EV_DSR | EV_RLSD;
+    if (!bench.OpenComPort(benchSink, pair.PortA(), 9600, 'N', 8, 1, 0, mask, 1, 1) ||
+        !printer.OpenComPort(printerSink, pair.PortB(), 9600, 'N', 8, 1, 0, mask, 1, 1)) {
+        Err(PortwiseTexts::CliDemoFailed(QStringLiteral("open")));
+        return kExitFailed;
+    }
+    auto show = [&](const std::string& command, const Bytes& bytes) {
+        std::cout << "$ " << command << "\n";
+        const std::size_t before = benchSink->TxReports();
+        bench.QueueSend(bytes.data(), static_cast<int>(bytes.size()));
+        uint32_t written = 0;
+        benchSink->WaitTx(before, std::chrono::seconds(5), gInterrupted, written);
+        std::string arrived;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (arrived.size() < bytes.size() && std::chrono::steady_clock::now() < until)
+            arrived += printerSink->WaitReceived(std::chrono::milliseconds(50));
+        std::cout << "  TX:" << written << "  " << pair.PortB() << " got: " << HexDisplay(arrived)
+                  << "\n";
+    };
+    Bytes text;
+    SendOptions so;
+    so.sendNewLine = true;
+    BuildSendData("Print test OK!", so, text);
+    show("portwise-cli send " + pair.PortA() + " --newline \"Print test OK!\"", text);
+    Bytes cut;
+    HexTextToBytes("1D 56 42 00", cut);
+    show("portwise-cli send " + pair.PortA() + " --hex \"1D 56 42 00\"", cut);
+    bench.ClosePort();
+    printer.ClosePort();
+    std::cout << "\n" << PortwiseTexts::CliUsage().toStdString();
+    return kExitOk;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    PortwiseTexts::InstallTranslator(app);
+    InstallSignalHandlers();
+
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+        std::cout << PortwiseTexts::CliUsage().toStdString();
+        return kExitOk;
+    }
+    const CliParseResult parsed = ParseCliArguments(args);
+    if (!parsed.options) {
+        Err(QString::fromStdString(parsed.error));
+        std::cerr << PortwiseTexts::CliUsage().toStdString();
+        return kExitUsage;
+    }
+    const CliOptions& o = *parsed.options;
+    switch (o.command) {
+    case CliCommand::Demo:
+        return RunDemo();
+    case CliCommand::Send:
+        return RunSend(o);
+    case CliCommand::Listen:
+        return RunListen(o);
+    case CliCommand::Ports:
+        return RunPorts();
+    case CliCommand::Probe:
+        return RunProbe(o);
+    }
+    return kExitUsage;
+}

@@ -10,7 +10,9 @@ int DigitValue(char c) {
         return c - 'a' + 10;
     return -1;
 }
-bool IsSeparator(char c) { return c == ' ' || c == '\r' || c == '\n'; }
+bool IsSeparator(char c) {
+    return c == ' ' || c == '\r' || c == '\n';
+}
 } // namespace
 
 int HexTextToBytes(const char* text, int length, uint8_t* out) {
@@ -53,7 +55,9 @@ bool HexTextToBytes(const std::string& text, Bytes& out) {
     return true;
 }
 
-std::string NewLineText(bool hexMode) { return hexMode ? "0D0A" : "\r\n"; }
+std::string NewLineText(bool hexMode) {
+    return hexMode ? "0D0A" : "\r\n";
+}
 
 Bytes ChineseModeBrackets(const Bytes& data) {
     Bytes out;
@@ -71,7 +75,9 @@ std::string HexDisplayForm(uint8_t byte) {
     return {digits[byte >> 4], digits[byte & 0x0F], ' '};
 }
 
-std::string CharDisplayForm(uint8_t byte) { return std::string(1, static_cast<char>(byte)); }
+std::string CharDisplayForm(uint8_t byte) {
+    return std::string(1, static_cast<char>(byte));
+}
 
 std::string HexDisplay(const std::string& bytes) {
     std::string s;

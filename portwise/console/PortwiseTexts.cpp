@@ -7,7 +7,9 @@
 namespace PortwiseTexts {
 
 namespace {
-QString tr(const char* text) { return QCoreApplication::translate("PortwiseTexts", text); }
+QString tr(const char* text) {
+    return QCoreApplication::translate("PortwiseTexts", text);
+}
 } // namespace
 
 void InstallTranslator(QCoreApplication& app) {
@@ -19,8 +21,12 @@ void InstallTranslator(QCoreApplication& app) {
         QCoreApplication::installTranslator(translator);
 }
 
-QString OpenFailed(const QString& port) { return tr("%1 Open failed.").arg(port); }
-QString PortClosed() { return tr("Port closed."); }
+QString OpenFailed(const QString& port) {
+    return tr("%1 Open failed.").arg(port);
+}
+QString PortClosed() {
+    return tr("Port closed.");
+}
 QString ComOpened(const QString& port, int baud, char parity, int dataBits, int stopBits) {
     return tr("%1 OPENED,%2,%3,%4,%5;")
         .arg(port)
@@ -29,14 +35,24 @@ QString ComOpened(const QString& port, int baud, char parity, int dataBits, int 
         .arg(dataBits)
         .arg(stopBits);
 }
-QString PortOpened(const QString& port) { return tr("%1 OPENED.").arg(port); }
-QString CannotConvertHex() { return tr("Can not convert send data to HEX model."); }
-QString Ethernet() { return tr("Ethernet"); }
-QString ConnectionBroken() { return tr("Connection has been broken!"); }
+QString PortOpened(const QString& port) {
+    return tr("%1 OPENED.").arg(port);
+}
+QString CannotConvertHex() {
+    return tr("Can not convert send data to HEX model.");
+}
+QString Ethernet() {
+    return tr("Ethernet");
+}
+QString ConnectionBroken() {
+    return tr("Connection has been broken!");
+}
 QString CreateConnectionFailed(const QString& address) {
     return tr("%1 Creat connection failed.").arg(address);
 }
-QString OpenFileFailed() { return tr("Open file failed!"); }
+QString OpenFileFailed() {
+    return tr("Open file failed!");
+}
 
 QString CliUsage() {
     return tr("usage:\n"
@@ -58,15 +74,21 @@ QString CliDemoIntro() {
 QString CliUnknownCommand(const QString& command) {
     return tr("Unknown command \"%1\".").arg(command);
 }
-QString CliUnknownOption(const QString& option) { return tr("Unknown option \"%1\".").arg(option); }
+QString CliUnknownOption(const QString& option) {
+    return tr("Unknown option \"%1\".").arg(option);
+}
 QString CliMissingValue(const QString& option) {
     return tr("Option \"%1\" needs a value.").arg(option);
 }
 QString CliBadNumber(const QString& option, const QString& value) {
     return tr("Option \"%1\" takes a whole number, not \"%2\".").arg(option, value);
 }
-QString CliMissingPort() { return tr("No port given."); }
-QString CliMissingText() { return tr("Nothing to send: give TEXT or --file."); }
+QString CliMissingPort() {
+    return tr("No port given.");
+}
+QString CliMissingText() {
+    return tr("Nothing to send: give TEXT or --file.");
+}
 QString CliTooManyArguments(const QString& argument) {
     return tr("Unexpected argument \"%1\".").arg(argument);
 }
@@ -76,7 +98,9 @@ QString CliFileUnreadable(const QString& path, const QString& reason) {
 QString CliNotSerialDevice(const QString& path) {
     return tr("%1 is not a serial device.").arg(path);
 }
-QString CliNotWritten() { return tr("Not every send was written to the port."); }
+QString CliNotWritten() {
+    return tr("Not every send was written to the port.");
+}
 QString CliBadSettings(const QString& text) {
     return tr("Serial settings \"%1\" are not valid (baud, parity N/O/E, data bits 5-8, stop "
               "bits 1 or 2, flow 0-2).")
@@ -85,11 +109,17 @@ QString CliBadSettings(const QString& text) {
 QString CliNoSuchUsbPrinter(const QString& name) {
     return tr("No USB printer %1 is present.").arg(name);
 }
-QString CliProbeStatus(long status) { return tr("HTTP status %1").arg(status); }
-QString CliProbeFailed(const QString& reason) { return tr("No answer: %1").arg(reason); }
+QString CliProbeStatus(long status) {
+    return tr("HTTP status %1").arg(status);
+}
+QString CliProbeFailed(const QString& reason) {
+    return tr("No answer: %1").arg(reason);
+}
 QString CliBadAddress(const QString& address) {
     return tr("\"%1\" is not a dotted IPv4 address.").arg(address);
 }
-QString CliDemoFailed(const QString& reason) { return tr("The demonstration failed: %1").arg(reason); }
+QString CliDemoFailed(const QString& reason) {
+    return tr("The demonstration failed: %1").arg(reason);
+}
 
 } // namespace PortwiseTexts

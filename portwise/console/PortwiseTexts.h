@@ -12,15 +12,15 @@ namespace PortwiseTexts {
 // object exists.
 void InstallTranslator(QCoreApplication& app);
 
-QString OpenFailed(const QString& port);           // "%1 Open failed."
-QString PortClosed();                              // "Port closed."
+QString OpenFailed(const QString& port); // "%1 Open failed."
+QString PortClosed();                    // "Port closed."
 QString ComOpened(const QString& port, int baud, char parity, int dataBits, int stopBits);
-QString PortOpened(const QString& port);           // "%1 OPENED."
-QString CannotConvertHex();                        // "Can not convert send data to HEX model."
-QString Ethernet();                                // "Ethernet"
-QString ConnectionBroken();                        // "Connection has been broken!"
+QString PortOpened(const QString& port); // "%1 OPENED."
+QString CannotConvertHex();              // "Can not convert send data to HEX model."
+QString Ethernet();                      // "Ethernet"
+QString ConnectionBroken();              // "Connection has been broken!"
 QString CreateConnectionFailed(const QString& address);
-QString OpenFileFailed();                          // "Open file failed!"
+QString OpenFileFailed(); // "Open file failed!"
 
 // portwise-cli
 QString CliUsage();

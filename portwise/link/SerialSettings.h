@@ -18,6 +18,10 @@ void ParseSerialSettings(const std::string& text, int& baudRate, char& parity, i
                          int& stopBits, int& flowControl);
 SerialSettings ParseSerialSettings(const std::string& text);
 
+// True when this platform's serial ports can take the settings (a known baud rate, parity
+// N/O/E/M/S, 5 to 8 data bits, 1 or 2 stop bits, flow control 0 to 2).
+bool SerialSettingsSupported(const SerialSettings& s);
+
 // "9600,N,8,1, 0"
 std::string FormatSerialSettings(const SerialSettings& s);
 

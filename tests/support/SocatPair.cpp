@@ -12,14 +12,12 @@
 SocatPair::SocatPair() {
     a_ = dir_.file("ttyA");
     b_ = dir_.file("ttyB");
-    proc_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"socat", "-d", "-d", "pty,raw,echo=0,link=" + a_,
-                                 "pty,raw,echo=0,link=" + b_},
-        "", dir_.file("socat.log"));
+    proc_ = std::make_unique<ChildProcess>(std::vector<std::string>{"socat", "-d", "-d",
+                                                                    "pty,raw,echo=0,link=" + a_,
+                                                                    "pty,raw,echo=0,link=" + b_},
+                                           "", dir_.file("socat.log"));
     struct stat st {};
-    ok_ = WaitUntil(5000, [&] {
-        return stat(a_.c_str(), &st) == 0 && stat(b_.c_str(), &st) == 0;
-    });
+    ok_ = WaitUntil(5000, [&] { return stat(a_.c_str(), &st) == 0 && stat(b_.c_str(), &st) == 0; });
 }
 
 PtyPeer::PtyPeer(const std::string& path) {

@@ -1,0 +1,20 @@
+#include "SendData.h"
+
+#include "AnsiCodec.h"
+
+SendDataResult BuildSendData(const std::string& text, const SendOptions& options, Bytes& out) {
+    std::string data = text;
+    if (!options.raw && options.sendNewLine)
+        data += NewLineText(options.hexSendTicked);
+    if (options.hex) {
+        if (!HexTextToBytes(data, out))
+            return SendDataResult::InvalidHex;
+        return SendDataResult::Ok;
+    }
+    if (!options.codePage.empty())
+        data = EncodeToAnsi(data, options.codePage);
+    out.assign(data.begin(), data.end());
+    if (!options.raw && options.chineseMode)
+        out = ChineseModeBrackets(out);
+    return SendDataResult::Ok;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// What a send puts on the wire: the text with the optional new line, read as HEX text or encoded
+// in the ANSI code page, with the optional Chinese-mode brackets. Pure.
+
+#include "HexCodec.h"
+
+#include <string>
+
+struct SendOptions {
+    bool hex = false;           // read the text as HEX text
+    bool raw = false;           // neither new line nor brackets (print test, file sends)
+    bool hexSendTicked = false; // the new line follows the HEX Send box, not `hex`
+    bool sendNewLine = false;
+    bool chineseMode = false;
+    std::string codePage; // iconv name for ASCII-mode text; empty: bytes as given
+};
+
+enum class SendDataResult { Ok, InvalidHex };
+
+// Fills out with the bytes to queue. InvalidHex: nothing is to be sent.
+SendDataResult BuildSendData(const std::string& text, const SendOptions& options, Bytes& out);

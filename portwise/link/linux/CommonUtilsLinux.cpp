@@ -1,0 +1,735 @@
+// The link object on Linux: termios serial ports, /dev/lp parallel ports, usblp nodes and TCP.
+//
+// Every open makes a LinkSession that the workers share by reference. Device descriptors are
+// used by workers only under the session's shared fdLock and are closed by the owner under the
+// exclusive lock, after the stop event has woken every worker out of its poll: a worker can
+// therefore never use a closed (or reused) descriptor, and the device is released at once, so
+// the owner can reopen it immediately. Notifications are sent with no lock held.
+
+#include "CommonUtils.h"
+
+#include "PortDiscovery.h"
+#include "SerialSettings.h"
+#include "SerialTermios.h"
+#include "UniqueFd.h"
+#include "WebProbe.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <deque>
+#include <fcntl.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <shared_mutex>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Request = std::shared_ptr<const std::vector<uint8_t>>;
+
+constexpr std::size_t kWriteChunk = 4096; // largest single device write
+constexpr std::size_t kSerialReadChunk = 4096;
+constexpr std::size_t kReaderChunk = 256; // USB and TCP reads
+constexpr int kUsbPassMs = 50;            // longest wait of one USB read pass
+constexpr int kModemSampleMs = 50;        // modem line sampling where the driver has lines
+
+uint32_t NextToken() {
+    static std::atomic<uint32_t> counter{0};
+    uint32_t t;
+    do {
+        t = ++counter;
+    } while (t == 0);
+    return t;
+}
+
+int RemainingMs(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30));
+}
+
+} // namespace
+
+struct LinkSession {
+    LinkKind kind = LinkKind::None;
+    std::shared_ptr<LinkSink> sink;
+    std::shared_ptr<std::atomic<int>> liveWorkers;
+
+    // Device side; valid until Close() (under the exclusive fdLock).
+    UniqueFd dev;     // serial device
+    UniqueFd readFd;  // USB read side
+    UniqueFd writeFd; // parallel device, USB write side
+    UniqueFd sock;    // TCP connection
+    std::shared_mutex fdLock;
+    bool closed = false; // guarded by fdLock
+
+    EventFd stopEvent;  // wakes every worker of this open for good
+    EventFd writeEvent; // a send request is waiting
+    std::atomic<uint32_t> monitorToken{0}, writerToken{0}, readerToken{0};
+    std::atomic<bool> deviceLost{false};
+
+    uint32_t eventMask = 0;
+    bool modemLines = false;
+
+    std::mutex queueMutex;
+    std::deque<Request> queue;
+
+    // Tells every worker to end: tokens cleared, stop event signalled, blocking socket calls
+    // woken. Never waits.
+    void Stop() {
+        monitorToken = 0;
+        writerToken = 0;
+        readerToken = 0;
+        stopEvent.Signal();
+        std::shared_lock lock(fdLock);
+        if (!closed && sock)
+            ::shutdown(sock.get(), SHUT_RDWR);
+    }
+
+    // Releases the devices. Workers hold the shared lock only around single system calls that
+    // the stop event (or the socket shutdown) ends at once, so this wait is short and never
+    // depends on a notification.
+    void Close() {
+        std::unique_lock lock(fdLock);
+        closed = true;
+        dev.reset();
+        readFd.reset();
+        writeFd.reset();
+        sock.reset();
+    }
+
+    void Notify(uint32_t msg, uint32_t wParam) const {
+        if (sink)
+            sink->OnLinkNotification(msg, wParam);
+    }
+
+    void Push(Request r) {
+        {
+            std::lock_guard lock(queueMutex);
+            queue.push_back(std::move(r));
+        }
+        writeEvent.Signal();
+    }
+
+    // Takes the next request; leaves the write event signalled while more are waiting.
+    Request Pop() {
+        writeEvent.Reset();
+        std::lock_guard lock(queueMutex);
+        if (queue.empty())
+            return nullptr;
+        Request r = std::move(queue.front());
+        queue.pop_front();
+        if (!queue.empty())
+            writeEvent.Signal();
+        return r;
+    }
+};
+
+namespace {
+
+// Counts a worker as running from before its thread starts until its function returns.
+class WorkerCount {
+public:
+    explicit WorkerCount(std::shared_ptr<std::atomic<int>> c) : c_(std::move(c)) { ++*c_; }
+    ~WorkerCount() { --*c_; }
+    WorkerCount(const WorkerCount&) = delete;
+    WorkerCount& operator=(const WorkerCount&) = delete;
+
+private:
+    std::shared_ptr<std::atomic<int>> c_;
+};
+
+enum class WaitResult { Ready, Stop, Hangup, Timeout, Error };
+
+// Waits for fd (events) or the session's stop event, under the shared fd lock.
+WaitResult WaitFd(LinkSession& s, UniqueFd LinkSession::*which, short events, int timeoutMs) {
+    std::shared_lock lock(s.fdLock);
+    if (s.closed || !(s.*which))
+        return WaitResult::Stop;
+    pollfd p[2] = {{s.stopEvent.fd(), POLLIN, 0}, {(s.*which).get(), events, 0}};
+    int r;
+    do {
+        r = ::poll(p, 2, timeoutMs);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0)
+        return WaitResult::Error;
+    if (p[0].revents)
+        return WaitResult::Stop;
+    if (r == 0)
+        return WaitResult::Timeout;
+    if (p[1].revents & events)
+        return WaitResult::Ready;
+    return WaitResult::Hangup;
+}
+
+// Writes the request to a non-blocking device in pieces of at most kWriteChunk. Each piece may
+// wait for room up to the Windows write time-out (1 s per byte plus 1 s). Returns bytes written.
+std::size_t WriteInPieces(LinkSession& s, UniqueFd LinkSession::*which, const uint8_t* data,
+                          std::size_t length) {
+    std::size_t sent = 0;
+    while (sent < length) {
+        const std::size_t piece = std::min(kWriteChunk, length - sent);
+        const auto deadline = Clock::now() + std::chrono::milliseconds(1000 * piece + 1000);
+        std::size_t pieceDone = 0;
+        while (pieceDone < piece) {
+            ssize_t n;
+            {
+                std::shared_lock lock(s.fdLock);
+                if (s.closed || !(s.*which))
+                    return sent + pieceDone;
+                n = ::write((s.*which).get(), data + sent + pieceDone, piece - pieceDone);
+            }
+            if (n > 0) {
+                pieceDone += static_cast<std::size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno != EAGAIN)
+                return sent + pieceDone;
+            const int left = RemainingMs(deadline);
+            if (left == 0 || WaitFd(s, which, POLLOUT, left) != WaitResult::Ready)
+                return sent + pieceDone;
+        }
+        sent += pieceDone;
+    }
+    return sent;
+}
+
+uint32_t ModemBits(int tiocm) {
+    uint32_t ms = 0;
+    if (tiocm & TIOCM_CTS)
+        ms |= MS_CTS_ON;
+    if (tiocm & TIOCM_DSR)
+        ms |= MS_DSR_ON;
+    if (tiocm & TIOCM_CAR)
+        ms |= MS_RLSD_ON;
+    return ms;
+}
+
+// Reads everything the driver holds and reports each byte. False when the device failed.
+bool SerialDrainInput(LinkSession& s, uint32_t token) {
+    uint8_t buf[kSerialReadChunk];
+    while (s.monitorToken == token) {
+        ssize_t n;
+        {
+            std::shared_lock lock(s.fdLock);
+            if (s.closed)
+                return true;
+            n = ::read(s.dev.get(), buf, sizeof buf);
+        }
+        if (n > 0) {
+            for (ssize_t i = 0; i < n && s.monitorToken == token; ++i)
+                s.Notify(WM_LINK_RX_BYTE, buf[i]);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n < 0 && errno == EAGAIN;
+    }
+    return true;
+}
+
+void SerialWriteBatch(LinkSession& s, const Request& r) {
+    {
+        // Input the owner has not seen yet belongs to the previous exchange: drop it. Output is
+        // not purged: what an earlier request left in the driver is still on its way.
+        std::shared_lock lock(s.fdLock);
+        if (s.closed)
+            return;
+        ::tcflush(s.dev.get(), TCIFLUSH);
+    }
+    const std::size_t sent = WriteInPieces(s, &LinkSession::dev, r->data(), r->size());
+    if (sent > 0)
+        s.Notify(WM_LINK_TX_DONE, static_cast<uint32_t>(sent));
+}
+
+void SerialMonitor(std::shared_ptr<LinkSession> sp, uint32_t token) {
+    WorkerCount counted(sp->liveWorkers);
+    LinkSession& s = *sp;
+    int lastModem = -1;
+    bool devUsable = true;
+    auto readModem = [&s]() {
+        int m = 0;
+        std::shared_lock lock(s.fdLock);
+        if (s.closed || ::ioctl(s.dev.get(), TIOCMGET, &m) != 0)
+            return -1;
+        return m;
+    };
+    if (s.modemLines)
+        lastModem = readModem();
+
+    while (s.monitorToken == token) {
+        bool stop = false, input = false, hangup = false, write = false;
+        {
+            std::shared_lock lock(s.fdLock);
+            if (s.closed)
+                break;
+            pollfd p[3] = {{s.stopEvent.fd(), POLLIN, 0},
+                           {devUsable ? s.dev.get() : -1, POLLIN, 0},
+                           {s.writeEvent.fd(), POLLIN, 0}};
+            const int r = ::poll(p, 3, s.modemLines ? kModemSampleMs : -1);
+            if (r < 0 && errno != EINTR)
+                break;
+            stop = p[0].revents != 0;
+            input = (p[1].revents & POLLIN) != 0;
+            hangup = (p[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+            write = p[2].revents != 0;
+        }
+        if (stop || s.monitorToken != token)
+            break;
+
+        bool event = false;
+        bool failed = false;
+        if (input && (s.eventMask & EV_RXCHAR)) {
+            failed = !SerialDrainInput(s, token);
+            event = true;
+        } else if (input) {
+            // Nobody asked for received data: drop it, as the next write's purge would.
+            std::shared_lock lock(s.fdLock);
+            if (!s.closed)
+                ::tcflush(s.dev.get(), TCIFLUSH);
+        }
+        if ((hangup && !input) || failed) {
+            // The device went away (unplugged, pty closed): stop watching it rather than spin.
+            devUsable = false;
+            s.deviceLost = true;
+        }
+        if (s.modemLines) {
+            const int m = readModem();
+            if (m != lastModem) {
+                const int changed = lastModem < 0 ? ~0 : (m ^ lastModem);
+                lastModem = m;
+                if (((changed & TIOCM_CTS) && (s.eventMask & EV_CTS)) ||
+                    ((changed & TIOCM_DSR) && (s.eventMask & EV_DSR)) ||
+                    ((changed & TIOCM_CAR) && (s.eventMask & EV_RLSD)))
+                    event = true;
+            }
+            // Like a completed comm-event wait: every line the mask names is reported.
+            if (event) {
+                for (uint32_t bit : {EV_CTS, EV_DSR, EV_RLSD})
+                    if ((s.eventMask & bit) && s.monitorToken == token)
+                        s.Notify(WM_LINK_LINE_EVENT, 0);
+            }
+        }
+        if (write && s.monitorToken == token) {
+            // Input is drained first, as a comm event outranks a write request; then one
+            // request a pass, so a steady stream of input never holds sends back.
+            if (Request r = s.Pop())
+                SerialWriteBatch(s, r);
+        }
+    }
+    uint32_t expected = token;
+    s.monitorToken.compare_exchange_strong(expected, 0);
+}
+
+void LinkWriter(std::shared_ptr<LinkSession> sp, uint32_t token) {
+    WorkerCount counted(sp->liveWorkers);
+    LinkSession& s = *sp;
+    while (s.writerToken == token) {
+        bool stop = false, write = false;
+        {
+            std::shared_lock lock(s.fdLock);
+            if (s.closed)
+                break;
+            pollfd p[2] = {{s.stopEvent.fd(), POLLIN, 0}, {s.writeEvent.fd(), POLLIN, 0}};
+            const int r = ::poll(p, 2, -1);
+            if (r < 0 && errno != EINTR)
+                break;
+            stop = p[0].revents != 0;
+            write = p[1].revents != 0;
+        }
+        if (stop || s.writerToken != token)
+            break;
+        if (!write)
+            continue;
+        Request r = s.Pop();
+        if (!r || r->empty())
+            continue;
+        std::size_t count = 0;
+        if (s.kind == LinkKind::Network) {
+            ssize_t n;
+            {
+                std::shared_lock lock(s.fdLock);
+                if (s.closed)
+                    break;
+                // One call for the whole request; the socket is blocking, so it sends it all
+                // unless the connection fails (ClosePort's shutdown ends a stuck send).
+                n = ::send(s.sock.get(), r->data(), r->size(), MSG_NOSIGNAL);
+            }
+            count = n > 0 ? static_cast<std::size_t>(n) : 0;
+        } else {
+            count = WriteInPieces(s, &LinkSession::writeFd, r->data(), r->size());
+        }
+        if (count > 0 && s.writerToken == token)
+            s.Notify(WM_LINK_TX_DONE, static_cast<uint32_t>(count));
+    }
+    uint32_t expected = token;
+    s.writerToken.compare_exchange_strong(expected, 0);
+}
+
+void LinkReader(std::shared_ptr<LinkSession> sp, uint32_t token) {
+    WorkerCount counted(sp->liveWorkers);
+    LinkSession& s = *sp;
+    const bool network = s.kind == LinkKind::Network;
+    UniqueFd LinkSession::*which = network ? &LinkSession::sock : &LinkSession::readFd;
+    uint8_t buf[kReaderChunk + 1] = {};
+    while (s.readerToken == token) {
+        const WaitResult w = WaitFd(s, which, POLLIN, network ? -1 : kUsbPassMs);
+        if (w == WaitResult::Stop || s.readerToken != token)
+            break;
+        if (w == WaitResult::Timeout)
+            continue;
+        if (w == WaitResult::Error)
+            break;
+        ssize_t n;
+        {
+            std::shared_lock lock(s.fdLock);
+            if (s.closed)
+                break;
+            n = network ? ::recv(s.sock.get(), buf, kReaderChunk, MSG_DONTWAIT)
+                        : ::read(s.readFd.get(), buf, kReaderChunk);
+        }
+        if (n > 0) {
+            for (ssize_t i = 0; i < n && s.readerToken == token; ++i)
+                s.Notify(WM_LINK_RX_BYTE, buf[i]);
+            continue;
+        }
+        if (n == 0 && network) {
+            if (s.readerToken == token)
+                s.Notify(WM_LINK_NET_CLOSED, 0);
+            break;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        // A reset connection or a vanished device fails every later read at once: end the
+        // reader quietly instead of spinning on it.
+        s.deviceLost = true;
+        break;
+    }
+    uint32_t expected = token;
+    s.readerToken.compare_exchange_strong(expected, 0);
+}
+
+// Opens a serial device for this program alone: an exclusive tty and an advisory lock, so two
+// programs (or two windows) never talk to one port at once.
+UniqueFd OpenSerialDevice(const std::string& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd)
+        return fd;
+    termios t{};
+    if (::tcgetattr(fd.get(), &t) != 0)
+        return UniqueFd(); // not a tty
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return UniqueFd();
+    ::ioctl(fd.get(), TIOCEXCL);
+    return fd;
+}
+
+void SetModemLine(int fd, int line, bool on) {
+    // Fails with ENOTTY on ptys, which have no modem lines; that is not an error.
+    ::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &line);
+}
+
+} // namespace
+
+bool IsReadableUsbIdentity(const std::string& identity) {
+    return identity.find("vid_0483") != std::string::npos &&
+           identity.find("pid_5720") != std::string::npos;
+}
+
+CommonUtils::CommonUtils() : liveWorkers_(std::make_shared<std::atomic<int>>(0)) {}
+
+CommonUtils::~CommonUtils() {
+    ClosePort();
+}
+
+void CommonUtils::retireSession() {
+    if (!session_)
+        return;
+    session_->Stop();
+    session_->Close();
+    session_.reset();
+}
+
+void CommonUtils::ClosePort() {
+    retireSession();
+    sendBuffer_.clear();
+    kind_ = LinkKind::None;
+    usbReadable_ = false;
+}
+
+bool CommonUtils::OpenComPort(std::shared_ptr<LinkSink> owner, const std::string& devicePath,
+                              int baudRate, char parity, int dataBits, int stopBits,
+                              int flowControl, uint32_t eventMask, int dtrControl, int rtsControl) {
+    retireSession();
+    auto s = std::make_shared<LinkSession>();
+    s->kind = LinkKind::Serial;
+    s->sink = std::move(owner);
+    s->liveWorkers = liveWorkers_;
+    s->eventMask = eventMask;
+    if (!s->stopEvent.valid() || !s->writeEvent.valid())
+        return false;
+
+    s->dev = OpenSerialDevice(devicePath);
+    if (!s->dev)
+        return false;
+    const int fd = s->dev.get();
+    termios t{};
+    if (::tcgetattr(fd, &t) != 0)
+        return false;
+    SerialLineConfig c;
+    c.baudRate = baudRate;
+    c.parity = parity;
+    c.dataBits = dataBits;
+    c.stopBits = stopBits;
+    c.xonXoff = flowControl == 1;
+    c.rtsCts = flowControl != 0 && flowControl != 1;
+    if (!ApplySerialLineConfig(t, c) || ::tcsetattr(fd, TCSANOW, &t) != 0)
+        return false;
+    SetModemLine(fd, TIOCM_DTR, (dtrControl & 3) != 0);
+    if (!c.rtsCts)
+        SetModemLine(fd, TIOCM_RTS, (rtsControl & 3) != 0);
+    // Stale input is dropped; output is not, since on this platform a finished write may still
+    // be on its way (the previous owner's last request, or ours before a reopen).
+    ::tcflush(fd, TCIFLUSH);
+    int m = 0;
+    s->modemLines = ::ioctl(fd, TIOCMGET, &m) == 0;
+
+    session_ = s;
+    kind_ = LinkKind::Serial;
+    startWorkers();
+    if (session_->monitorToken == 0) {
+        ClosePort();
+        return false;
+    }
+    return true;
+}
+
+bool CommonUtils::OpenComPortDirect(const std::string& devicePath,
+                                    const std::string& settingsText) {
+    retireSession();
+    const SerialSettings parsed = ParseSerialSettings(settingsText);
+    auto s = std::make_shared<LinkSession>();
+    s->kind = LinkKind::Serial;
+    s->liveWorkers = liveWorkers_;
+    s->dev = OpenSerialDevice(devicePath);
+    if (!s->dev)
+        return false;
+    termios t{};
+    if (::tcgetattr(s->dev.get(), &t) != 0)
+        return false;
+    SerialLineConfig c;
+    c.baudRate = parsed.baudRate;
+    c.parity = parsed.parity == 'E' ? 'E' : parsed.parity == 'O' ? 'O' : 'N';
+    c.dataBits = parsed.dataBits;
+    c.stopBits = parsed.stopBits == 2 ? 2 : 1;
+    c.rtsCts = true;
+    c.xonXoff = true;
+    // As on the bench's original platform, a state the port refuses leaves it running with the
+    // state it had; the open still succeeds.
+    if (ApplySerialLineConfig(t, c))
+        ::tcsetattr(s->dev.get(), TCSANOW, &t);
+    SetModemLine(s->dev.get(), TIOCM_DTR, true);
+    session_ = s;
+    kind_ = LinkKind::Serial;
+    return true;
+}
+
+bool CommonUtils::OpenLptPort(std::shared_ptr<LinkSink> owner, const std::string& devicePath) {
+    retireSession();
+    auto s = std::make_shared<LinkSession>();
+    s->kind = LinkKind::Parallel;
+    s->sink = std::move(owner);
+    s->liveWorkers = liveWorkers_;
+    if (!s->stopEvent.valid() || !s->writeEvent.valid())
+        return false;
+    s->writeFd = UniqueFd(::open(devicePath.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!s->writeFd)
+        return false;
+    session_ = s;
+    kind_ = LinkKind::Parallel;
+    startWorkers();
+    if (session_->writerToken == 0) {
+        ClosePort();
+        return false;
+    }
+    return true;
+}
+
+bool CommonUtils::OpenUsbPort(std::shared_ptr<LinkSink> owner, const std::string& identity) {
+    retireSession();
+    usbReadable_ = IsReadableUsbIdentity(identity);
+    auto s = std::make_shared<LinkSession>();
+    s->kind = LinkKind::Usb;
+    s->sink = std::move(owner);
+    s->liveWorkers = liveWorkers_;
+    if (!s->stopEvent.valid() || !s->writeEvent.valid())
+        return false;
+    const std::string node = UsbNodeForIdentity(identity);
+    if (node.empty())
+        return false;
+    s->readFd = UniqueFd(::open(node.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    s->writeFd = UniqueFd(::open(node.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!s->readFd || !s->writeFd)
+        return false;
+    session_ = s;
+    kind_ = LinkKind::Usb;
+    startWorkers();
+    if (session_->writerToken == 0 || (usbReadable_ && session_->readerToken == 0)) {
+        ClosePort();
+        return false;
+    }
+    return true;
+}
+
+bool CommonUtils::OpenNetPort(std::shared_ptr<LinkSink> owner, const std::string& address,
+                              int port) {
+    retireSession();
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    // A malformed address fails here, before anything goes on the network.
+    if (port <= 0 || port > 65535 || ::inet_pton(AF_INET, address.c_str(), &sa.sin_addr) != 1)
+        return false;
+    sa.sin_port = htons(static_cast<uint16_t>(port));
+    if (!ProbeWebServer(address))
+        return false;
+
+    auto s = std::make_shared<LinkSession>();
+    s->kind = LinkKind::Network;
+    s->sink = std::move(owner);
+    s->liveWorkers = liveWorkers_;
+    if (!s->stopEvent.valid() || !s->writeEvent.valid())
+        return false;
+    s->sock = UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP));
+    if (!s->sock)
+        return false;
+    const int fd = s->sock.get();
+    // A bounded connect: the same outcome as a blocking one, without hanging the caller for
+    // minutes on an address that drops packets.
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+        if (errno != EINPROGRESS)
+            return false;
+        pollfd p{fd, POLLOUT, 0};
+        const auto deadline = Clock::now() + std::chrono::milliseconds(connectTimeoutMs_);
+        int r;
+        do {
+            r = ::poll(&p, 1, RemainingMs(deadline));
+        } while (r < 0 && errno == EINTR);
+        int err = 0;
+        socklen_t len = sizeof err;
+        if (r <= 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0)
+            return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK); // blocking for the rest of its life
+    session_ = s;
+    kind_ = LinkKind::Network;
+    usbReadable_ = false;
+    startWorkers();
+    if (session_->writerToken == 0 || session_->readerToken == 0) {
+        ClosePort();
+        return false;
+    }
+    return true;
+}
+
+void CommonUtils::startWorkers() {
+    LinkSession& s = *session_;
+    auto start = [this](std::atomic<uint32_t>& tokenField, auto fn) {
+        const uint32_t token = NextToken();
+        tokenField = token;
+        try {
+            std::thread(fn, session_, token).detach();
+        } catch (const std::system_error&) {
+            tokenField = 0;
+        }
+    };
+    if (s.kind == LinkKind::Serial) {
+        start(s.monitorToken, SerialMonitor);
+        return;
+    }
+    start(s.writerToken, LinkWriter);
+    if (s.kind == LinkKind::Network || (s.kind == LinkKind::Usb && usbReadable_))
+        start(s.readerToken, LinkReader);
+}
+
+void CommonUtils::QueueSend(const uint8_t* data, int length) {
+    if (length < 0 || (length > 0 && data == nullptr))
+        length = 0;
+    sendBuffer_.assign(data, data + length);
+    if (!session_ || length == 0)
+        return;
+    const bool hasWorker = session_->monitorToken != 0 || session_->writerToken != 0;
+    if (hasWorker)
+        session_->Push(std::make_shared<const std::vector<uint8_t>>(sendBuffer_));
+}
+
+bool CommonUtils::WriteDirect(const uint8_t* data, int length) {
+    if (length < 0 || (length > 0 && data == nullptr))
+        length = 0;
+    sendBuffer_.assign(data, data + length);
+    if (!session_ || kind_ != LinkKind::Serial || !session_->dev)
+        return false;
+    LinkSession& s = *session_;
+    const std::size_t sent =
+        WriteInPieces(s, &LinkSession::dev, sendBuffer_.data(), sendBuffer_.size());
+    if (sent != sendBuffer_.size())
+        return false;
+    // The data is written only once it has left the driver; a port stopped by flow control
+    // gets the same bound as the write itself.
+    const auto deadline =
+        Clock::now() + std::chrono::milliseconds(1000 * sendBuffer_.size() + 1000);
+    while (true) {
+        int pending = 0;
+        if (::ioctl(s.dev.get(), TIOCOUTQ, &pending) != 0 || pending == 0)
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+long CommonUtils::NetSend(const uint8_t* data, int length) {
+    if (!session_ || kind_ != LinkKind::Network || length < 0)
+        return -1;
+    std::shared_lock lock(session_->fdLock);
+    if (session_->closed || !session_->sock)
+        return -1;
+    const ssize_t n =
+        ::send(session_->sock.get(), data, static_cast<std::size_t>(length), MSG_NOSIGNAL);
+    return n < 0 ? -1 : static_cast<long>(n);
+}
+
+void CommonUtils::NetCloseSocket() {
+    if (kind_ == LinkKind::Network)
+        retireSession();
+}
+
+bool CommonUtils::HasSocket() const {
+    return session_ && kind_ == LinkKind::Network && session_->sock.valid();
+}
+
+bool CommonUtils::ReadModemStatus(uint32_t& status) const {
+    status = 0;
+    if (!session_ || kind_ != LinkKind::Serial)
+        return false;
+    std::shared_lock lock(session_->fdLock);
+    int m = 0;
+    if (session_->closed || ::ioctl(session_->dev.get(), TIOCMGET, &m) != 0)
+        return false;
+    status = ModemBits(m);
+    return true;
+}
+
+bool CommonUtils::DeviceLost() const {
+    return session_ && session_->deviceLost;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// A fake sysfs tree and dev root in a temp folder. While the object lives, PORTWISE_SYSFS_ROOT
+// and PORTWISE_DEV_ROOT point at it and PORTWISE_EXTRA_PORTS is unset, so discovery never sees
+// the machine's own devices. Device nodes that must open are ptys (the tree keeps their master
+// ends open).
+
+#include "ScopedEnv.h"
+#include "TempDir.h"
+
+#include <string>
+#include <vector>
+
+class FakeDeviceTree {
+public:
+    FakeDeviceTree();
+    ~FakeDeviceTree();
+    FakeDeviceTree(const FakeDeviceTree&) = delete;
+    FakeDeviceTree& operator=(const FakeDeviceTree&) = delete;
+
+    const std::string& sys() const { return sys_; }
+    const std::string& dev() const { return dev_; }
+
+    // SYS/class/tty/NAME, with a "device" link unless withDevice is false, and a "type"
+    // attribute (the UART type number) when uartType is not empty.
+    void AddTty(const std::string& name, bool withDevice = true, const std::string& uartType = "");
+    // SYS/bus/usb/devices/NAME with idVendor/idProduct (and serial when not empty).
+    void AddUsbDevice(const std::string& name, const std::string& vid, const std::string& pid,
+                      const std::string& serial = "");
+    // The usblp interface NAME:IFACE with CLASSDIR/NODE (classDir "usbmisc" or "usb").
+    void AddUsbPrinterInterface(const std::string& name, const std::string& iface,
+                                const std::string& node, const std::string& classDir = "usbmisc");
+    // DEV/RELPATH as a link to the slave end of a fresh pty; returns the path.
+    std::string AddPtyNode(const std::string& relPath);
+    // DEV/RELPATH as a plain file, or as a FIFO nobody reads (a write-only open of it fails).
+    std::string AddPlainNode(const std::string& relPath);
+    std::string AddFifoNode(const std::string& relPath);
+
+private:
+    TempDir dir_;
+    std::string sys_, dev_;
+    ScopedEnv sysEnv_, devEnv_, extraEnv_;
+    std::vector<int> masters_;
+};
