@@ -10,7 +10,8 @@
 
 using PortList = std::vector<std::string>;
 
-// Serial device paths in natural number order (ttyS2 before ttyS10).
+// Serial device paths in natural number order (ttyS2 before ttyS10), then the existing paths of
+// PORTWISE_EXTRA_PORTS in the order given.
 void EnumComPorts(PortList& ports);
 // /dev/lp0../dev/lp19 that can be opened now, in order.
 void EnumLptPorts(PortList& ports);
@@ -18,8 +19,10 @@ void EnumLptPorts(PortList& ports);
 // present, in enumeration order.
 void EnumUsbDevicePaths(PortList& ports);
 
-// Stable sort by the number in each entry (the digits at its end, or after "COM"); entries with
-// equal numbers keep their order. COM10, COM3, COM1 -> COM1, COM3, COM10.
+// Stable sort by the number at the end of each entry, grouped by the text before that number
+// (groups in byte order, so /dev/ttyACM*, /dev/ttyS*, /dev/ttyUSB*); entries with equal keys keep
+// their order, an entry without a number comes first in its group.
+// COM10, COM3, COM1 -> COM1, COM3, COM10; /dev/ttyS10, /dev/ttyS2 -> /dev/ttyS2, /dev/ttyS10.
 void SortPortsByNumber(PortList& ports);
 
 // The console's USB entries: paths carrying vid_0483&pid_5720 or vid_067b&pid_2305 (case-
