@@ -135,10 +135,11 @@ struct LinkSession {
 
 namespace {
 
-// Counts a worker as running from before its thread starts until its function returns.
+// Counts a worker as running from before its thread starts (the owner counts it) until its
+// function returns (the worker's last act).
 class WorkerCount {
 public:
-    explicit WorkerCount(std::shared_ptr<std::atomic<int>> c) : c_(std::move(c)) { ++*c_; }
+    explicit WorkerCount(std::shared_ptr<std::atomic<int>> c) : c_(std::move(c)) {}
     ~WorkerCount() { --*c_; }
     WorkerCount(const WorkerCount&) = delete;
     WorkerCount& operator=(const WorkerCount&) = delete;
@@ -647,9 +648,11 @@ void CommonUtils::startWorkers() {
     auto start = [this](std::atomic<uint32_t>& tokenField, auto fn) {
         const uint32_t token = NextToken();
         tokenField = token;
+        ++*liveWorkers_;
         try {
             std::thread(fn, session_, token).detach();
         } catch (const std::system_error&) {
+            --*liveWorkers_;
             tokenField = 0;
         }
     };

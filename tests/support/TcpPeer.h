@@ -1,0 +1,26 @@
+#pragma once
+// A printer's raw print port on loopback: listens, accepts one connection, reads and writes
+// with deadlines.
+
+#include <string>
+
+class TcpPeer {
+public:
+    TcpPeer(const std::string& address, int port);
+    ~TcpPeer();
+    TcpPeer(const TcpPeer&) = delete;
+    TcpPeer& operator=(const TcpPeer&) = delete;
+
+    bool ok() const { return listener_ >= 0; }
+    // Waits up to timeoutMs for a connection; false when none came.
+    bool accept(int timeoutMs);
+    bool write(const std::string& bytes);
+    std::string read(std::size_t n, int timeoutMs);
+    // True when the connected client has closed its side (reads EOF within timeoutMs).
+    bool seesEof(int timeoutMs);
+    void closeConnection();
+
+private:
+    int listener_ = -1;
+    int conn_ = -1;
+};
