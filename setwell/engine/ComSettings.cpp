@@ -1,0 +1,122 @@
+#include "ComSettings.h"
+
+#include <array>
+
+namespace {
+constexpr std::array<int, 7> kBauds = {1200, 2400, 4800, 9600, 19200, 38400, 115200};
+constexpr std::array<char, 3> kParity = {'e', 'o', 'n'};
+constexpr std::array<char, 3> kStop = {'1', '5', '2'};
+constexpr std::array<char, 3> kFlow = {'x', 'p', 0};
+
+template <typename A, typename V> bool Contains(const A& a, V v) {
+    for (const auto& x : a)
+        if (x == v)
+            return true;
+    return false;
+}
+
+bool Valid(const ComSettings& s) {
+    return Contains(kBauds, s.baud) && Contains(kParity, s.parity) && s.dataBits >= 5 &&
+           s.dataBits <= 8 && Contains(kStop, s.stop) && Contains(kFlow, s.flow);
+}
+} // namespace
+
+QStringList BaudItems() {
+    QStringList items;
+    for (int b : kBauds)
+        items << QString::number(b);
+    return items;
+}
+QStringList ParityItems() {
+    return {"EVEN", "ODD", "NONE"};
+}
+QStringList DataBitItems() {
+    return {"5", "6", "7", "8"};
+}
+QStringList StopBitItems() {
+    return {"1", "1.5", "2"};
+}
+QStringList FlowItems() {
+    return {"Xon/Xoff", "Hardware", "None"};
+}
+
+std::optional<ComSettings> SettingsFromSelection(const ComSelection& sel) {
+    auto in = [](int i, std::size_t n) { return i >= 0 && static_cast<std::size_t>(i) < n; };
+    if (!in(sel.baud, kBauds.size()) || !in(sel.parity, kParity.size()) || !in(sel.dataBits, 4) ||
+        !in(sel.stop, kStop.size()) || !in(sel.flow, kFlow.size()))
+        return std::nullopt;
+    return ComSettings{kBauds[sel.baud], kParity[sel.parity], 5 + sel.dataBits, kStop[sel.stop],
+                       kFlow[sel.flow]};
+}
+
+QString ComSettingsText(const ComSettings& s) {
+    const QString stop = s.stop == '5' ? QStringLiteral("1.5") : QString(QChar::fromLatin1(s.stop));
+    const QString flow = s.flow ? QString(QChar::fromLatin1(s.flow)) : QString();
+    return QStringLiteral("%1,%2,%3,%4,%5")
+        .arg(s.baud)
+        .arg(QChar::fromLatin1(s.parity))
+        .arg(s.dataBits)
+        .arg(stop, flow);
+}
+
+std::optional<ComSettings> ParseComSettings(const QString& text) {
+    const QStringList f = text.split(u',');
+    if (f.size() != 5)
+        return std::nullopt;
+    ComSettings s;
+    bool ok = false;
+    s.baud = f[0].trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    const QString parity = f[1].trimmed().toLower();
+    if (parity == u"n" || parity == u"none")
+        s.parity = 'n';
+    else if (parity == u"e" || parity == u"even")
+        s.parity = 'e';
+    else if (parity == u"o" || parity == u"odd")
+        s.parity = 'o';
+    else
+        return std::nullopt;
+    s.dataBits = f[2].trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    const QString stop = f[3].trimmed();
+    if (stop == u"1")
+        s.stop = '1';
+    else if (stop == u"1.5")
+        s.stop = '5';
+    else if (stop == u"2")
+        s.stop = '2';
+    else
+        return std::nullopt;
+    const QString flow = f[4].trimmed().toLower();
+    if (flow == u"x" || flow == u"xon/xoff")
+        s.flow = 'x';
+    else if (flow == u"p" || flow == u"hardware")
+        s.flow = 'p';
+    else if (flow.isEmpty() || flow == u"none")
+        s.flow = 0;
+    else
+        return std::nullopt;
+    if (!Valid(s))
+        return std::nullopt;
+    return s;
+}
+
+QString WriteComSettings(const QString& serialUri, const ComSettings& s) {
+    if (!serialUri.startsWith(QStringLiteral("serial:")) || !Valid(s))
+        return {};
+    const QString base = serialUri.section(u'?', 0, 0);
+    if (base.size() <= 7)
+        return {};
+    const int bits = s.dataBits >= 7 ? s.dataBits : 7;
+    const char* parity = s.parity == 'e' ? "even" : s.parity == 'o' ? "odd" : "none";
+    const char* flow = s.flow == 'x' ? "soft" : s.flow == 'p' ? "hard" : "none";
+    const char stop = s.stop == '1' ? '1' : '2';
+    // The backend applies the options in order, and bits=7 switches parity on: parity follows.
+    return QStringLiteral("%1?baud=%2+bits=%3+parity=%4+flow=%5+stop=%6")
+        .arg(base)
+        .arg(s.baud)
+        .arg(bits)
+        .arg(QLatin1String(parity), QLatin1String(flow), QString(QChar::fromLatin1(stop)));
+}

@@ -1,0 +1,50 @@
+#include "DeleteThread.h"
+
+#include "PrinterInstaller.h"
+#include "SetwellTexts.h"
+
+RemovalResult RemovePrinterInstances(PrinterInstaller& remover, const QString& seriesName) {
+    RemovalResult result;
+    if (seriesName.size() > DeleteThread::kMaxNameCharacters) {
+        result.ok = false;
+        result.messages << SetwellTexts::TooLong(SetwellTexts::FieldPrinterName(),
+                                                 DeleteThread::kMaxNameCharacters, seriesName);
+        return result;
+    }
+    if (remover.FindPrinterInstances(seriesName, result.found) < 0) {
+        result.messages << remover.lastError();
+        return result;
+    }
+    for (const QString& queue : result.found) {
+        if (!remover.DeletePrinterAndDriver(queue)) {
+            result.ok = false;
+            result.messages << remover.lastError();
+        }
+    }
+    return result;
+}
+
+DeleteThread::DeleteThread(PrinterInstaller& remover, const QString& seriesName)
+    : remover_(remover), name_(seriesName) {}
+
+DeleteThread::~DeleteThread() {
+    if (thread_.joinable())
+        thread_.join();
+}
+
+bool DeleteThread::start() {
+    if (thread_.joinable())
+        return false;
+    done_.store(false);
+    thread_ = std::thread([this] {
+        result_ = RemovePrinterInstances(remover_, name_);
+        done_.store(true, std::memory_order_release);
+    });
+    return true;
+}
+
+RemovalResult DeleteThread::wait() {
+    if (thread_.joinable())
+        thread_.join();
+    return result_;
+}

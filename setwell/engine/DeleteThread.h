@@ -1,0 +1,44 @@
+#pragma once
+// The removal worker: deletes the local printers named after a series (also its copies),
+// their jobs and the driver, on its own thread.
+
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <thread>
+
+class PrinterInstaller;
+
+struct RemovalResult {
+    bool ok = true;       // everything found was removed (or nothing was found)
+    QStringList found;    // queue names, in the print system's order
+    QStringList messages; // why removals failed, one per failure
+};
+
+// The worker's steps, on the calling thread. The name has at most 99 characters (longer:
+// failure). A printer list that cannot be read removes nothing and counts as success, as the
+// prompt always showed it; its reason is still in messages.
+RemovalResult RemovePrinterInstances(PrinterInstaller& remover, const QString& seriesName);
+
+class DeleteThread {
+public:
+    static constexpr int kMaxNameCharacters = 99;
+
+    // remover must outlive this object and is used only by the worker while it runs.
+    DeleteThread(PrinterInstaller& remover, const QString& seriesName);
+    ~DeleteThread(); // waits for the worker
+    DeleteThread(const DeleteThread&) = delete;
+    DeleteThread& operator=(const DeleteThread&) = delete;
+
+    bool start();
+    bool finished() const { return done_.load(std::memory_order_acquire); }
+    // Waits for the worker and returns its result (exit code 0 == result.ok).
+    RemovalResult wait();
+
+private:
+    PrinterInstaller& remover_;
+    QString name_;
+    RemovalResult result_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};

@@ -1,0 +1,53 @@
+#pragma once
+// The print system as the engine needs it. The one implementation is CupsPrintSystem
+// (engine/cups); the engine's rules (names, counts, removal order) stay outside it.
+//
+// Failure: std::nullopt or false, with lastError() describing it. Not thread-safe: each thread
+// uses its own object.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+struct PrinterRecord {
+    QString queue;       // the queue name (printer-name)
+    QString displayName; // printer-info
+    QString driver;      // printer-make-and-model: the ModelName of the PPD in use
+    bool remote = false; // a printer of another server (a connection), not a local queue
+};
+
+class PrintSystem {
+public:
+    virtual ~PrintSystem() = default;
+
+    // Every printer the print system knows, local queues and connections, in its order.
+    // nullopt when it could not be asked; an empty list when it has no printer at all.
+    virtual std::optional<std::vector<PrinterRecord>> printers() = 0;
+
+    // Device URIs the print system finds for the given URI schemes only (never others: some
+    // backends would search the network).
+    virtual std::optional<QStringList> deviceUris(const QStringList& schemes) = 0;
+
+    // Cancels every job of the queue. On failure *status receives the print system's code.
+    virtual bool purgeJobs(const QString& queue, int* status) = 0;
+    virtual bool deletePrinter(const QString& queue) = 0;
+
+    // Makes the driver file (a readable path, also a Qt resource) available to the set-up
+    // program, copying it into the driver store when it is missing there. Returns the model
+    // argument for installArguments.
+    virtual std::optional<QString> stageDriver(const QString& driverPath) = 0;
+    // The model names (PPD ModelName) of the drivers in the store; nullopt when it cannot be read.
+    virtual std::optional<QStringList> storedDrivers() = 0;
+    // Removes every driver file of the store whose model name is modelName exactly; false when
+    // there is none or one could not be removed.
+    virtual bool deleteDriver(const QString& modelName) = 0;
+
+    // The set-up program and its argument vectors.
+    virtual QString setupProgram() const = 0;
+    virtual QStringList installArguments(const QString& queue, const QString& displayName,
+                                         const QString& port, const QString& model) const = 0;
+    virtual QStringList defaultPrinterArguments(const QString& queue) const = 0;
+
+    virtual QString lastError() const = 0;
+};

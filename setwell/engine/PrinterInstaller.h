@@ -1,0 +1,94 @@
+#pragma once
+// The installation record: what one installation needs, and the print-system operations of
+// installing, looking up and removing printers.
+//
+// Fields keep the classic capacities (terminator included): a value that does not fit is
+// rejected with lastError() set, never cut short. Operations report failure by false (or -1
+// for counts) and leave the reason in lastError(); nothing here shows a message.
+//
+// Threads: one thread at a time. The wizard fills the fields on its thread before it starts
+// InstallThread, which then alone uses the object until it has set the status.
+
+#include "PrintSystem.h"
+
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <memory>
+
+// The waits of an installation; tests shorten them.
+struct InstallWaits {
+    std::chrono::milliseconds setupTimeout{120000}; // the set-up program's bound
+    std::chrono::milliseconds settle{500};          // before the new printer is looked for
+    std::chrono::milliseconds successPause{100};    // before a success is handed over
+};
+
+class PrinterInstaller {
+public:
+    static constexpr int kModuleDirectoryCapacity = 260;
+    static constexpr int kDriverPathCapacity = 260;
+    static constexpr int kPrinterNameCapacity = 200;
+    static constexpr int kPortNameCapacity = 200;
+
+    // Uses CUPS when no print system is given.
+    explicit PrinterInstaller(std::unique_ptr<PrintSystem> system = nullptr);
+    ~PrinterInstaller();
+    PrinterInstaller(const PrinterInstaller&) = delete;
+    PrinterInstaller& operator=(const PrinterInstaller&) = delete;
+
+    // Where the shipped drivers are (inside the program), ending with '/'.
+    const QString& moduleDirectory() const { return moduleDirectory_; }
+
+    bool SetPrinterName(const QString& name); // at most 199 characters
+    bool SetInfFile(const QString& fileName); // driver path = module directory + fileName, <= 259
+    bool SetPortName(const QString& port);    // at most 199 characters
+    const QString& GetPrinterName() const { return printerName_; }
+    const QString& driverPath() const { return driverPath_; }
+    const QString& portName() const { return portName_; }
+
+    // Installs the driver and the printer with the stored fields: stages the driver, runs the
+    // set-up program, waits `settle`, and succeeds when the program succeeded and the printer
+    // exists.
+    bool Install();
+
+    // Runs the set-up program with these arguments, waiting at most the set-up timeout. False
+    // when it could not start (lastError() = the start error text), did not end in time (it is
+    // then ended) or failed.
+    bool RunSetupCommand(const QStringList& parameters);
+
+    // Some local printer's queue name begins with the queue name of `name`.
+    bool PrinterExists(const QString& name);
+    // Printers, local ones and connections, whose queue name contains the queue name of `name`
+    // and whose driver is `name`. -1 when the print system cannot be asked or has no printer.
+    int CountInstalledDrivers(const QString& name);
+    // Appends the local printers named `name` or "`name` (...)" (queue names); returns how many,
+    // or -1 when the print system cannot be asked.
+    int FindPrinterInstances(const QString& name, QStringList& list);
+    // Cancels every job of the printer; on failure lastError() is the purge message.
+    bool PurgePrintJobs(const QString& queue);
+    // Removes the printer (after purging its jobs) when it exists, then the driver whose name
+    // is the printer's name. True when the driver was removed.
+    bool DeletePrinterAndDriver(const QString& name);
+    // Makes the printer the default printer (lpadmin -d).
+    bool SetDefaultPrinter(const QString& name);
+
+    const QString& lastError() const { return lastError_; }
+
+    const InstallWaits& waits() const { return waits_; }
+    void setWaits(const InstallWaits& waits) { waits_ = waits; }
+    // Another set-up program than the print system's (tests: missing, failing, hanging ones).
+    void setSetupProgram(const QString& program) { setupProgram_ = program; }
+
+private:
+    bool fail(const QString& reason);
+    bool Store(QString& field, const QString& value, int capacity, const QString& what);
+
+    std::unique_ptr<PrintSystem> system_;
+    QString moduleDirectory_;
+    QString driverPath_;
+    QString printerName_;
+    QString portName_;
+    QString lastError_;
+    QString setupProgram_;
+    InstallWaits waits_;
+};

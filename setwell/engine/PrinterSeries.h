@@ -1,0 +1,35 @@
+#pragma once
+// The series table: from the choice on the model page to the names and the driver file.
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+struct PrinterSeries {
+    int seriesRadio = 0;   // 1030 80 mm, 1031 76 mm dot matrix, 1032 58 mm
+    int paperRadio = 0;    // 1005 76 mm paper, 1006 57 mm paper, 0 none
+    QString cliName;       // "80", "76", "57", "58" (setwell-cli --series)
+    QString seriesName;    // looked for among installed printers; made default printer
+    QString installedName; // printer name and driver model name (the PPD's ModelName)
+    QString driverFile;    // PPD file shipped with Setwell
+};
+
+// The rows in table order: 80 mm, 76 mm on 76 mm paper, 76 mm on 57 mm paper, 58 mm.
+const std::vector<PrinterSeries>& SeriesTable();
+
+// What the model page's radios say. The first checked series radio decides (1030, 1031, 1032);
+// in the 76 mm row paper 1005 is tested before 1006.
+struct SeriesChoice {
+    bool radio80 = false; // 1030
+    bool radio76 = false; // 1031
+    bool radio58 = false; // 1032
+    bool paper76 = false; // 1005
+    bool paper57 = false; // 1006
+};
+
+// The row the radios select. The 76 mm series without a paper radio gives the series' names
+// with no driver file; no series radio gives an empty row.
+PrinterSeries SelectSeries(const SeriesChoice& choice);
+
+// The row of a setwell-cli series name ("80", "76", "57", "58"); none when unknown.
+std::optional<PrinterSeries> SeriesByCliName(const QString& name);

@@ -1,0 +1,228 @@
+#include "SetwellTexts.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QTranslator>
+#include <cerrno>
+
+namespace SetwellTexts {
+
+namespace {
+QString tr(const char* text) {
+    return QCoreApplication::translate("SetwellTexts", text);
+}
+} // namespace
+
+bool InstallTranslator(QCoreApplication& app) {
+    // Chinese only for zh_CN, as the installer has always done; every other locale gets English.
+    if (QLocale::system().name() != QLatin1String("zh_CN"))
+        return false;
+    auto* translator = new QTranslator(&app); // owned by the application object
+    if (!translator->load(QStringLiteral(":/setwell/i18n/setwell_zh_CN.qm")))
+        return false;
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
+QString InstallSucceeded() {
+    return tr("Printer driver installation success!");
+}
+QString SucceededCaption() {
+    return tr("OK");
+}
+QString InstallFailed() {
+    return tr("Printer driver installation failed!");
+}
+QString FailedCaption() {
+    return tr("ERROR");
+}
+
+QString SetupStartError(int errnoValue) {
+    // These stay English in both languages, as they always were.
+    switch (errnoValue) {
+    case ENOENT:
+        return QStringLiteral("The specified file was not found.");
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+        return QStringLiteral("The specified path was not found.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Access to the specified file is denied.");
+    case ENOMEM:
+    case EAGAIN:
+        return QStringLiteral("There is not enough memory to perform the specified action.");
+    case ETXTBSY:
+        return QStringLiteral("A sharing violation occurred.");
+    case ENOEXEC:
+        return QStringLiteral(
+            "There is no application associated with the given file name extension.");
+    case ELIBACC:
+    case ELIBBAD:
+        return QStringLiteral(
+            "One of the library files necessary to run the application can't be found.");
+    case ECANCELED:
+        return QStringLiteral("The function prompted the user for additional information, but "
+                              "the user canceled the request.");
+    default:
+        return QStringLiteral("Other error occurred.");
+    }
+}
+QString StartErrorCaption() {
+    return QStringLiteral("ERROR");
+}
+
+QString PurgeFailed(int status) {
+    return QStringLiteral("DeletePrintJob-SetPrinter errors, the error code is:%1\n").arg(status);
+}
+QString PurgeFailedCaption() {
+    return QStringLiteral("Error");
+}
+
+QString EarlierInstallations(int count, const QString& seriesName) {
+    return tr("There are %1 %2 Drivers Installed\r\n\r\nPlease choose Delete or still Install")
+        .arg(count)
+        .arg(seriesName);
+}
+QString Deleting(const QString& seriesName) {
+    return tr("Deleting \"%1\" drivers ...").arg(seriesName);
+}
+QString Deleted(const QString& seriesName) {
+    return tr("\r\n      \"%1\" drivers have been deleted").arg(seriesName);
+}
+QString DeleteFailed() {
+    return tr("   Driver delete failed");
+}
+
+QString TooLong(const QString& what, int maxCharacters, const QString& value) {
+    return tr("The %1 is %2 characters long; at most %3 are allowed: %4")
+        .arg(what)
+        .arg(value.size())
+        .arg(maxCharacters)
+        .arg(value);
+}
+QString FieldPrinterName() {
+    return tr("printer name");
+}
+QString FieldDriverPath() {
+    return tr("driver path");
+}
+QString FieldPortName() {
+    return tr("port name");
+}
+QString QueueNameTooLong(const QString& queue, int maxBytes) {
+    return tr("The queue name \"%1\" is longer than the %2 bytes CUPS accepts.")
+        .arg(queue)
+        .arg(maxBytes);
+}
+QString NoPrinterName() {
+    return tr("No printer name was given.");
+}
+QString NoDriverFile() {
+    return tr("No driver file was chosen.");
+}
+QString NoPort() {
+    return tr("No port was chosen.");
+}
+QString DriverFileUnreadable(const QString& path, const QString& reason) {
+    return tr("Cannot read the driver file %1: %2").arg(path, reason);
+}
+QString DriverStoreUnwritable(const QString& path, const QString& reason) {
+    return tr("Cannot write the driver store at %1: %2").arg(path, reason);
+}
+QString NoSuchDriver(const QString& model) {
+    return tr("No installed driver is named \"%1\".").arg(model);
+}
+QString DriverInUse(const QString& model, const QString& queue) {
+    return tr("The driver \"%1\" is still used by the printer %2.").arg(model, queue);
+}
+QString PrintSystemUnreachable(const QString& server) {
+    return tr("Cannot reach the print system at %1.").arg(server);
+}
+QString SetupTimedOut(int seconds) {
+    return tr("The set-up program did not finish within %1 seconds and was ended.").arg(seconds);
+}
+QString SetupFailed(int exitStatus, const QString& output) {
+    return tr("The set-up program failed (exit status %1): %2").arg(exitStatus).arg(output);
+}
+QString PrinterNotCreated(const QString& queue) {
+    return tr("The set-up program ended, but there is no printer %1.").arg(queue);
+}
+QString PrinterDeleteFailed(const QString& queue, const QString& reason) {
+    return tr("Cannot delete the printer %1: %2").arg(queue, reason);
+}
+
+QString CliUsage() {
+    return tr("usage:\n"
+              "  setwell-cli ports\n"
+              "  setwell-cli install --series 80|76|57|58 [--port URI | --usb]\n"
+              "                      [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]\n"
+              "  setwell-cli count --series 80|76|57|58\n"
+              "  setwell-cli remove --series 80|76|57|58\n"
+              "\n"
+              "ports    lists the local ports (serial:, parallel:, usb:); * marks the one\n"
+              "         install takes when neither --port nor --usb is given.\n"
+              "install  installs the series' driver and printer. Without --port or --usb it\n"
+              "         takes the maker's USB printer when it is plugged in, else the marked\n"
+              "         port. --serial applies to serial: ports (default 9600,n,8,1,p):\n"
+              "         baud 1200..115200, parity n/o/e, data bits 5..8, stop bits 1, 1.5 or 2,\n"
+              "         flow x (XON/XOFF), p (hardware) or none. --default makes the new\n"
+              "         printer the default printer. Earlier installations are kept.\n"
+              "count    prints how many printers use the series' driver (-1: no printer at\n"
+              "         all).\n"
+              "remove   deletes the series' printers, their jobs and the driver.\n"
+              "\n"
+              "The print server is libcups' choice (CUPS_SERVER, client.conf).\n");
+}
+QString CliUnknownCommand(const QString& command) {
+    return tr("Unknown command \"%1\".").arg(command);
+}
+QString CliUnknownOption(const QString& option) {
+    return tr("Unknown option \"%1\".").arg(option);
+}
+QString CliMissingValue(const QString& option) {
+    return tr("The option %1 needs a value.").arg(option);
+}
+QString CliMissingSeries() {
+    return tr("Choose the series with --series 80, 76, 57 or 58.");
+}
+QString CliUnknownSeries(const QString& series) {
+    return tr("Unknown series \"%1\": use 80, 76, 57 or 58.").arg(series);
+}
+QString CliPortAndUsb() {
+    return tr("Give either --port or --usb, not both.");
+}
+QString CliBadSerialSettings(const QString& text) {
+    return tr("Bad serial settings \"%1\": expected BAUD,PARITY,DATA,STOP,FLOW such as "
+              "9600,n,8,1,p.")
+        .arg(text);
+}
+QString CliSerialNeedsSerialPort(const QString& port) {
+    return tr("--serial applies to serial: ports only, not to %1.").arg(port);
+}
+QString CliOptionNotForCommand(const QString& option, const QString& command) {
+    return tr("The option %1 does not belong to the command %2.").arg(option, command);
+}
+QString CliNoUsbPrinter() {
+    return tr("The USB printer is not plugged in or not switched on.");
+}
+QString CliNoUsbPort() {
+    return tr("The USB printer is present, but no port leads to it.");
+}
+QString CliNoPorts() {
+    return tr("No local port was found; give one with --port.");
+}
+QString CliPortsFailed(const QString& reason) {
+    return tr("Cannot list the ports: %1").arg(reason);
+}
+QString CliCountFailed(const QString& reason) {
+    return tr("Cannot list the printers: %1").arg(reason);
+}
+QString CliDefaultFailed(const QString& name, const QString& reason) {
+    return tr("Cannot make %1 the default printer: %2").arg(name, reason);
+}
+QString CliInstalling(const QString& name, const QString& port) {
+    return tr("Installing %1 on %2 ...").arg(name, port);
+}
+
+} // namespace SetwellTexts

@@ -1,0 +1,75 @@
+#pragma once
+// Every text Setwell shows or prints, in one place. English source text; Chinese comes from
+// res/setwell_zh_CN.ts. The language is chosen once at start: Chinese when the locale is
+// zh_CN, English otherwise.
+
+#include <QString>
+
+class QCoreApplication;
+
+namespace SetwellTexts {
+
+// Loads the Chinese translation when the locale is zh_CN. Call once after the application
+// object exists. Returns whether Chinese is in use.
+bool InstallTranslator(QCoreApplication& app);
+
+// Installation result and the captions of its two messages.
+QString InstallSucceeded(); // "Printer driver installation success!"
+QString SucceededCaption(); // "OK"
+QString InstallFailed();    // "Printer driver installation failed!"
+QString FailedCaption();    // "ERROR"
+
+// Why the set-up program could not be started (errno of the start). English in every language,
+// caption "ERROR".
+QString SetupStartError(int errnoValue);
+QString StartErrorCaption();
+
+// A failed job purge of a printer being removed (English only, caption "Error").
+QString PurgeFailed(int status);
+QString PurgeFailedCaption();
+
+// The earlier-installation prompt.
+QString EarlierInstallations(int count, const QString& seriesName);
+QString Deleting(const QString& seriesName);
+QString Deleted(const QString& seriesName);
+QString DeleteFailed();
+
+// Engine failures, returned to the caller together with the result.
+QString TooLong(const QString& what, int maxCharacters, const QString& value);
+QString FieldPrinterName();
+QString FieldDriverPath();
+QString FieldPortName();
+QString QueueNameTooLong(const QString& queue, int maxBytes);
+QString NoPrinterName();
+QString NoDriverFile();
+QString NoPort();
+QString DriverFileUnreadable(const QString& path, const QString& reason);
+QString DriverStoreUnwritable(const QString& path, const QString& reason);
+QString NoSuchDriver(const QString& model);
+QString DriverInUse(const QString& model, const QString& queue);
+QString PrintSystemUnreachable(const QString& server);
+QString SetupTimedOut(int seconds);
+QString SetupFailed(int exitStatus, const QString& output);
+QString PrinterNotCreated(const QString& queue);
+QString PrinterDeleteFailed(const QString& queue, const QString& reason);
+
+// setwell-cli
+QString CliUsage();
+QString CliUnknownCommand(const QString& command);
+QString CliUnknownOption(const QString& option);
+QString CliMissingValue(const QString& option);
+QString CliMissingSeries();
+QString CliUnknownSeries(const QString& series);
+QString CliPortAndUsb();
+QString CliBadSerialSettings(const QString& text);
+QString CliSerialNeedsSerialPort(const QString& port);
+QString CliOptionNotForCommand(const QString& option, const QString& command);
+QString CliNoUsbPrinter();
+QString CliNoUsbPort();
+QString CliNoPorts();
+QString CliPortsFailed(const QString& reason);
+QString CliCountFailed(const QString& reason);
+QString CliDefaultFailed(const QString& name, const QString& reason);
+QString CliInstalling(const QString& name, const QString& port);
+
+} // namespace SetwellTexts

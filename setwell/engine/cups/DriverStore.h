@@ -1,0 +1,35 @@
+#pragma once
+// The driver store: the PPD files Setwell put into model/setwell/ under CUPS's data folder
+// (CUPS_DATADIR, default /usr/share/cups), where lpadmin -m finds them.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class DriverStore {
+public:
+    // The folder from CUPS_DATADIR (read now), or dataDir when given.
+    explicit DriverStore(const QString& dataDir = {});
+
+    const QString& folder() const { return folder_; }
+
+    // Copies the driver file into the store when no file of that name is there yet (written to
+    // a temporary file and renamed, so lpadmin never sees half a file). Returns the model
+    // argument "setwell/FILE.ppd".
+    std::optional<QString> stage(const QString& driverPath);
+
+    // Model names of the PPD files in the store, in file-name order.
+    std::optional<QStringList> models() const;
+    // Removes every PPD of the store whose ModelName is modelName; false when none matched or
+    // a file could not be removed.
+    bool remove(const QString& modelName);
+
+    const QString& lastError() const { return lastError_; }
+
+    // The ModelName of a PPD text; empty when it has none.
+    static QString ModelNameOf(const QByteArray& ppd);
+
+private:
+    QString folder_;
+    QString lastError_;
+};
