@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   socat tio xvfb xauth fonts-wqy-microhei imagemagick
   python3 iproute2 util-linux
-  cups-daemon cups-client cups-filters cups-bsd
+  cups-daemon cups-client cups-filters cups-bsd cups
 )
 
 missing=()
