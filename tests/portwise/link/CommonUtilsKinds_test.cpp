@@ -81,7 +81,8 @@ TEST(ParallelLink, WritesEachRequestWholeAndCanBeReopenedFromItsReport) {
     EXPECT_TRUE(WaitUntil(2000, [&] { return sink->reopened == 1; }));
     Send(link, "again");
     EXPECT_EQ(printer.read(5, 3000), "again");
-    ASSERT_TRUE(sink->waitFor(WM_LINK_TX_DONE, 2));
+    // The link is the sink's until its second reopen is done (one owner thread at a time).
+    EXPECT_TRUE(WaitUntil(3000, [&] { return sink->reopened == 2; }));
     EXPECT_EQ(sink->values(WM_LINK_TX_DONE), (std::vector<uint32_t>{10000, 5}));
     link.ClosePort();
     sink->self.reset();
