@@ -109,6 +109,7 @@ bool StartsWithNoCase(const char* line, size_t size, const char* prefix) {
 size_t OnHeader(char* line, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
+    t->phase = Phase::Answer;
     t->deadline = Clock::now() + kAnswerBound;
     if (StartsWithNoCase(line, n, "HTTP/")) {
         // "HTTP/1.1 200 OK": the status follows the first blank.
@@ -130,8 +131,14 @@ size_t OnHeader(char* line, size_t size, size_t count, void* user) {
         // End of a head. Interim heads and followed redirects are not the answer.
         if (t->headStatus >= 100 && t->headStatus < 200)
             return n;
-        if (t->headStatus >= 300 && t->headStatus < 400 && t->headHasLocation)
+        if (t->headStatus >= 300 && t->headStatus < 400 && t->headHasLocation) {
+            // libcurl skips this body and connects to the next hop, whose connect has its
+            // own bound; until the next request is ready, allow for both.
+            t->phase = Phase::Connecting;
+            t->deadline =
+                Clock::now() + kAnswerBound + std::chrono::milliseconds(kConnectTimeoutMs);
             return n;
+        }
         t->finalSeen = true;
         t->finalStatus = t->headStatus;
         return 0; // stop here: the body is not wanted
@@ -232,8 +239,9 @@ WebProbeResult ProbeWebServerDetailed(const std::string& addressText) {
             break;
         const auto now = Clock::now();
         if (now >= t.deadline) {
-            timedOut = t.phase == Phase::Sending ? "request not sent within 2000 ms"
-                                                 : "no answer within 2000 ms";
+            timedOut = t.phase == Phase::Sending      ? "request not sent within 2000 ms"
+                       : t.phase == Phase::Connecting ? "redirect not followed in time"
+                                                      : "no answer within 2000 ms";
             break;
         }
         if (now >= overall) {
