@@ -7,7 +7,8 @@
 std::string DailyLogFileName(std::time_t when) {
     char date[128] = "";
     std::tm local{};
-    if (localtime_r(&when, &local) == nullptr || std::strftime(date, sizeof date, "%Y-%m-%d", &local) == 0)
+    if (localtime_r(&when, &local) == nullptr ||
+        std::strftime(date, sizeof date, "%Y-%m-%d", &local) == 0)
         date[0] = '\0';
     return std::string(date) + ".txt";
 }

@@ -47,8 +47,8 @@ SerialSettings ParseSerialSettings(const std::string& text) {
 
 std::string FormatSerialSettings(const SerialSettings& s) {
     char buf[96];
-    std::snprintf(buf, sizeof buf, "%d,%c,%d,%d, %d", s.baudRate, s.parity, s.dataBits,
-                  s.stopBits, s.flowControl);
+    std::snprintf(buf, sizeof buf, "%d,%c,%d,%d, %d", s.baudRate, s.parity, s.dataBits, s.stopBits,
+                  s.flowControl);
     return buf;
 }
 
