@@ -8,6 +8,6 @@
 // ends a name at '@': each of them becomes '_'. Other characters (also non-ASCII) stay.
 QString QueueName(const QString& printerName);
 
-// CUPS takes queue names of at most 126 bytes; a longer one is an error, never cut short.
-constexpr int kMaxQueueNameBytes = 126;
+// CUPS takes queue names of at most 127 bytes; a longer one is an error, never cut short.
+constexpr int kMaxQueueNameBytes = 127;
 bool QueueNameFits(const QString& queueName);

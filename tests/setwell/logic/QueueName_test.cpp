@@ -29,9 +29,9 @@ TEST(QueueName, IsStableWhenAppliedTwice) {
     EXPECT_EQ(QueueName(once), once);
 }
 
-TEST(QueueName, FitsUpTo126Bytes) {
-    EXPECT_TRUE(QueueNameFits(QString(126, u'a')));
-    EXPECT_FALSE(QueueNameFits(QString(127, u'a')));
+TEST(QueueName, FitsUpTo127Bytes) {
+    EXPECT_TRUE(QueueNameFits(QString(127, u'a')));
+    EXPECT_FALSE(QueueNameFits(QString(128, u'a')));
     // Bytes count, not characters: 43 three-byte characters are 129 bytes.
     EXPECT_FALSE(QueueNameFits(QString(43, QChar(0x6253))));
     EXPECT_FALSE(QueueNameFits(QString()));

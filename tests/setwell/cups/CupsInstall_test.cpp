@@ -1,0 +1,187 @@
+#include "ComSettings.h"
+#include "CupsFixture.h"
+#include "InstallThread.h"
+#include "PrinterInstaller.h"
+#include "PrinterSeries.h"
+#include "SocatPair.h"
+#include "TcpPeer.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <sys/stat.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+// Bytes a receipt printer gets: text, ESC/POS commands, NUL and high bytes.
+const std::string kReceipt =
+    std::string("Hello receipt\r\n\x1b@\x1d\x56\x42", 18) + std::string("\0\xff\x80 end\r\n", 9);
+
+void Fill(PrinterInstaller& installer, const QString& port) {
+    const auto row = *SeriesByCliName(QStringLiteral("80"));
+    ASSERT_TRUE(installer.SetPrinterName(row.installedName));
+    ASSERT_TRUE(installer.SetInfFile(row.driverFile));
+    ASSERT_TRUE(installer.SetPortName(port));
+}
+
+void Print(const std::string& queue, const std::string& bytes) {
+    TempDir dir;
+    WriteFileBytes(dir.file("job"), bytes);
+    const auto r = RunCommand({"lp", "-d", queue, dir.file("job")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+}
+
+int argc = 1;
+char arg0[] = "test_setwell_cups";
+char* argv[] = {arg0, nullptr};
+} // namespace
+
+TEST_F(CupsTest, InstallsOnASocketPortAndPrintsBytesUnchanged) {
+    const int port = PrivateCupsd::FreeLoopbackPort();
+    TcpPeer printer("127.0.0.1", port);
+    ASSERT_TRUE(printer.ok());
+    PrinterInstaller installer;
+    Fill(installer, QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(port));
+    ASSERT_TRUE(installer.Install()) << installer.lastError().toStdString();
+
+    // The driver went into the store, the queue carries the display name and the model.
+    EXPECT_NE(ReadFileBytes(storeFile("VK300EN.ppd")).find("*ModelName: \"80mm Series Printer\""),
+              std::string::npos);
+    CupsPrintSystem system;
+    const auto printers = system.printers();
+    ASSERT_TRUE(printers && printers->size() == 1);
+    EXPECT_EQ(printers->at(0).queue, QStringLiteral("80mm_Series_Printer"));
+    EXPECT_EQ(printers->at(0).displayName, QStringLiteral("80mm Series Printer"));
+    EXPECT_EQ(printers->at(0).driver, QStringLiteral("80mm Series Printer"));
+
+    Print("80mm_Series_Printer", kReceipt);
+    ASSERT_TRUE(printer.accept(60000)) << ReadFileBytes(cupsd_.errorLog());
+    EXPECT_EQ(printer.read(kReceipt.size(), 60000), kReceipt);
+    EXPECT_TRUE(printer.seesEof(60000));
+}
+
+TEST_F(CupsTest, InstallsOnASerialPortThroughTheWorkerAndPrintsIntoThePty) {
+    SocatPair pair;
+    ASSERT_TRUE(pair.ok());
+    PtyPeer far(pair.b());
+    ASSERT_TRUE(far.ok());
+    const QString port =
+        WriteComSettings(QStringLiteral("serial:") + QString::fromStdString(pair.a()),
+                         ComSettings{19200, 'n', 8, '1', 0});
+    PrinterInstaller installer;
+    Fill(installer, port);
+
+    // The way the wizard goes: worker, status word, 200 ms completion poll.
+    QCoreApplication app(argc, argv);
+    InstallStatus status;
+    InstallCompletionPoll poll(status);
+    QSignalSpy finished(&poll, &InstallCompletionPoll::finished);
+    QSignalSpy ticks(&poll, &InstallCompletionPoll::tick);
+    {
+        InstallThread worker(installer, status);
+        ASSERT_TRUE(worker.start());
+        EXPECT_FALSE(worker.start());
+        poll.start();
+        ASSERT_TRUE(finished.wait(60000));
+    }
+    EXPECT_TRUE(finished.at(0).at(0).toBool()) << installer.lastError().toStdString();
+    EXPECT_EQ(status.value(), InstallStatus::kPending);
+    EXPECT_FALSE(poll.isActive());
+    EXPECT_GE(ticks.count(), 1);
+
+    CupsPrintSystem system;
+    const auto printers = system.printers();
+    ASSERT_TRUE(printers && printers->size() == 1);
+    Print("80mm_Series_Printer", kReceipt);
+    EXPECT_EQ(far.read(kReceipt.size(), 60000), kReceipt) << ReadFileBytes(cupsd_.errorLog());
+}
+
+TEST_F(CupsTest, SetUpFailuresAreReportedNeverShown) {
+    TempDir dir;
+    const std::string hanging = dir.file("hanging");
+    WriteFileBytes(hanging, "#!/bin/sh\nexec sleep 60\n");
+    chmod(hanging.c_str(), 0755);
+    struct Row {
+        std::string program;
+        InstallWaits waits;
+        QString error;
+    };
+    const std::vector<Row> rows = {
+        {dir.file("missing-lpadmin"), {}, QStringLiteral("The specified file was not found.")},
+        {"true",
+         {},
+         QStringLiteral("The set-up program ended, but there is no printer 80mm_Series_Printer.")},
+        // The two-minute bound, shortened: the program is ended, the installation failed.
+        {hanging,
+         {300ms, 500ms, 100ms},
+         QStringLiteral("The set-up program did not finish within 1 seconds and was ended.")},
+    };
+    for (const auto& row : rows) {
+        PrinterInstaller installer;
+        installer.setSetupProgram(QString::fromStdString(row.program));
+        installer.setWaits(row.waits);
+        Fill(installer, QStringLiteral("serial:/dev/null"));
+        EXPECT_FALSE(installer.Install()) << row.program;
+        EXPECT_EQ(installer.lastError(), row.error) << row.program;
+    }
+    EXPECT_TRUE(Queues().isEmpty());
+}
+
+TEST_F(CupsTest, AFailedSetUpIsAFailureEvenWhenAnOlderPrinterExists) {
+    AddQueue("80mm_Series_Printer");
+    PrinterInstaller installer;
+    Fill(installer, QStringLiteral("bogus:/nowhere"));
+    EXPECT_FALSE(installer.Install());
+    EXPECT_TRUE(installer.lastError().contains(QStringLiteral("Bad device-uri scheme")))
+        << installer.lastError().toStdString();
+
+    // Through the worker the failure reaches the poll as false.
+    QCoreApplication app(argc, argv);
+    InstallStatus status;
+    InstallCompletionPoll poll(status);
+    QSignalSpy finished(&poll, &InstallCompletionPoll::finished);
+    InstallThread worker(installer, status);
+    worker.start();
+    poll.start();
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+}
+
+TEST_F(CupsTest, OverLongFieldsAreRejectedNotCut) {
+    PrinterInstaller installer;
+    EXPECT_TRUE(installer.SetPrinterName(QString(199, u'p')));
+    EXPECT_FALSE(installer.SetPrinterName(QString(200, u'q')));
+    EXPECT_EQ(installer.GetPrinterName(), QString(199, u'p'));
+    EXPECT_TRUE(installer.lastError().contains(QStringLiteral("at most 199")));
+    EXPECT_FALSE(installer.SetPortName(QString(200, u'x')));
+    const int room = PrinterInstaller::kDriverPathCapacity - 1 - installer.moduleDirectory().size();
+    EXPECT_TRUE(installer.SetInfFile(QString(room, u'd')));
+    EXPECT_FALSE(installer.SetInfFile(QString(room + 1, u'd')));
+
+    // A name the fields hold but CUPS would not take: refused before lpadmin runs.
+    installer.setSetupProgram(QStringLiteral("/nonexistent"));
+    ASSERT_TRUE(installer.SetPrinterName(QString(128, u'a')));
+    ASSERT_TRUE(installer.SetInfFile(QStringLiteral("VK300EN.ppd")));
+    ASSERT_TRUE(installer.SetPortName(QStringLiteral("serial:/dev/null")));
+    EXPECT_FALSE(installer.Install());
+    EXPECT_TRUE(installer.lastError().contains(QStringLiteral("127 bytes")));
+
+    // The bound is CUPS's own: 127 bytes install, 128 are refused by lpadmin itself.
+    PrinterInstaller longest;
+    ASSERT_TRUE(longest.SetPrinterName(QString(127, u'a')));
+    ASSERT_TRUE(longest.SetInfFile(QStringLiteral("VK300EN.ppd")));
+    ASSERT_TRUE(longest.SetPortName(QStringLiteral("serial:/dev/null")));
+    EXPECT_TRUE(longest.Install()) << longest.lastError().toStdString();
+    const auto r = RunCommand({"lpadmin", "-p", std::string(128, 'b'), "-v", "serial:/dev/null"});
+    EXPECT_NE(r.exitCode, 0);
+}
+
+TEST_F(CupsTest, TheStoreKeepsADriverThatIsAlreadyThere) {
+    MakeDirs(cupsd_.modelDir() + "/setwell");
+    const std::string ppd = ReadFileBytes(SETWELL_RES "/VK300EN.ppd") + "*% kept\n";
+    WriteFileBytes(storeFile("VK300EN.ppd"), ppd);
+    PrinterInstaller installer;
+    Fill(installer, QStringLiteral("serial:/dev/null"));
+    ASSERT_TRUE(installer.Install()) << installer.lastError().toStdString();
+    EXPECT_EQ(ReadFileBytes(storeFile("VK300EN.ppd")), ppd);
+}

@@ -1,0 +1,126 @@
+#include "CupsFixture.h"
+#include "DeleteThread.h"
+#include "PrinterInstaller.h"
+
+#include <QFile>
+
+namespace {
+const QString k80 = QStringLiteral("80mm Series Printer");
+
+// CUPS here cannot make a printer of another server, so this one print system adds a
+// connection to the real printer list; everything else goes to CUPS unchanged.
+class WithConnection : public CupsPrintSystem {
+public:
+    explicit WithConnection(PrinterRecord connection) : connection_(std::move(connection)) {}
+    std::optional<std::vector<PrinterRecord>> printers() override {
+        auto list = CupsPrintSystem::printers();
+        if (list)
+            list->push_back(connection_);
+        return list;
+    }
+
+private:
+    PrinterRecord connection_;
+};
+} // namespace
+
+TEST_F(CupsTest, CopiesAndNamesThatOnlyContainTheSeries) {
+    AddQueue("80mm_Series_Printer");
+    AddQueue("80mm_Series_Printer_(Copy_1)");
+    AddQueue("Office_80mm_Series_Printer");
+    AddQueue("80mm_Series_Printer2");
+    AddQueue("58mm_Series_Printer", "VK100EN.ppd");
+    PrinterInstaller installer;
+
+    EXPECT_TRUE(installer.PrinterExists(k80));
+    EXPECT_TRUE(installer.PrinterExists(QStringLiteral("80mm Series Printer (Copy 1)")));
+    EXPECT_FALSE(installer.PrinterExists(QStringLiteral("76mm Series Printer")));
+    // Counted: the name contains the series name and the driver is the series'.
+    EXPECT_EQ(installer.CountInstalledDrivers(k80), 4);
+    EXPECT_EQ(installer.CountInstalledDrivers(QStringLiteral("58mm Series Printer")), 1);
+    EXPECT_EQ(installer.CountInstalledDrivers(QStringLiteral("57mm Series Printer")), 0);
+    // Removed: only the name itself and its copies.
+    QStringList found;
+    EXPECT_EQ(installer.FindPrinterInstances(k80, found), 2);
+    EXPECT_EQ(found, QStringList({"80mm_Series_Printer", "80mm_Series_Printer_(Copy_1)"}));
+
+    // Both go, but the removal fails: the other printers still use the driver, and no driver
+    // is named after the copy.
+    const RemovalResult first = RemovePrinterInstances(installer, k80);
+    EXPECT_FALSE(first.ok);
+    ASSERT_EQ(first.messages.size(), 2);
+    EXPECT_TRUE(first.messages[0].contains(QStringLiteral("still used")))
+        << first.messages[0].toStdString();
+    EXPECT_TRUE(first.messages[1].contains(QStringLiteral("No installed driver")));
+    EXPECT_EQ(Queues(), QStringList({"58mm_Series_Printer", "80mm_Series_Printer2",
+                                     "Office_80mm_Series_Printer"}));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(storeFile("VK300EN.ppd"))));
+    // Again: nothing is found, which counts as done.
+    const RemovalResult second = RemovePrinterInstances(installer, k80);
+    EXPECT_TRUE(second.ok);
+    EXPECT_TRUE(second.found.isEmpty());
+    EXPECT_EQ(installer.CountInstalledDrivers(k80), 2);
+}
+
+TEST_F(CupsTest, RemovalTakesJobsPrinterAndDriver) {
+    AddQueue("80mm_Series_Printer");
+    TempDir dir;
+    WriteFileBytes(dir.file("job"), "held\r\n");
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(
+            RunCommand({"lp", "-d", "80mm_Series_Printer", "-H", "hold", dir.file("job")}).exitCode,
+            0);
+    ASSERT_FALSE(RunCommand({"lpstat", "-o", "80mm_Series_Printer"}).out.empty());
+
+    PrinterInstaller remover;
+    DeleteThread worker(remover, k80);
+    ASSERT_TRUE(worker.start());
+    const RemovalResult result = worker.wait();
+    EXPECT_TRUE(worker.finished());
+    EXPECT_TRUE(result.ok) << result.messages.join(' ').toStdString();
+    EXPECT_EQ(result.found, QStringList({"80mm_Series_Printer"}));
+    EXPECT_TRUE(Queues().isEmpty());
+    EXPECT_TRUE(RunCommand({"lpstat", "-o"}).out.empty());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(storeFile("VK300EN.ppd"))));
+    // No printer at all: the count says -1, as it always did, and callers take it as none.
+    EXPECT_EQ(remover.CountInstalledDrivers(k80), -1);
+    EXPECT_TRUE(remover.lastError().isEmpty());
+}
+
+TEST_F(CupsTest, APrinterAlreadyGoneStillLeadsToTheDriverDeletion) {
+    CupsPrintSystem system;
+    ASSERT_TRUE(system.stageDriver(QStringLiteral(":/setwell/drivers/VK300EN.ppd")));
+    PrinterInstaller installer;
+    EXPECT_TRUE(installer.DeletePrinterAndDriver(k80)) << installer.lastError().toStdString();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(storeFile("VK300EN.ppd"))));
+    EXPECT_FALSE(installer.DeletePrinterAndDriver(k80));
+    EXPECT_EQ(installer.lastError(),
+              QStringLiteral("No installed driver is named \"80mm Series Printer\"."));
+}
+
+TEST_F(CupsTest, AnOverLongNameRemovesNothing) {
+    AddQueue("80mm_Series_Printer");
+    PrinterInstaller remover;
+    const RemovalResult result = RemovePrinterInstances(remover, QString(100, u'n'));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(Queues(), QStringList({"80mm_Series_Printer"}));
+}
+
+TEST_F(CupsTest, ConnectionsAreCountedButNeverLookedUpOrRemoved) {
+    PrinterInstaller installer(std::make_unique<WithConnection>(
+        PrinterRecord{QStringLiteral("80mm_Series_Printer"), k80, k80, true}));
+    EXPECT_EQ(installer.CountInstalledDrivers(k80), 1);
+    EXPECT_FALSE(installer.PrinterExists(k80));
+    QStringList found;
+    EXPECT_EQ(installer.FindPrinterInstances(k80, found), 0);
+}
+
+TEST_F(CupsTest, AnUnreachablePrintSystemGivesMinusOne) {
+    cupsSetServer(("127.0.0.1:" + std::to_string(PrivateCupsd::FreeLoopbackPort())).c_str());
+    PrinterInstaller installer;
+    EXPECT_EQ(installer.CountInstalledDrivers(k80), -1);
+    EXPECT_FALSE(installer.lastError().isEmpty());
+    QStringList found;
+    EXPECT_EQ(installer.FindPrinterInstances(k80, found), -1);
+    EXPECT_FALSE(installer.PrinterExists(k80));
+}

@@ -1,0 +1,137 @@
+#include "CupsFixture.h"
+#include "FakeDeviceTree.h"
+#include "SocatPair.h"
+#include "TcpPeer.h"
+
+#include <sys/stat.h>
+
+namespace {
+CommandResult Cli(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{SETWELL_CLI};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunCommand(argv, 120000);
+}
+
+std::string DirOf(const std::string& path) {
+    return path.substr(0, path.rfind('/'));
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+} // namespace
+
+TEST_F(CupsTest, CliListsPortsWithTheFirstChoiceMarked) {
+    FakeDeviceTree tree; // no USB printer; PORTWISE_EXTRA_PORTS cleared
+    SocatPair pair;
+    ScopedEnv extra("PORTWISE_EXTRA_PORTS", pair.a());
+    const auto r = Cli({"ports"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Contains(r.out, "serial:" + pair.a() + "\n")) << r.out;
+    int marked = 0;
+    for (std::size_t at = 0; (at = r.out.find("* ", at)) != std::string::npos; ++at)
+        ++marked;
+    EXPECT_EQ(marked, 1) << r.out;
+}
+
+TEST_F(CupsTest, CliInstallsOnASerialPortAsDefaultAndPrints) {
+    FakeDeviceTree tree;
+    SocatPair pair;
+    PtyPeer far(pair.b());
+    auto r = Cli({"install", "--series", "80", "--port", "serial:" + pair.a(), "--serial",
+                  "115200,n,8,1,none", "--default"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Printer driver installation success!\n");
+    EXPECT_TRUE(Contains(DefaultPrinter(), "80mm_Series_Printer"));
+    EXPECT_TRUE(
+        Contains(RunCommand({"lpstat", "-v"}).out,
+                 "serial:" + pair.a() + "?baud=115200+bits=8+parity=none+flow=none+stop=1"));
+
+    TempDir dir;
+    WriteFileBytes(dir.file("job"), "Till 7\r\n\x1b"
+                                    "d\x03");
+    ASSERT_EQ(RunCommand({"lp", "-d", "80mm_Series_Printer", dir.file("job")}).exitCode, 0);
+    EXPECT_EQ(far.read(11, 60000), "Till 7\r\n\x1b"
+                                   "d\x03");
+
+    // Without --default the default printer stays as it was.
+    const int port = PrivateCupsd::FreeLoopbackPort();
+    r = Cli({"install", "--series", "58", "--port",
+             "socket://127.0.0.1:" + std::to_string(port) + "/?snmp=false"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Contains(DefaultPrinter(), "80mm_Series_Printer"));
+    EXPECT_EQ(Cli({"count", "--series", "58"}).out, "1\n");
+    EXPECT_EQ(Cli({"count", "--series", "80"}).out, "1\n");
+}
+
+TEST_F(CupsTest, CliInstallsOnTheUsbPrinter) {
+    FakeDeviceTree tree;
+    tree.AddUsbDevice("1-1", "0483", "5720", "11101800002");
+    tree.AddUsbPrinterInterface("1-1", "1.0", "lp0");
+    SocatPair pair;
+    PtyPeer far(pair.b());
+    MakeDirs(tree.dev() + "/usb");
+    ASSERT_EQ(symlink(pair.a().c_str(), (tree.dev() + "/usb/lp0").c_str()), 0);
+    // The parallel backend runs as lp: it must reach the node through the temp folders.
+    for (const std::string& d :
+         {DirOf(tree.dev()), tree.dev(), tree.dev() + "/usb", DirOf(pair.a())})
+        chmod(d.c_str(), 0755);
+    chmod(pair.a().c_str(), 0666);
+
+    // No --port: the USB printer is taken when it is present, as the wizard does.
+    const auto r = Cli({"install", "--series", "80"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Contains(RunCommand({"lpstat", "-v"}).out, "parallel:" + tree.dev() + "/usb/lp0"));
+    TempDir dir;
+    WriteFileBytes(dir.file("job"), "usb receipt\r\n");
+    ASSERT_EQ(RunCommand({"lp", "-d", "80mm_Series_Printer", dir.file("job")}).exitCode, 0);
+    EXPECT_EQ(far.read(13, 60000), "usb receipt\r\n") << ReadFileBytes(cupsd_.errorLog());
+}
+
+TEST_F(CupsTest, CliRemovesWhatItInstalled) {
+    FakeDeviceTree tree;
+    ASSERT_EQ(Cli({"install", "--series", "80", "--port", "serial:/dev/null"}).exitCode, 0);
+    ASSERT_EQ(Cli({"install", "--series", "76", "--port", "serial:/dev/null"}).exitCode, 0);
+    auto r = Cli({"remove", "--series", "80"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "\"80mm Series Printer\" drivers have been deleted\n");
+    EXPECT_EQ(Queues(), QStringList({"76mm_Series_Printer"}));
+    EXPECT_EQ(Cli({"count", "--series", "80"}).out, "0\n");
+}
+
+TEST_F(CupsTest, CliFailuresSayWhyAndExitNonZero) {
+    FakeDeviceTree tree;
+    struct Row {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out, err;
+    };
+    const std::vector<Row> rows = {
+        {{"install", "--series", "80", "--port", "bogus:/x"},
+         1,
+         "Printer driver installation failed!\n",
+         "Bad device-uri scheme"},
+        {{"install", "--series", "80", "--usb"}, 2, "", "USB printer is not plugged in"},
+        {{"install", "--series", "80", "--port", "socket://127.0.0.1:9", "--serial",
+          "9600,n,8,1,p"},
+         2,
+         "",
+         "serial: ports only"},
+        {{"install", "--series", "99"}, 2, "", "Unknown series"},
+        {{"install"}, 2, "", "--series"},
+        {{"frobnicate"}, 2, "", "Unknown command"},
+        {{"count", "--series", "80"}, 0, "-1\n", ""},
+    };
+    for (const auto& row : rows) {
+        const auto r = Cli(row.args);
+        EXPECT_EQ(r.exitCode, row.exitCode) << row.args[0] << r.err;
+        EXPECT_EQ(r.out, row.out) << row.args[0];
+        EXPECT_TRUE(Contains(r.err, row.err)) << r.err;
+    }
+    EXPECT_TRUE(Queues().isEmpty());
+    // A print system that is not there is an error, not a count.
+    ScopedEnv away("CUPS_SERVER", "127.0.0.1:" + std::to_string(PrivateCupsd::FreeLoopbackPort()));
+    const auto r = Cli({"count", "--series", "80"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(Contains(r.err, "Cannot list the printers")) << r.err;
+}
