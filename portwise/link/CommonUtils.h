@@ -84,7 +84,10 @@ public:
 
 private:
     void retireSession();
-    void startWorkers();
+    std::shared_ptr<LinkSession> newSession(LinkKind kind, std::shared_ptr<LinkSink> owner) const;
+    // Makes s the current open (and starts its workers); false, closed, when a worker failed.
+    bool adopt(std::shared_ptr<LinkSession> s, bool withWorkers);
+    bool startWorkers();
 
     std::shared_ptr<LinkSession> session_;
     std::shared_ptr<std::atomic<int>> liveWorkers_;

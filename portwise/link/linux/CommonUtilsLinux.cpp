@@ -472,13 +472,10 @@ bool CommonUtils::OpenComPort(std::shared_ptr<LinkSink> owner, const std::string
                               int baudRate, char parity, int dataBits, int stopBits,
                               int flowControl, uint32_t eventMask, int dtrControl, int rtsControl) {
     retireSession();
-    auto s = std::make_shared<LinkSession>();
-    s->kind = LinkKind::Serial;
-    s->sink = std::move(owner);
-    s->liveWorkers = liveWorkers_;
-    s->eventMask = eventMask;
-    if (!s->stopEvent.valid() || !s->writeEvent.valid())
+    auto s = newSession(LinkKind::Serial, std::move(owner));
+    if (!s)
         return false;
+    s->eventMask = eventMask;
 
     s->dev = OpenSerialDevice(devicePath);
     if (!s->dev)
@@ -504,24 +501,16 @@ bool CommonUtils::OpenComPort(std::shared_ptr<LinkSink> owner, const std::string
     ::tcflush(fd, TCIFLUSH);
     int m = 0;
     s->modemLines = ::ioctl(fd, TIOCMGET, &m) == 0;
-
-    session_ = s;
-    kind_ = LinkKind::Serial;
-    startWorkers();
-    if (session_->monitorToken == 0) {
-        ClosePort();
-        return false;
-    }
-    return true;
+    return adopt(std::move(s), true);
 }
 
 bool CommonUtils::OpenComPortDirect(const std::string& devicePath,
                                     const std::string& settingsText) {
     retireSession();
     const SerialSettings parsed = ParseSerialSettings(settingsText);
-    auto s = std::make_shared<LinkSession>();
-    s->kind = LinkKind::Serial;
-    s->liveWorkers = liveWorkers_;
+    auto s = newSession(LinkKind::Serial, nullptr);
+    if (!s)
+        return false;
     s->dev = OpenSerialDevice(devicePath);
     if (!s->dev)
         return false;
@@ -540,40 +529,25 @@ bool CommonUtils::OpenComPortDirect(const std::string& devicePath,
     if (ApplySerialLineConfig(t, c))
         ::tcsetattr(s->dev.get(), TCSANOW, &t);
     SetModemLine(s->dev.get(), TIOCM_DTR, true);
-    session_ = s;
-    kind_ = LinkKind::Serial;
-    return true;
+    return adopt(std::move(s), false);
 }
 
 bool CommonUtils::OpenLptPort(std::shared_ptr<LinkSink> owner, const std::string& devicePath) {
     retireSession();
-    auto s = std::make_shared<LinkSession>();
-    s->kind = LinkKind::Parallel;
-    s->sink = std::move(owner);
-    s->liveWorkers = liveWorkers_;
-    if (!s->stopEvent.valid() || !s->writeEvent.valid())
+    auto s = newSession(LinkKind::Parallel, std::move(owner));
+    if (!s)
         return false;
     s->writeFd = UniqueFd(::open(devicePath.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!s->writeFd)
         return false;
-    session_ = s;
-    kind_ = LinkKind::Parallel;
-    startWorkers();
-    if (session_->writerToken == 0) {
-        ClosePort();
-        return false;
-    }
-    return true;
+    return adopt(std::move(s), true);
 }
 
 bool CommonUtils::OpenUsbPort(std::shared_ptr<LinkSink> owner, const std::string& identity) {
     retireSession();
     usbReadable_ = IsReadableUsbIdentity(identity);
-    auto s = std::make_shared<LinkSession>();
-    s->kind = LinkKind::Usb;
-    s->sink = std::move(owner);
-    s->liveWorkers = liveWorkers_;
-    if (!s->stopEvent.valid() || !s->writeEvent.valid())
+    auto s = newSession(LinkKind::Usb, std::move(owner));
+    if (!s)
         return false;
     const std::string node = UsbNodeForIdentity(identity);
     if (node.empty())
@@ -582,14 +556,7 @@ bool CommonUtils::OpenUsbPort(std::shared_ptr<LinkSink> owner, const std::string
     s->writeFd = UniqueFd(::open(node.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!s->readFd || !s->writeFd)
         return false;
-    session_ = s;
-    kind_ = LinkKind::Usb;
-    startWorkers();
-    if (session_->writerToken == 0 || (usbReadable_ && session_->readerToken == 0)) {
-        ClosePort();
-        return false;
-    }
-    return true;
+    return adopt(std::move(s), true);
 }
 
 bool CommonUtils::OpenNetPort(std::shared_ptr<LinkSink> owner, const std::string& address,
@@ -604,11 +571,8 @@ bool CommonUtils::OpenNetPort(std::shared_ptr<LinkSink> owner, const std::string
     if (!ProbeWebServer(address))
         return false;
 
-    auto s = std::make_shared<LinkSession>();
-    s->kind = LinkKind::Network;
-    s->sink = std::move(owner);
-    s->liveWorkers = liveWorkers_;
-    if (!s->stopEvent.valid() || !s->writeEvent.valid())
+    auto s = newSession(LinkKind::Network, std::move(owner));
+    if (!s)
         return false;
     s->sock = UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP));
     if (!s->sock)
@@ -632,18 +596,34 @@ bool CommonUtils::OpenNetPort(std::shared_ptr<LinkSink> owner, const std::string
     }
     const int flags = ::fcntl(fd, F_GETFL);
     ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK); // blocking for the rest of its life
-    session_ = s;
-    kind_ = LinkKind::Network;
-    usbReadable_ = false;
-    startWorkers();
-    if (session_->writerToken == 0 || session_->readerToken == 0) {
+    return adopt(std::move(s), true);
+}
+
+std::shared_ptr<LinkSession> CommonUtils::newSession(LinkKind kind,
+                                                     std::shared_ptr<LinkSink> owner) const {
+    auto s = std::make_shared<LinkSession>();
+    s->kind = kind;
+    s->sink = std::move(owner);
+    s->liveWorkers = liveWorkers_;
+    if (!s->stopEvent.valid() || !s->writeEvent.valid())
+        return nullptr;
+    return s;
+}
+
+bool CommonUtils::adopt(std::shared_ptr<LinkSession> s, bool withWorkers) {
+    session_ = std::move(s);
+    kind_ = session_->kind;
+    if (kind_ != LinkKind::Usb)
+        usbReadable_ = false;
+    if (withWorkers && !startWorkers()) {
+        // A link without its workers would look open and move nothing.
         ClosePort();
         return false;
     }
     return true;
 }
 
-void CommonUtils::startWorkers() {
+bool CommonUtils::startWorkers() {
     LinkSession& s = *session_;
     auto start = [this](std::atomic<uint32_t>& tokenField, auto fn) {
         const uint32_t token = NextToken();
@@ -658,11 +638,15 @@ void CommonUtils::startWorkers() {
     };
     if (s.kind == LinkKind::Serial) {
         start(s.monitorToken, SerialMonitor);
-        return;
+        return s.monitorToken != 0;
     }
     start(s.writerToken, LinkWriter);
-    if (s.kind == LinkKind::Network || (s.kind == LinkKind::Usb && usbReadable_))
+    if (s.kind == LinkKind::Network || (s.kind == LinkKind::Usb && usbReadable_)) {
         start(s.readerToken, LinkReader);
+        if (s.readerToken == 0)
+            return false;
+    }
+    return s.writerToken != 0;
 }
 
 void CommonUtils::QueueSend(const uint8_t* data, int length) {
