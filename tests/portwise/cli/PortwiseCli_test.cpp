@@ -7,7 +7,9 @@
 #include "TcpPeer.h"
 #include "WebFixture.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <thread>
 #include <unistd.h>
 
@@ -16,6 +18,18 @@ namespace {
 CommandResult Cli(std::vector<std::string> args, int timeoutMs = 30000) {
     args.insert(args.begin(), PORTWISE_CLI);
     return RunCommand(args, timeoutMs);
+}
+
+// True once another process holds the port (the link locks it when it opens it).
+bool WaitUntilOpenedElsewhere(const std::string& path) {
+    return WaitUntil(5000, [&] {
+        const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+        close(fd);
+        return held;
+    });
 }
 
 std::string LastLine(const std::string& s) {
@@ -74,18 +88,27 @@ TEST_F(CliSerial, SendsAFileUnchangedAndPrintsTheReply) {
 }
 
 TEST_F(CliSerial, ListenStopsAfterCountAndShowsHex) {
-    ChildProcess listen({PORTWISE_CLI, "listen", pair.a(), "--hex", "--count", "3"}, "", "");
     TempDir dir;
     const std::string out = dir.file("out"), err = dir.file("err");
     ChildProcess proc({PORTWISE_CLI, "listen", pair.a(), "--hex", "--count", "3"}, out, err);
-    listen.terminate();
-    listen.wait(2000);
-    // The second listener owns the port once it is open; give it a moment to open.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(WaitUntilOpenedElsewhere(pair.a()));
     printer->write("ABCDE");
     EXPECT_EQ(proc.wait(5000), 0);
     EXPECT_EQ(ReadFileBytes(out), "41 42 43 \n");
     EXPECT_NE(ReadFileBytes(err).find("RX:3"), std::string::npos);
+}
+
+TEST_F(CliSerial, ListenEndsWhenThePortGoesAway) {
+    TempDir dir;
+    ChildProcess proc({PORTWISE_CLI, "listen", pair.a()}, dir.file("out"), dir.file("err"));
+    ASSERT_TRUE(WaitUntilOpenedElsewhere(pair.a()));
+    printer->write("hi");
+    ASSERT_TRUE(WaitUntil(3000, [&] { return ReadFileBytes(dir.file("out")) == "hi"; }));
+    printer.reset();
+    pair.stop();
+    EXPECT_EQ(proc.wait(5000), 0);
+    EXPECT_EQ(ReadFileBytes(dir.file("out")), "hi");
+    EXPECT_NE(ReadFileBytes(dir.file("err")).find("RX:2"), std::string::npos);
 }
 
 TEST_F(CliSerial, BadInputGetsAClearMessageAndNothingIsSent) {
