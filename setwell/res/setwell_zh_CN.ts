@@ -1,4 +1,261 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
+<context>
+    <name>SetwellTexts</name>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="28"/>
+        <source>Printer driver installation success!</source>
+        <translation>恭喜，打印机驱动安装成功！</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="31"/>
+        <source>OK</source>
+        <translation>成功</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="34"/>
+        <source>Printer driver installation failed!</source>
+        <translation>打印机驱动安装失败！</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="37"/>
+        <source>ERROR</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="83"/>
+        <source>There are %1 %2 Drivers Installed<byte value="xd"/>
+<byte value="xd"/>
+Please choose Delete or still Install</source>
+        <translation>本机已安装了 %1 个 %2 驱动程序<byte value="xd"/>
+<byte value="xd"/>
+请选择删除还是继续安装?</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="88"/>
+        <source>Deleting &quot;%1&quot; drivers ...</source>
+        <translation>正在删除 &quot;%1&quot; 驱动程序 ...</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="91"/>
+        <source><byte value="xd"/>
+      &quot;%1&quot; drivers have been deleted</source>
+        <translation><byte value="xd"/>
+      &quot;%1&quot; 驱动程序已删除</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="94"/>
+        <source>   Driver delete failed</source>
+        <translation>    驱动删除失败</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="98"/>
+        <source>The %1 is %2 characters long; at most %3 are allowed: %4</source>
+        <translation>%1长度为 %2 个字符，最多允许 %3 个：%4</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="105"/>
+        <source>printer name</source>
+        <translation>打印机名称</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="108"/>
+        <source>driver path</source>
+        <translation>驱动程序路径</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="111"/>
+        <source>port name</source>
+        <translation>端口名称</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="114"/>
+        <source>The queue name &quot;%1&quot; is longer than the %2 bytes CUPS accepts.</source>
+        <translation>队列名称 &quot;%1&quot; 超过了 CUPS 接受的 %2 字节。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="119"/>
+        <source>No printer name was given.</source>
+        <translation>没有指定打印机名称。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="122"/>
+        <source>No driver file was chosen.</source>
+        <translation>没有选择驱动程序文件。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="125"/>
+        <source>No port was chosen.</source>
+        <translation>没有选择端口。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="128"/>
+        <source>Cannot read the driver file %1: %2</source>
+        <translation>无法读取驱动程序文件 %1：%2</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="131"/>
+        <source>Cannot write the driver store at %1: %2</source>
+        <translation>无法写入驱动程序库 %1：%2</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="134"/>
+        <source>No installed driver is named &quot;%1&quot;.</source>
+        <translation>没有名为 &quot;%1&quot; 的已安装驱动程序。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="137"/>
+        <source>The driver &quot;%1&quot; is still used by the printer %2.</source>
+        <translation>驱动程序 &quot;%1&quot; 仍被打印机 %2 使用。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="140"/>
+        <source>Cannot reach the print system at %1.</source>
+        <translation>无法连接打印系统 %1。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="143"/>
+        <source>The set-up program did not finish within %1 seconds and was ended.</source>
+        <translation>安装程序在 %1 秒内没有结束，已被终止。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="146"/>
+        <source>The set-up program failed (exit status %1): %2</source>
+        <translation>安装程序失败（退出状态 %1）：%2</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="149"/>
+        <source>The set-up program ended, but there is no printer %1.</source>
+        <translation>安装程序已结束，但没有打印机 %1。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="152"/>
+        <source>Cannot delete the printer %1: %2</source>
+        <translation>无法删除打印机 %1：%2</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="156"/>
+        <source>usage:
+  setwell-cli ports
+  setwell-cli install --series 80|76|57|58 [--port URI | --usb]
+                      [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]
+  setwell-cli count --series 80|76|57|58
+  setwell-cli remove --series 80|76|57|58
+
+ports    lists the local ports (serial:, parallel:, usb:); * marks the one
+         install takes when neither --port nor --usb is given.
+install  installs the series&apos; driver and printer. Without --port or --usb it
+         takes the maker&apos;s USB printer when it is plugged in, else the marked
+         port. --serial applies to serial: ports (default 9600,n,8,1,p):
+         baud 1200..115200, parity n/o/e, data bits 5..8, stop bits 1, 1.5 or 2,
+         flow x (XON/XOFF), p (hardware) or none. --default makes the new
+         printer the default printer. Earlier installations are kept.
+count    prints how many printers use the series&apos; driver (-1: no printer at
+         all).
+remove   deletes the series&apos; printers, their jobs and the driver.
+
+The print server is libcups&apos; choice (CUPS_SERVER, client.conf).
+</source>
+        <translation>用法:
+  setwell-cli ports
+  setwell-cli install --series 80|76|57|58 [--port URI | --usb]
+                      [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]
+  setwell-cli count --series 80|76|57|58
+  setwell-cli remove --series 80|76|57|58
+
+ports    列出本地端口（serial:、parallel:、usb:）；* 标出未给 --port 或 --usb 时
+         install 使用的端口。
+install  安装该系列的驱动程序和打印机。未给 --port 或 --usb 时，若已接上厂家的
+         USB 打印机则使用它，否则使用标出的端口。--serial 用于 serial: 端口
+         （默认 9600,n,8,1,p）：波特率 1200..115200，校验 n/o/e，数据位 5..8，
+         停止位 1、1.5 或 2，流控制 x（XON/XOFF）、p（硬件）或 none。--default 将新
+         打印机设为默认打印机。之前的安装会保留。
+count    显示使用该系列驱动程序的打印机数量（-1：没有任何打印机）。
+remove   删除该系列的打印机、其作业和驱动程序。
+
+打印服务器由 libcups 决定（CUPS_SERVER、client.conf）。
+</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="178"/>
+        <source>Unknown command &quot;%1&quot;.</source>
+        <translation>未知命令 &quot;%1&quot;。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="181"/>
+        <source>Unknown option &quot;%1&quot;.</source>
+        <translation>未知选项 &quot;%1&quot;。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="184"/>
+        <source>The option %1 needs a value.</source>
+        <translation>选项 %1 需要一个值。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="187"/>
+        <source>Choose the series with --series 80, 76, 57 or 58.</source>
+        <translation>请用 --series 80、76、57 或 58 选择系列。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="190"/>
+        <source>Unknown series &quot;%1&quot;: use 80, 76, 57 or 58.</source>
+        <translation>未知系列 &quot;%1&quot;：请用 80、76、57 或 58。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="193"/>
+        <source>Give either --port or --usb, not both.</source>
+        <translation>--port 和 --usb 只能给出一个。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="196"/>
+        <source>Bad serial settings &quot;%1&quot;: expected BAUD,PARITY,DATA,STOP,FLOW such as 9600,n,8,1,p.</source>
+        <translation>串口配置 &quot;%1&quot; 有误：应为 BAUD,PARITY,DATA,STOP,FLOW，例如 9600,n,8,1,p。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="201"/>
+        <source>--serial applies to serial: ports only, not to %1.</source>
+        <translation>--serial 只用于 serial: 端口，不用于 %1。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="204"/>
+        <source>The option %1 does not belong to the command %2.</source>
+        <translation>选项 %1 不属于命令 %2。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="207"/>
+        <source>The USB printer is not plugged in or not switched on.</source>
+        <translation>USB 打印机未连接或未打开电源。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="210"/>
+        <source>The USB printer is present, but no port leads to it.</source>
+        <translation>USB 打印机已连接，但没有通往它的端口。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="213"/>
+        <source>No local port was found; give one with --port.</source>
+        <translation>没有找到本地端口；请用 --port 指定。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="216"/>
+        <source>Cannot list the ports: %1</source>
+        <translation>无法列出端口：%1</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="219"/>
+        <source>Cannot list the printers: %1</source>
+        <translation>无法列出打印机：%1</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="222"/>
+        <source>Cannot make %1 the default printer: %2</source>
+        <translation>无法将 %1 设为默认打印机：%2</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="225"/>
+        <source>Installing %1 on %2 ...</source>
+        <translation>正在将 %1 安装到 %2 ...</translation>
+    </message>
+</context>
 </TS>

@@ -135,3 +135,18 @@ TEST_F(CupsTest, CliFailuresSayWhyAndExitNonZero) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(Contains(r.err, "Cannot list the printers")) << r.err;
 }
+
+TEST_F(CupsTest, CliSpeaksChineseOnlyForZhCN) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"zh_CN.UTF-8", "未知系列 \"99\""},
+        {"zh_TW.UTF-8", "Unknown series \"99\""},
+        {"C", "Unknown series \"99\""},
+    };
+    for (const auto& [lang, text] : rows) {
+        ScopedEnv all("LC_ALL", lang);
+        ScopedEnv language("LANGUAGE", std::nullopt);
+        const auto r = Cli({"install", "--series", "99"});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(Contains(r.err, text)) << lang << ": " << r.err;
+    }
+}
