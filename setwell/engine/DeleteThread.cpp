@@ -12,6 +12,7 @@ RemovalResult RemovePrinterInstances(PrinterInstaller& remover, const QString& s
         return result;
     }
     if (remover.FindPrinterInstances(seriesName, result.found) < 0) {
+        result.ok = false;
         result.messages << remover.lastError();
         return result;
     }

@@ -16,8 +16,8 @@ struct RemovalResult {
 };
 
 // The worker's steps, on the calling thread. The name has at most 99 characters (longer:
-// failure). A printer list that cannot be read removes nothing and counts as success, as the
-// prompt always showed it; its reason is still in messages.
+// failure). A printer list that cannot be read is a failure: nothing was looked at, so nothing
+// may be reported as deleted.
 RemovalResult RemovePrinterInstances(PrinterInstaller& remover, const QString& seriesName);
 
 class DeleteThread {

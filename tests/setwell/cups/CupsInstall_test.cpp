@@ -147,6 +147,20 @@ TEST_F(CupsTest, AFailedSetUpIsAFailureEvenWhenAnOlderPrinterExists) {
     EXPECT_FALSE(finished.at(0).at(0).toBool());
 }
 
+TEST_F(CupsTest, MissingFieldsAreRefusedBeforeAnythingRuns) {
+    PrinterInstaller installer;
+    installer.setSetupProgram(QStringLiteral("/nonexistent"));
+    EXPECT_FALSE(installer.Install());
+    EXPECT_EQ(installer.lastError(), QStringLiteral("No printer name was given."));
+    ASSERT_TRUE(installer.SetPrinterName(QStringLiteral("80mm Series Printer")));
+    EXPECT_FALSE(installer.Install());
+    EXPECT_EQ(installer.lastError(), QStringLiteral("No driver file was chosen."));
+    ASSERT_TRUE(installer.SetInfFile(QStringLiteral("VK300EN.ppd")));
+    // No port (the print system listed none): refused, not installed on an empty port.
+    EXPECT_FALSE(installer.Install());
+    EXPECT_EQ(installer.lastError(), QStringLiteral("No port was chosen."));
+}
+
 TEST_F(CupsTest, OverLongFieldsAreRejectedNotCut) {
     PrinterInstaller installer;
     EXPECT_TRUE(installer.SetPrinterName(QString(199, u'p')));

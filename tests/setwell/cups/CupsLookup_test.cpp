@@ -123,4 +123,8 @@ TEST_F(CupsTest, AnUnreachablePrintSystemGivesMinusOne) {
     QStringList found;
     EXPECT_EQ(installer.FindPrinterInstances(k80, found), -1);
     EXPECT_FALSE(installer.PrinterExists(k80));
+    // Nothing could be looked at: the removal is not reported as done.
+    const RemovalResult removal = RemovePrinterInstances(installer, k80);
+    EXPECT_FALSE(removal.ok);
+    EXPECT_FALSE(removal.messages.isEmpty());
 }
