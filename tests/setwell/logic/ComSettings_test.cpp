@@ -20,7 +20,7 @@ TEST(ComSettings, ListsAndDefaults) {
 struct SettingsRow {
     ComSelection selection;
     const char* text; // the classic settings text
-    const char* uri;  // the port URI for serial:/dev/ttyS0?baud=115200
+    const char* uri;  // the port URI for serial:/dev/ttyS4?baud=115200
 };
 
 class ComSettingsTable : public ::testing::TestWithParam<SettingsRow> {};
@@ -29,7 +29,7 @@ TEST_P(ComSettingsTable, TextAndUri) {
     const auto s = SettingsFromSelection(GetParam().selection);
     ASSERT_TRUE(s);
     EXPECT_EQ(ComSettingsText(*s), QString::fromLatin1(GetParam().text));
-    EXPECT_EQ(WriteComSettings(QStringLiteral("serial:/dev/ttyS0?baud=115200"), *s),
+    EXPECT_EQ(WriteComSettings(QStringLiteral("serial:/dev/ttyS4?baud=115200"), *s),
               QString::fromLatin1(GetParam().uri));
     // The text reads back to the same settings.
     EXPECT_EQ(ParseComSettings(QString::fromLatin1(GetParam().text)), s);
@@ -40,27 +40,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SettingsRow{{3, 2, 3, 0, 1},
                     "9600,n,8,1,p",
-                    "serial:/dev/ttyS0?baud=9600+bits=8+parity=none+flow=hard+stop=1"},
+                    "serial:/dev/ttyS4?baud=9600+bits=8+parity=none+flow=hard+stop=1"},
         // 1.5 stop bits go out as 2: a receiver set for 1.5 takes them.
         SettingsRow{{3, 2, 3, 1, 0},
                     "9600,n,8,1.5,x",
-                    "serial:/dev/ttyS0?baud=9600+bits=8+parity=none+flow=soft+stop=2"},
+                    "serial:/dev/ttyS4?baud=9600+bits=8+parity=none+flow=soft+stop=2"},
         SettingsRow{{3, 2, 3, 0, 2},
                     "9600,n,8,1,",
-                    "serial:/dev/ttyS0?baud=9600+bits=8+parity=none+flow=none+stop=1"},
+                    "serial:/dev/ttyS4?baud=9600+bits=8+parity=none+flow=none+stop=1"},
         SettingsRow{{0, 0, 2, 2, 2},
                     "1200,e,7,2,",
-                    "serial:/dev/ttyS0?baud=1200+bits=7+parity=even+flow=none+stop=2"},
+                    "serial:/dev/ttyS4?baud=1200+bits=7+parity=even+flow=none+stop=2"},
         SettingsRow{{6, 1, 3, 0, 1},
                     "115200,o,8,1,p",
-                    "serial:/dev/ttyS0?baud=115200+bits=8+parity=odd+flow=hard+stop=1"},
+                    "serial:/dev/ttyS4?baud=115200+bits=8+parity=odd+flow=hard+stop=1"},
         // 5 and 6 data bits: the backend offers 7 as its fewest.
         SettingsRow{{1, 2, 0, 0, 2},
                     "2400,n,5,1,",
-                    "serial:/dev/ttyS0?baud=2400+bits=7+parity=none+flow=none+stop=1"},
+                    "serial:/dev/ttyS4?baud=2400+bits=7+parity=none+flow=none+stop=1"},
         SettingsRow{{2, 0, 1, 0, 0},
                     "4800,e,6,1,x",
-                    "serial:/dev/ttyS0?baud=4800+bits=7+parity=even+flow=soft+stop=1"}));
+                    "serial:/dev/ttyS4?baud=4800+bits=7+parity=even+flow=soft+stop=1"}));
 
 TEST(ComSettings, ParseTakesListItemsAndRefusesTheRest) {
     EXPECT_EQ(ParseComSettings(QStringLiteral("19200,EVEN,7,1.5,Xon/Xoff")),
@@ -76,7 +76,7 @@ TEST(ComSettings, ParseTakesListItemsAndRefusesTheRest) {
 TEST(ComSettings, OnlySerialUrisTakeSettings) {
     EXPECT_TRUE(WriteComSettings(QStringLiteral("parallel:/dev/lp0"), ComSettings{}).isEmpty());
     EXPECT_TRUE(WriteComSettings(QStringLiteral("serial:"), ComSettings{}).isEmpty());
-    EXPECT_TRUE(WriteComSettings(QStringLiteral("serial:/dev/ttyS0"), ComSettings{1234}).isEmpty());
+    EXPECT_TRUE(WriteComSettings(QStringLiteral("serial:/dev/ttyS4"), ComSettings{1234}).isEmpty());
     EXPECT_EQ(WriteComSettings(QStringLiteral("serial:/dev/ttyUSB0"), ComSettings{}),
               QStringLiteral("serial:/dev/ttyUSB0?baud=9600+bits=8+parity=none+flow=hard+stop=1"));
 }
