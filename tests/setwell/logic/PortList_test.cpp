@@ -5,26 +5,26 @@
 
 TEST(PortList, KeepsLocalSchemesSortedWithoutDuplicates) {
     const QStringList ports =
-        SortedPorts({"usb://VK/VK-400?serial=1", "socket://10.0.0.1",
+        SortedPorts({"usb://VK/VK-400?serial=1", "socket://127.0.0.1",
                      "serial:/dev/ttyS1?baud=115200", "parallel:/dev/lp0",
-                     "serial:/dev/ttyS0?baud=115200", "ipp://x/printers/y", "parallel:/dev/lp0"});
-    EXPECT_EQ(ports, QStringList({"parallel:/dev/lp0", "serial:/dev/ttyS0?baud=115200",
+                     "serial:/dev/ttyS4?baud=115200", "ipp://x/printers/y", "parallel:/dev/lp0"});
+    EXPECT_EQ(ports, QStringList({"parallel:/dev/lp0", "serial:/dev/ttyS4?baud=115200",
                                   "serial:/dev/ttyS1?baud=115200", "usb://VK/VK-400?serial=1"}));
 }
 
 TEST(PortList, PreselectsTheFirstParallelPortElseTheFirst) {
-    EXPECT_EQ(PreselectedPort({"parallel:/dev/lp0", "parallel:/dev/lp1", "serial:/dev/ttyS0"}), 0);
-    EXPECT_EQ(PreselectedPort({"serial:/dev/ttyS0", "usb://a", "PARALLEL:/dev/lp1"}), 2);
-    EXPECT_EQ(PreselectedPort({"serial:/dev/ttyS0", "usb://a"}), 0);
+    EXPECT_EQ(PreselectedPort({"parallel:/dev/lp0", "parallel:/dev/lp1", "serial:/dev/ttyS4"}), 0);
+    EXPECT_EQ(PreselectedPort({"serial:/dev/ttyS4", "usb://a", "PARALLEL:/dev/lp1"}), 2);
+    EXPECT_EQ(PreselectedPort({"serial:/dev/ttyS4", "usb://a"}), 0);
     EXPECT_EQ(PreselectedPort({}), -1);
 }
 
 TEST(PortList, KindsAndSerialLists) {
-    EXPECT_EQ(KindOfPort(QStringLiteral("serial:/dev/ttyS0")), PortKind::Serial);
+    EXPECT_EQ(KindOfPort(QStringLiteral("serial:/dev/ttyS4")), PortKind::Serial);
     EXPECT_EQ(KindOfPort(QStringLiteral("parallel:/dev/lp0")), PortKind::Parallel);
     EXPECT_EQ(KindOfPort(QStringLiteral("usb://VK/VK-400")), PortKind::Usb);
     EXPECT_EQ(KindOfPort(QStringLiteral("socket://127.0.0.1")), PortKind::Other);
-    EXPECT_TRUE(SerialSettingsApply(QStringLiteral("serial:/dev/ttyS0?baud=9600")));
+    EXPECT_TRUE(SerialSettingsApply(QStringLiteral("serial:/dev/ttyS4?baud=9600")));
     EXPECT_FALSE(SerialSettingsApply(QStringLiteral("usb://VK/serial:x")));
 }
 
