@@ -8,8 +8,8 @@ TEST(PortList, KeepsLocalSchemesSortedWithoutDuplicates) {
         SortedPorts({"usb://VK/VK-400?serial=1", "socket://127.0.0.1",
                      "serial:/dev/ttyS1?baud=115200", "parallel:/dev/lp0",
                      "serial:/dev/ttyS4?baud=115200", "ipp://x/printers/y", "parallel:/dev/lp0"});
-    EXPECT_EQ(ports, QStringList({"parallel:/dev/lp0", "serial:/dev/ttyS4?baud=115200",
-                                  "serial:/dev/ttyS1?baud=115200", "usb://VK/VK-400?serial=1"}));
+    EXPECT_EQ(ports, QStringList({"parallel:/dev/lp0", "serial:/dev/ttyS1?baud=115200",
+                                  "serial:/dev/ttyS4?baud=115200", "usb://VK/VK-400?serial=1"}));
 }
 
 TEST(PortList, PreselectsTheFirstParallelPortElseTheFirst) {
