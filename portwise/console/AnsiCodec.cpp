@@ -148,8 +148,3 @@ std::string AnsiDecoder::Feed(unsigned char byte) {
     }
     return out;
 }
-
-void AnsiDecoder::Reset() {
-    impl_->pending.clear();
-    impl_->cd.reset();
-}

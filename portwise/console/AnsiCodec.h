@@ -25,7 +25,6 @@ public:
 
     // UTF-8 of the characters this byte completes (often empty for a lead byte).
     std::string Feed(unsigned char byte);
-    void Reset();
 
 private:
     struct Impl;

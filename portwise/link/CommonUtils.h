@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 struct LinkSession;
 
@@ -40,7 +39,8 @@ public:
     bool OpenNetPort(std::shared_ptr<LinkSink> owner, const std::string& address, int port);
 
     // Copies the data and hands it to the writer; the result comes as WM_LINK_TX_DONE. Requests
-    // made while the writer is busy are written after it, in order. Closed link: stored only.
+    // made while the writer is busy are written after it, in order. Closed link: nothing is
+    // written.
     void QueueSend(const uint8_t* data, int length);
     // Blocking write of the whole buffer on a link from OpenComPortDirect; waits until the data
     // has left the driver (bounded by the write time-out). True when all of it went out.
@@ -65,8 +65,6 @@ public:
     bool DeviceLost() const;
     // Workers of any earlier or current open of this object that have not ended yet.
     int RunningWorkers() const { return liveWorkers_->load(); }
-    // The data of the latest send request (what QueueSend or WriteDirect was last given).
-    const std::vector<uint8_t>& SendBuffer() const { return sendBuffer_; }
 
     // Bound for the TCP connect; the default matches the usual system connect time-out.
     void SetConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
@@ -91,7 +89,6 @@ private:
 
     std::shared_ptr<LinkSession> session_;
     std::shared_ptr<std::atomic<int>> liveWorkers_;
-    std::vector<uint8_t> sendBuffer_;
     LinkKind kind_ = LinkKind::None;
     bool usbReadable_ = false;
     int connectTimeoutMs_ = 21000;

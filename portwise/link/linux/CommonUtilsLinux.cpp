@@ -463,7 +463,6 @@ void CommonUtils::retireSession() {
 
 void CommonUtils::ClosePort() {
     retireSession();
-    sendBuffer_.clear();
     kind_ = LinkKind::None;
     usbReadable_ = false;
 }
@@ -652,29 +651,27 @@ bool CommonUtils::startWorkers() {
 void CommonUtils::QueueSend(const uint8_t* data, int length) {
     if (length < 0 || (length > 0 && data == nullptr))
         length = 0;
-    sendBuffer_.assign(data, data + length);
     if (!session_ || length == 0)
         return;
+    // The request owns its copy: the caller may reuse its data at once, and a later request
+    // never touches one that is being written.
     const bool hasWorker = session_->monitorToken != 0 || session_->writerToken != 0;
     if (hasWorker)
-        session_->Push(std::make_shared<const std::vector<uint8_t>>(sendBuffer_));
+        session_->Push(std::make_shared<const std::vector<uint8_t>>(data, data + length));
 }
 
 bool CommonUtils::WriteDirect(const uint8_t* data, int length) {
     if (length < 0 || (length > 0 && data == nullptr))
         length = 0;
-    sendBuffer_.assign(data, data + length);
     if (!session_ || kind_ != LinkKind::Serial || !session_->dev)
         return false;
     LinkSession& s = *session_;
-    const std::size_t sent =
-        WriteInPieces(s, &LinkSession::dev, sendBuffer_.data(), sendBuffer_.size());
-    if (sent != sendBuffer_.size())
+    const auto size = static_cast<std::size_t>(length);
+    if (WriteInPieces(s, &LinkSession::dev, data, size) != size)
         return false;
     // The data is written only once it has left the driver; a port stopped by flow control
     // gets the same bound as the write itself.
-    const auto deadline =
-        Clock::now() + std::chrono::milliseconds(1000 * sendBuffer_.size() + 1000);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(1000 * size + 1000);
     while (true) {
         int pending = 0;
         if (::ioctl(s.dev.get(), TIOCOUTQ, &pending) != 0 || pending == 0)
