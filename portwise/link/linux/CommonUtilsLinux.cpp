@@ -135,17 +135,25 @@ struct LinkSession {
 
 namespace {
 
-// Counts a worker as running from before its thread starts (the owner counts it) until its
-// function returns (the worker's last act).
-class WorkerCount {
+// A worker's hold on its role. The owner counted the worker before its thread started; at the
+// worker's end the role's token is given up (unless a close or reopen already took it) and the
+// worker stops counting, as its last act.
+class WorkerRole {
 public:
-    explicit WorkerCount(std::shared_ptr<std::atomic<int>> c) : c_(std::move(c)) {}
-    ~WorkerCount() { --*c_; }
-    WorkerCount(const WorkerCount&) = delete;
-    WorkerCount& operator=(const WorkerCount&) = delete;
+    WorkerRole(std::shared_ptr<std::atomic<int>> count, std::atomic<uint32_t>& token, uint32_t mine)
+        : count_(std::move(count)), token_(token), mine_(mine) {}
+    ~WorkerRole() {
+        uint32_t expected = mine_;
+        token_.compare_exchange_strong(expected, 0);
+        --*count_;
+    }
+    WorkerRole(const WorkerRole&) = delete;
+    WorkerRole& operator=(const WorkerRole&) = delete;
 
 private:
-    std::shared_ptr<std::atomic<int>> c_;
+    std::shared_ptr<std::atomic<int>> count_;
+    std::atomic<uint32_t>& token_;
+    uint32_t mine_;
 };
 
 enum class WaitResult { Ready, Stop, Hangup, Timeout, Error };
@@ -254,7 +262,7 @@ void SerialWriteBatch(LinkSession& s, const Request& r) {
 }
 
 void SerialMonitor(std::shared_ptr<LinkSession> sp, uint32_t token) {
-    WorkerCount counted(sp->liveWorkers);
+    WorkerRole role(sp->liveWorkers, sp->monitorToken, token);
     LinkSession& s = *sp;
     int lastModem = -1;
     bool devUsable = true;
@@ -328,12 +336,10 @@ void SerialMonitor(std::shared_ptr<LinkSession> sp, uint32_t token) {
                 SerialWriteBatch(s, r);
         }
     }
-    uint32_t expected = token;
-    s.monitorToken.compare_exchange_strong(expected, 0);
 }
 
 void LinkWriter(std::shared_ptr<LinkSession> sp, uint32_t token) {
-    WorkerCount counted(sp->liveWorkers);
+    WorkerRole role(sp->liveWorkers, sp->writerToken, token);
     LinkSession& s = *sp;
     while (s.writerToken == token) {
         bool stop = false, write = false;
@@ -373,12 +379,10 @@ void LinkWriter(std::shared_ptr<LinkSession> sp, uint32_t token) {
         if (count > 0 && s.writerToken == token)
             s.Notify(WM_LINK_TX_DONE, static_cast<uint32_t>(count));
     }
-    uint32_t expected = token;
-    s.writerToken.compare_exchange_strong(expected, 0);
 }
 
 void LinkReader(std::shared_ptr<LinkSession> sp, uint32_t token) {
-    WorkerCount counted(sp->liveWorkers);
+    WorkerRole role(sp->liveWorkers, sp->readerToken, token);
     LinkSession& s = *sp;
     const bool network = s.kind == LinkKind::Network;
     UniqueFd LinkSession::*which = network ? &LinkSession::sock : &LinkSession::readFd;
@@ -416,8 +420,6 @@ void LinkReader(std::shared_ptr<LinkSession> sp, uint32_t token) {
         s.deviceLost = true;
         break;
     }
-    uint32_t expected = token;
-    s.readerToken.compare_exchange_strong(expected, 0);
 }
 
 // Opens a serial device for this program alone: an exclusive tty and an advisory lock, so two
