@@ -49,8 +49,10 @@ public:
     void ClosePort();
 
     // Network links: the owner may write on the connection itself and end it itself. NetSend
-    // returns the bytes sent or -1. NetCloseSocket ends the connection and its workers; the link
-    // stays of kind Network until ClosePort or the next open.
+    // returns the bytes the connection took (some or all), or -1 when it failed or took nothing
+    // within the send time-out (a printer that stopped reading never holds its caller for good).
+    // NetCloseSocket ends the connection and its workers; the link stays of kind Network until
+    // ClosePort or the next open.
     long NetSend(const uint8_t* data, int length);
     void NetCloseSocket();
     bool HasSocket() const;
@@ -68,6 +70,8 @@ public:
 
     // Bound for the TCP connect; the default matches the usual system connect time-out.
     void SetConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
+    // Longest wait of NetSend for room on the connection.
+    void SetNetSendTimeoutMs(int ms) { netSendTimeoutMs_ = ms; }
 
     // Modem line states; the owner stores here what it reads after WM_LINK_LINE_EVENT.
     uint32_t ctsOn = 0;
@@ -92,6 +96,7 @@ private:
     LinkKind kind_ = LinkKind::None;
     bool usbReadable_ = false;
     int connectTimeoutMs_ = 21000;
+    int netSendTimeoutMs_ = 10000;
 };
 
 // True when a USB identity text carries the readable pair (case-sensitive substrings).

@@ -13,8 +13,19 @@ std::string DailyLogFileName(std::time_t when) {
     return std::string(date) + ".txt";
 }
 
+std::string DailyLogPath(const std::string& folder, std::time_t when) {
+    const std::string name = DailyLogFileName(when);
+    if (folder.empty())
+        return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
 bool AppendDailyLog(const std::string& text) {
-    const std::string name = DailyLogFileName(std::time(nullptr));
+    return AppendDailyLog(std::string(), text);
+}
+
+bool AppendDailyLog(const std::string& folder, const std::string& text) {
+    const std::string name = DailyLogPath(folder, std::time(nullptr));
     // O_APPEND keeps concurrent writers (two program instances) from overwriting each other.
     const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0)

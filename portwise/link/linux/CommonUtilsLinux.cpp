@@ -690,9 +690,25 @@ long CommonUtils::NetSend(const uint8_t* data, int length) {
     std::shared_lock lock(session_->fdLock);
     if (session_->closed || !session_->sock)
         return -1;
-    const ssize_t n =
-        ::send(session_->sock.get(), data, static_cast<std::size_t>(length), MSG_NOSIGNAL);
-    return n < 0 ? -1 : static_cast<long>(n);
+    const int fd = session_->sock.get();
+    // Only the owner's thread closes the socket, so waiting here under the shared lock is safe.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(netSendTimeoutMs_);
+    while (true) {
+        const ssize_t n =
+            ::send(fd, data, static_cast<std::size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0)
+            return static_cast<long>(n);
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return -1;
+        pollfd p{fd, POLLOUT, 0};
+        const int left = RemainingMs(deadline);
+        if (left == 0)
+            return -1;
+        if (::poll(&p, 1, left) < 0 && errno != EINTR)
+            return -1;
+    }
 }
 
 void CommonUtils::NetCloseSocket() {

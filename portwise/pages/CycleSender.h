@@ -1,0 +1,37 @@
+#pragma once
+// One kind of cycle target (serial ports, network printers): what a run's worker calls to feed
+// every target once. Implementations own their link object and use it on the worker only.
+
+#include "ConsoleSnapshot.h"
+#include "CycleEvents.h"
+#include "HexCodec.h"
+
+// What a cycle may ask of the run it belongs to (worker thread).
+class CycleContext {
+public:
+    virtual ~CycleContext() = default;
+    // The run this cycle belongs to has not been stopped meanwhile.
+    virtual bool StillRunning() const = 0;
+    // Stops the run for a failure: in a repeat run the run stops and the console is asked to
+    // switch Auto Send off (before the failure is reported); a once run simply ends.
+    virtual void StopForFailure() = 0;
+    virtual void Report(const CycleFailure& failure) = 0;
+};
+
+struct CycleResult {
+    bool ok = true; // false: the cycle failed (ended at a failure it reported)
+    int targets = 0;
+    int reached = 0;
+};
+
+class CycleSender {
+public:
+    virtual ~CycleSender() = default;
+    // Once per run, on the worker, before the first cycle. False: the run has nothing to do and
+    // ends at once.
+    virtual bool BeginRun(const ConsoleSnapshot& snapshot) = 0;
+    // Sends data (the cycle's header and payload) to every target once.
+    virtual CycleResult SendCycle(const Bytes& data, CycleContext& context) = 0;
+    // A failed cycle ends the run, once or repeat.
+    virtual bool FailedCycleEndsRun() const = 0;
+};
