@@ -4,6 +4,7 @@
 #include "CliOptions.h"
 #include "CliSink.h"
 #include "CommonUtils.h"
+#include "CycleCommand.h"
 #include "HexCodec.h"
 #include "PortDiscovery.h"
 #include "PortTarget.h"
@@ -311,6 +312,8 @@ int main(int argc, char** argv) {
         std::cout << PortwiseTexts::CliUsage().toStdString();
         return kExitOk;
     }
+    if (!args.empty() && args[0] == "cycle")
+        return RunCycleCommand(std::vector<std::string>(args.begin() + 1, args.end()));
     const CliParseResult parsed = ParseCliArguments(args);
     if (!parsed.options) {
         Err(QString::fromStdString(parsed.error));

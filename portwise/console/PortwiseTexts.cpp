@@ -61,12 +61,20 @@ QString CliUsage() {
               "  portwise-cli listen PORT [--settings TEXT] [--hex] [--count N] [--seconds S]\n"
               "  portwise-cli ports\n"
               "  portwise-cli probe ADDRESS\n"
+              "  portwise-cli cycle (--serial P1,P2,... [--settings TEXT] | --net A1,A2,... "
+              "[--port N])\n"
+              "                     [--hex] [--newline] [--chinese] [--repeat N | --forever]\n"
+              "                     [--interval MS] [--log-dir DIR] TEXT\n"
               "  portwise-cli demo\n"
               "\n"
               "PORT is a serial device path (/dev/ttyUSB0), a parallel device path (/dev/lp0),\n"
               "usbN or a USB identity text, or tcp:ADDRESS[:PORT] (default port 9100).\n"
               "--settings takes \"BAUD,PARITY,DATA,STOP, FLOW\", default \"9600,N,8,1, 0\"\n"
-              "(parity N/O/E, flow 0 none, 1 XON/XOFF, 2 RTS/CTS).\n");
+              "(parity N/O/E, flow 0 none, 1 XON/XOFF, 2 RTS/CTS).\n"
+              "cycle sends TEXT to every port or address in turn: once, or N times (or until\n"
+              "Ctrl-C) every MS milliseconds (default 1000) with a numbered header; failures to\n"
+              "connect after a first complete cycle go to the daily log (\"YYYY-MM-DD.txt\" in\n"
+              "DIR, default the current directory).\n");
 }
 QString CliDemoIntro() {
     return tr("No port given: showing portwise-cli on a virtual serial pair made with socat.");
@@ -120,6 +128,22 @@ QString CliBadAddress(const QString& address) {
 }
 QString CliDemoFailed(const QString& reason) {
     return tr("The demonstration failed: %1").arg(reason);
+}
+
+QString CliCycleNeedsTargets() {
+    return tr("Give either --serial PORTS or --net ADDRESSES.");
+}
+QString CliCycleOptionGoesWith(const QString& option, const QString& other) {
+    return tr("Option \"%1\" goes with %2.").arg(option, other);
+}
+QString CliCycleDone(long cycle, int reached, int targets) {
+    return tr("Cycle %1: %2 of %3 reached.").arg(cycle).arg(reached).arg(targets);
+}
+QString CliCycleLogged(const QString& logPath) {
+    return tr("(written to %1)").arg(logPath);
+}
+QString CliCycleNotLogged(const QString& logPath) {
+    return tr("(could not be written to %1)").arg(logPath);
 }
 
 } // namespace PortwiseTexts

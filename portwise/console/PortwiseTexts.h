@@ -41,5 +41,11 @@ QString CliProbeStatus(long status);
 QString CliProbeFailed(const QString& reason);
 QString CliBadAddress(const QString& address);
 QString CliDemoFailed(const QString& reason);
+// portwise-cli cycle
+QString CliCycleNeedsTargets();
+QString CliCycleOptionGoesWith(const QString& option, const QString& other);
+QString CliCycleDone(long cycle, int reached, int targets);
+QString CliCycleLogged(const QString& logPath);
+QString CliCycleNotLogged(const QString& logPath);
 
 } // namespace PortwiseTexts
