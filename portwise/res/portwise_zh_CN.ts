@@ -56,12 +56,19 @@
   portwise-cli listen PORT [--settings TEXT] [--hex] [--count N] [--seconds S]
   portwise-cli ports
   portwise-cli probe ADDRESS
+  portwise-cli cycle (--serial P1,P2,... [--settings TEXT] | --net A1,A2,... [--port N])
+                     [--hex] [--newline] [--chinese] [--repeat N | --forever]
+                     [--interval MS] [--log-dir DIR] TEXT
   portwise-cli demo
 
 PORT is a serial device path (/dev/ttyUSB0), a parallel device path (/dev/lp0),
 usbN or a USB identity text, or tcp:ADDRESS[:PORT] (default port 9100).
 --settings takes &quot;BAUD,PARITY,DATA,STOP, FLOW&quot;, default &quot;9600,N,8,1, 0&quot;
 (parity N/O/E, flow 0 none, 1 XON/XOFF, 2 RTS/CTS).
+cycle sends TEXT to every port or address in turn: once, or N times (or until
+Ctrl-C) every MS milliseconds (default 1000) with a numbered header; failures to
+connect after a first complete cycle go to the daily log (&quot;YYYY-MM-DD.txt&quot; in
+DIR, default the current directory).
 </source>
         <translation>用法：
   portwise-cli send PORT [--settings TEXT] [--hex] [--newline] [--chinese]
@@ -69,12 +76,18 @@ usbN or a USB identity text, or tcp:ADDRESS[:PORT] (default port 9100).
   portwise-cli listen PORT [--settings TEXT] [--hex] [--count N] [--seconds S]
   portwise-cli ports
   portwise-cli probe ADDRESS
+  portwise-cli cycle (--serial P1,P2,... [--settings TEXT] | --net A1,A2,... [--port N])
+                     [--hex] [--newline] [--chinese] [--repeat N | --forever]
+                     [--interval MS] [--log-dir DIR] TEXT
   portwise-cli demo
 
 PORT 为串口设备路径 (/dev/ttyUSB0), 并口设备路径 (/dev/lp0),
 usbN 或 USB 标识文本，或 tcp:地址[:端口]（默认端口 9100）。
 --settings 取值 "BAUD,PARITY,DATA,STOP, FLOW", 默认 "9600,N,8,1, 0"
 （校验 N/O/E，流控 0 无，1 XON/XOFF，2 RTS/CTS）。
+cycle 依次向每个端口或地址发送 TEXT：发送一次，或每隔 MS 毫秒（默认 1000）发送 N 次
+（或直到 Ctrl-C），每次前加编号的标题行；第一次完整循环之后的连接失败写入每日记录
+（DIR 中的 &quot;YYYY-MM-DD.txt&quot;，默认为当前目录）。
 </translation>
     </message>
     <message>
@@ -161,6 +174,26 @@ usbN 或 USB 标识文本，或 tcp:地址[:端口]（默认端口 9100）。
         <location filename="../console/PortwiseTexts.cpp" line="93"/>
         <source>The demonstration failed: %1</source>
         <translation>演示失败：%1</translation>
+    </message>
+    <message>
+        <source>Give either --serial PORTS or --net ADDRESSES.</source>
+        <translation>请给出 --serial 端口 或 --net 地址（二者选一）。</translation>
+    </message>
+    <message>
+        <source>Option &quot;%1&quot; goes with %2.</source>
+        <translation>选项“%1”需与 %2 一起使用。</translation>
+    </message>
+    <message>
+        <source>Cycle %1: %2 of %3 reached.</source>
+        <translation>第 %1 次循环：%3 个目标中 %2 个已送达。</translation>
+    </message>
+    <message>
+        <source>(written to %1)</source>
+        <translation>（已写入 %1）</translation>
+    </message>
+    <message>
+        <source>(could not be written to %1)</source>
+        <translation>（无法写入 %1）</translation>
     </message>
 </context>
 </TS>

@@ -149,11 +149,25 @@ TEST_F(CycleCli, OnceRunHasNoHeaderAndAMissingPortFailsThatCycle) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, missing + " Open failed.\n");
     EXPECT_EQ(r.out, "Cycle 1: 1 of 3 reached.\n");
-    const std::string first = peers[0]->read(50, 10000) + peers[0]->readQuiet(100);
+    std::string first =
+        peers[0]->read(std::string("--->current count is: 1, time is: 00:00:00<---\nx").size(),
+                       10000);
+    first += peers[0]->readQuiet(100);
     EXPECT_TRUE(std::regex_match(first, std::regex("--->current count is: 1, time is: "
                                                    "\\d\\d:\\d\\d:\\d\\d<---\nx")))
         << first;
     EXPECT_EQ(peers[1]->readQuiet(200), "");
+
+    ScopedEnv chinese("LANG", std::string("zh_CN.UTF-8"));
+    r = Cli({"cycle", "--serial", missing, "x"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err,
+              missing +
+                  "\xE6\x89\x93\xE5\xBC\x80\xE5\xA4\xB1\xE8\xB4\xA5\xEF\xBC\x81\n"); // 打开失败！
+    EXPECT_EQ(r.out, "\xE7\xAC\xAC 1 \xE6\xAC\xA1\xE5\xBE\xAA\xE7\x8E\xAF\xEF\xBC\x9A"
+                     "1 "
+                     "\xE4\xB8\xAA\xE7\x9B\xAE\xE6\xA0\x87\xE4\xB8\xAD 0 "
+                     "\xE4\xB8\xAA\xE5\xB7\xB2\xE9\x80\x81\xE8\xBE\xBE\xE3\x80\x82\n");
 }
 
 TEST_F(CycleCli, CtrlCEndsTheRunAfterTheRunningCycle) {
