@@ -169,3 +169,24 @@ TEST(NetCycleRun, NothingTickedEndsTheWorkerAtOnce) {
     EXPECT_EQ(events.kinds(), std::vector<Kind>{Kind::Ended});
     EXPECT_FALSE(run.Running());
 }
+
+TEST(NetCycleRun, APrinterThatStopsReadingHoldsTheCycleOnlyForTheSendTimeOut) {
+    // The web server answers, the print port takes the connection but never reads.
+    LoopbackPrinter web("127.77.3.1", 9101, 80);
+    SilentListener stuck("127.77.3.1", 9100, false);
+    ASSERT_TRUE(web.ok() && stuck.ok());
+    auto cycle = MakeNetCycle();
+    cycle->SetSendTimeoutMs(300);
+    RecordingCycleEvents events;
+    CycleRun run(std::move(cycle), events);
+    ConsoleSnapshot s;
+    s.addresses = {web.address()};
+    s.sendText = Pattern(16 << 20); // far more than the connection's buffers hold
+    run.Start(s, false);
+    ASSERT_TRUE(run.WaitUntilIdle(kIdle));
+    ASSERT_EQ(events.kinds(), (std::vector<Kind>{Kind::Done, Kind::Ended}));
+    const CycleReport r = events.entries()[0].report;
+    EXPECT_EQ(r.targets, 1);
+    EXPECT_EQ(r.reached, 0) << "the rest of the data is dropped, unreported";
+    EXPECT_FALSE(r.ended);
+}
