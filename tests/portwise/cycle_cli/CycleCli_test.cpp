@@ -73,8 +73,10 @@ std::vector<Call> Trace(const std::string& log) {
 }
 
 CommandResult Traced(const TempDir& dir, std::vector<std::string> args) {
-    args.insert(args.begin(), {"strace", "-f", "-qq", "-x", "-s", "65536", "-e",
-                               "trace=openat,write,sendto", "-o", dir.file("trace"), PORTWISE_CLI});
+    // LeakSanitizer cannot run under ptrace (asan builds); nothing else notices the setting.
+    args.insert(args.begin(),
+                {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-qq", "-x", "-s", "65536",
+                 "-e", "trace=openat,write,sendto", "-o", dir.file("trace"), PORTWISE_CLI});
     return RunCommand(args, 60000);
 }
 
@@ -149,9 +151,8 @@ TEST_F(CycleCli, OnceRunHasNoHeaderAndAMissingPortFailsThatCycle) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, missing + " Open failed.\n");
     EXPECT_EQ(r.out, "Cycle 1: 1 of 3 reached.\n");
-    std::string first =
-        peers[0]->read(std::string("--->current count is: 1, time is: 00:00:00<---\nx").size(),
-                       10000);
+    std::string first = peers[0]->read(
+        std::string("--->current count is: 1, time is: 00:00:00<---\nx").size(), 10000);
     first += peers[0]->readQuiet(100);
     EXPECT_TRUE(std::regex_match(first, std::regex("--->current count is: 1, time is: "
                                                    "\\d\\d:\\d\\d:\\d\\d<---\nx")))
