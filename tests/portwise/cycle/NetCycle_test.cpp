@@ -190,3 +190,35 @@ TEST(NetCycleRun, APrinterThatStopsReadingHoldsTheCycleOnlyForTheSendTimeOut) {
     EXPECT_EQ(r.reached, 0) << "the rest of the data is dropped, unreported";
     EXPECT_FALSE(r.ended);
 }
+
+TEST(NetCycleRun, ANewRunAfterAStopWaitsForTheOldWorkerWhichEndsWithoutAMessage) {
+    LoopbackPrinter printer("127.77.4.1");
+    const std::string hanging = "127.77.4.2";
+    SilentListener hang(hanging, 80, true);
+    ASSERT_TRUE(hang.ok() && printer.ok());
+    RecordingCycleEvents events;
+    CycleRun run(MakeNetCycle(), events);
+    ConsoleSnapshot s;
+    s.addresses = {printer.address(), hanging};
+    s.sendText = "old";
+    run.Start(s, true);
+    // Once the printer has its data, the worker waits in the connect that hangs.
+    ASSERT_TRUE(printer.waitForEndedJobs(1, 10000));
+    run.Stop();
+    s.addresses = {printer.address()};
+    s.sendText = "new";
+    run.Start(s, false); // must not touch the link while the old worker still does
+    EXPECT_EQ(run.WorkersStarted(), 2);
+    ASSERT_TRUE(run.WaitUntilIdle(kIdle));
+
+    // The old run ends first, its failure unshown since it was stopped; then the new one.
+    const auto e = events.entries();
+    ASSERT_EQ(events.kinds(),
+              (std::vector<Kind>{Kind::Done, Kind::Ended, Kind::Done, Kind::Ended}));
+    EXPECT_EQ(e[0].report.count, 1);
+    EXPECT_TRUE(e[0].report.ended);
+    EXPECT_EQ(e[2].report.count, 0);
+    EXPECT_EQ(e[2].report.reached, 1);
+    ASSERT_TRUE(printer.waitForEndedJobs(2, 10000));
+    EXPECT_EQ(printer.jobs().at(1).bytes(), "new");
+}
