@@ -25,26 +25,35 @@ QTextStream& Err() {
     return s;
 }
 
-int Fail(const QString& message) {
+// Exit statuses: 0 done, 1 failed (the print system, the printer, the rights), 2 bad input.
+constexpr int kFailed = 1;
+constexpr int kBadInput = 2;
+
+int Say(const QString& message, int status) {
     Err() << message << Qt::endl;
-    return 2;
+    return status;
 }
 
 int Ports() {
     CupsPrintSystem system;
     const PortListResult list = FillPortList(system);
-    if (!list.error.isEmpty())
-        return Fail(SetwellTexts::CliPortsFailed(list.error));
+    if (!list.error.isEmpty()) {
+        if (system.lastFailure() == PrintSystemFailure::Refused)
+            Err() << SetwellTexts::CliNoInstallRights() << Qt::endl;
+        return Say(SetwellTexts::CliPortsFailed(list.error), kFailed);
+    }
     for (int i = 0; i < list.ports.size(); ++i)
         Out() << (i == list.selected ? "* " : "  ") << list.ports[i] << Qt::endl;
     return 0;
 }
 
 // The port install takes: --port, the USB printer, or the port list's first choice, as the
-// wizard does; serial ports carry their settings. Empty with *error set when there is none.
-QString ChoosePort(const CliArguments& a, QString* error) {
+// wizard does; serial ports carry their settings. Empty with *error and *status set when there
+// is none.
+QString ChoosePort(const CliArguments& a, QString* error, int* status) {
     CupsPrintSystem system;
     QString port = a.port;
+    *status = kFailed;
     if (port.isEmpty() && (a.usb || FindUsbPrinter())) {
         if (!FindUsbPrinter()) {
             *error = SetwellTexts::CliNoUsbPrinter();
@@ -69,21 +78,26 @@ QString ChoosePort(const CliArguments& a, QString* error) {
         return WriteComSettings(port, a.serial.value_or(ComSettings{}));
     if (a.serial) {
         *error = SetwellTexts::CliSerialNeedsSerialPort(port);
+        *status = kBadInput;
         return {};
     }
     return port;
 }
 
 int Install(QCoreApplication& app, const CliArguments& a) {
-    QString error;
-    const QString port = ChoosePort(a, &error);
-    if (port.isEmpty())
-        return Fail(error);
     const PrinterSeries& row = *a.series;
     PrinterInstaller installer;
+    // Without the rights nothing is tried, so nothing is left half-installed.
+    if (!installer.MayInstall())
+        return Say(SetwellTexts::CliNoInstallRights(), kFailed);
+    QString error;
+    int why = kFailed;
+    const QString port = ChoosePort(a, &error, &why);
+    if (port.isEmpty())
+        return Say(error, why);
     if (!installer.SetPrinterName(row.installedName) || !installer.SetInfFile(row.driverFile) ||
         !installer.SetPortName(port))
-        return Fail(installer.lastError());
+        return Say(installer.lastError(), kBadInput);
     Err() << SetwellTexts::CliInstalling(row.installedName, port) << Qt::endl;
 
     InstallStatus status;
@@ -101,16 +115,19 @@ int Install(QCoreApplication& app, const CliArguments& a) {
     if (!success) {
         if (!installer.lastError().isEmpty())
             Err() << installer.lastError() << Qt::endl;
+        if (installer.refused())
+            Err() << SetwellTexts::CliNoInstallRights() << Qt::endl;
         Out() << SetwellTexts::InstallFailed() << Qt::endl;
-        return 1;
+        return kFailed;
     }
     Out() << SetwellTexts::InstallSucceeded() << Qt::endl;
-    // The printer just installed becomes the default (for the 57 mm paper row its series name
-    // names no printer).
-    if (a.makeDefault && !installer.SetDefaultPrinter(row.installedName)) {
-        Err() << SetwellTexts::CliDefaultFailed(row.installedName, installer.lastError())
+    // The printer just installed becomes the default: a copy beside an older printer, or the
+    // 57 mm paper row whose series name names no printer, included.
+    if (a.makeDefault && !installer.SetDefaultPrinter(installer.installedName())) {
+        Err() << SetwellTexts::DefaultPrinterFailed(installer.installedName(),
+                                                    installer.lastError())
               << Qt::endl;
-        return 1;
+        return kFailed;
     }
     return 0;
 }
@@ -119,13 +136,15 @@ int Count(const CliArguments& a) {
     PrinterInstaller installer;
     const int count = installer.CountInstalledDrivers(a.series->seriesName);
     if (count < 0 && !installer.lastError().isEmpty())
-        return Fail(SetwellTexts::CliCountFailed(installer.lastError()));
+        return Say(SetwellTexts::CliCountFailed(installer.lastError()), kFailed);
     Out() << count << Qt::endl;
     return 0;
 }
 
 int Remove(const CliArguments& a) {
     PrinterInstaller remover;
+    if (!remover.MayInstall())
+        return Say(SetwellTexts::CliNoInstallRights(), kFailed);
     const QString name = a.series->seriesName;
     Err() << SetwellTexts::Deleting(name) << Qt::endl;
     DeleteThread worker(remover, name);
@@ -133,9 +152,11 @@ int Remove(const CliArguments& a) {
     const RemovalResult result = worker.wait();
     for (const QString& m : result.messages)
         Err() << m.trimmed() << Qt::endl;
+    if (result.refused)
+        Err() << SetwellTexts::CliNoInstallRights() << Qt::endl;
     Out() << (result.ok ? SetwellTexts::Deleted(name) : SetwellTexts::DeleteFailed()).trimmed()
           << Qt::endl;
-    return result.ok ? 0 : 1;
+    return result.ok ? 0 : kFailed;
 }
 
 } // namespace
@@ -146,7 +167,7 @@ int main(int argc, char** argv) {
     const CliArguments a = ParseCliArguments(app.arguments().mid(1));
     if (!a.error.isEmpty()) {
         Err() << a.error << Qt::endl << Qt::endl << SetwellTexts::CliUsage();
-        return 2;
+        return kBadInput;
     }
     switch (a.command) {
     case CliArguments::Command::Help:
@@ -161,5 +182,5 @@ int main(int argc, char** argv) {
     case CliArguments::Command::Remove:
         return Remove(a);
     }
-    return 2;
+    return kBadInput;
 }

@@ -114,9 +114,8 @@ QString WriteComSettings(const QString& serialUri, const ComSettings& s) {
     const char* flow = s.flow == 'x' ? "soft" : s.flow == 'p' ? "hard" : "none";
     const char stop = s.stop == '1' ? '1' : '2';
     // The backend applies the options in order, and bits=7 switches parity on: parity follows.
-    return QStringLiteral("%1?baud=%2+bits=%3+parity=%4+flow=%5+stop=%6")
-        .arg(base)
-        .arg(s.baud)
-        .arg(bits)
-        .arg(QLatin1String(parity), QLatin1String(flow), QString(QChar::fromLatin1(stop)));
+    // The path is joined as it is: a '%' in it must never be read as a placeholder.
+    return base + QStringLiteral("?baud=%1+bits=%2+parity=%3+flow=%4+stop=%5")
+                      .arg(QString::number(s.baud), QString::number(bits), QLatin1String(parity),
+                           QLatin1String(flow), QString(QChar::fromLatin1(stop)));
 }

@@ -13,12 +13,14 @@ RemovalResult RemovePrinterInstances(PrinterInstaller& remover, const QString& s
     }
     if (remover.FindPrinterInstances(seriesName, result.found) < 0) {
         result.ok = false;
+        result.refused = remover.refused();
         result.messages << remover.lastError();
         return result;
     }
     for (const QString& queue : result.found) {
         if (!remover.DeletePrinterAndDriver(queue)) {
             result.ok = false;
+            result.refused = result.refused || remover.refused();
             result.messages << remover.lastError();
         }
     }

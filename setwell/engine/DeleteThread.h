@@ -13,6 +13,7 @@ struct RemovalResult {
     bool ok = true;       // everything found was removed (or nothing was found)
     QStringList found;    // queue names, in the print system's order
     QStringList messages; // why removals failed, one per failure
+    bool refused = false; // the print system refused this user (no administrator rights)
 };
 
 // The worker's steps, on the calling thread. The name has at most 99 characters (longer:

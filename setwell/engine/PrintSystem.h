@@ -10,6 +10,21 @@
 #include <optional>
 #include <vector>
 
+// Why the last operation failed, where the caller acts on it.
+enum class PrintSystemFailure {
+    None,
+    Unreachable, // no connection to the print system
+    TimedOut,    // it took the request but did not answer in time
+    Refused,     // it answered that this user may not do that
+    Other,
+};
+
+// A driver file made available to the set-up program.
+struct StagedDriver {
+    QString model;        // the model argument of the set-up program
+    bool created = false; // the file was written now (a failed installation takes it back)
+};
+
 struct PrinterRecord {
     QString queue;       // the queue name (printer-name)
     QString displayName; // printer-info
@@ -34,9 +49,13 @@ public:
     virtual bool deletePrinter(const QString& queue) = 0;
 
     // Makes the driver file (a readable path, also a Qt resource) available to the set-up
-    // program, copying it into the driver store when it is missing there. Returns the model
-    // argument for installArguments.
-    virtual std::optional<QString> stageDriver(const QString& driverPath) = 0;
+    // program, copying it into the driver store when it is missing there (or holds another
+    // model). Gives the model argument for installArguments.
+    virtual std::optional<StagedDriver> stageDriver(const QString& driverPath) = 0;
+    // Takes back a driver file that stageDriver created.
+    virtual bool discardDriver(const QString& driverPath) = 0;
+    // Whether this process may write the driver store.
+    virtual bool driverStoreWritable() const = 0;
     // The model names (PPD ModelName) of the drivers in the store; nullopt when it cannot be read.
     virtual std::optional<QStringList> storedDrivers() = 0;
     // Removes every driver file of the store whose model name is modelName exactly; false when
@@ -50,4 +69,5 @@ public:
     virtual QStringList defaultPrinterArguments(const QString& queue) const = 0;
 
     virtual QString lastError() const = 0;
+    virtual PrintSystemFailure lastFailure() const = 0;
 };

@@ -19,6 +19,11 @@ bool PrinterInstaller::fail(const QString& reason) {
     return false;
 }
 
+bool PrinterInstaller::failFromSystem() {
+    refused_ = system_->lastFailure() == PrintSystemFailure::Refused;
+    return fail(system_->lastError());
+}
+
 bool PrinterInstaller::Store(QString& field, const QString& value, int capacity,
                              const QString& what) {
     if (value.size() > capacity - 1)
@@ -40,25 +45,66 @@ bool PrinterInstaller::SetPortName(const QString& port) {
     return Store(portName_, port, kPortNameCapacity, SetwellTexts::FieldPortName());
 }
 
+bool PrinterInstaller::ChooseNewQueue(QString* queue, QString* display) {
+    const auto printers = system_->printers();
+    if (!printers)
+        return failFromSystem();
+    auto taken = [&](const QString& q) {
+        for (const auto& p : *printers)
+            if (!p.remote && p.queue == q)
+                return true;
+        return false;
+    };
+    *display = printerName_;
+    for (int copy = 1; taken(QueueName(*display)); ++copy)
+        *display = SetwellTexts::CopyName(printerName_, copy);
+    *queue = QueueName(*display);
+    if (!QueueNameFits(*queue))
+        return fail(SetwellTexts::QueueNameTooLong(*queue, kMaxQueueNameBytes));
+    return true;
+}
+
 bool PrinterInstaller::Install() {
+    installedQueue_.clear();
+    installedName_.clear();
+    refused_ = false;
     if (printerName_.isEmpty())
         return fail(SetwellTexts::NoPrinterName());
     if (QFileInfo(driverPath_).fileName().isEmpty())
         return fail(SetwellTexts::NoDriverFile());
     if (portName_.isEmpty())
         return fail(SetwellTexts::NoPort());
-    const QString queue = QueueName(printerName_);
-    if (!QueueNameFits(queue))
-        return fail(SetwellTexts::QueueNameTooLong(queue, kMaxQueueNameBytes));
-    const auto model = system_->stageDriver(driverPath_);
-    if (!model)
-        return fail(system_->lastError());
-    if (!RunSetupCommand(system_->installArguments(queue, printerName_, portName_, *model)))
+    if (!QueueNameFits(QueueName(printerName_)))
+        return fail(SetwellTexts::QueueNameTooLong(QueueName(printerName_), kMaxQueueNameBytes));
+    QString queue, display;
+    if (!ChooseNewQueue(&queue, &display))
         return false;
+    const auto staged = system_->stageDriver(driverPath_);
+    if (!staged)
+        return fail(system_->lastError());
+    // Nothing stays half-installed: a driver file put there for this printer goes again.
+    auto takeBack = [&] {
+        if (staged->created)
+            system_->discardDriver(driverPath_);
+        return false;
+    };
+    if (!RunSetupCommand(system_->installArguments(queue, display, portName_, staged->model)))
+        return takeBack();
     std::this_thread::sleep_for(waits_.settle);
-    if (!PrinterExists(printerName_))
-        return fail(lastError_.isEmpty() ? SetwellTexts::PrinterNotCreated(queue) : lastError_);
-    return true;
+    const auto printers = system_->printers();
+    if (!printers) {
+        failFromSystem();
+        return false;
+    }
+    for (const auto& p : *printers) {
+        if (!p.remote && p.queue == queue) {
+            installedQueue_ = queue;
+            installedName_ = display;
+            return true;
+        }
+    }
+    fail(SetwellTexts::PrinterNotCreated(queue));
+    return takeBack();
 }
 
 bool PrinterInstaller::RunSetupCommand(const QStringList& parameters) {
@@ -70,18 +116,20 @@ bool PrinterInstaller::RunSetupCommand(const QStringList& parameters) {
         return fail(SetwellTexts::SetupTimedOut(static_cast<int>(
             std::chrono::ceil<std::chrono::seconds>(waits_.setupTimeout).count())));
     // A failed set-up never counts as success, even when an older printer of that name exists.
-    if (run.exitStatus != 0)
+    if (run.exitStatus != 0) {
+        // lpadmin says "Forbidden" when CUPS refuses this user.
+        refused_ = run.output.contains(QLatin1String("Forbidden")) ||
+                   run.output.contains(QLatin1String("Unauthorized"));
         return fail(SetwellTexts::SetupFailed(run.exitStatus, run.output));
+    }
     return true;
 }
 
 bool PrinterInstaller::PrinterExists(const QString& name) {
     lastError_.clear();
     const auto printers = system_->printers();
-    if (!printers) {
-        lastError_ = system_->lastError();
-        return false;
-    }
+    if (!printers)
+        return failFromSystem();
     const QString queue = QueueName(name);
     for (const auto& p : *printers)
         if (!p.remote && p.queue.startsWith(queue))
@@ -91,9 +139,10 @@ bool PrinterInstaller::PrinterExists(const QString& name) {
 
 int PrinterInstaller::CountInstalledDrivers(const QString& name) {
     lastError_.clear();
+    refused_ = false;
     const auto printers = system_->printers();
     if (!printers) {
-        lastError_ = system_->lastError();
+        failFromSystem();
         return -1;
     }
     if (printers->empty())
@@ -109,7 +158,7 @@ int PrinterInstaller::FindPrinterInstances(const QString& name, QStringList& lis
     lastError_.clear();
     const auto printers = system_->printers();
     if (!printers) {
-        lastError_ = system_->lastError();
+        failFromSystem();
         return -1;
     }
     const QString queue = QueueName(name);
@@ -134,11 +183,13 @@ bool PrinterInstaller::PurgePrintJobs(const QString& queue) {
     int status = 0;
     if (system_->purgeJobs(queue, &status))
         return true;
+    refused_ = system_->lastFailure() == PrintSystemFailure::Refused;
     return fail(SetwellTexts::PurgeFailed(status));
 }
 
 bool PrinterInstaller::DeletePrinterAndDriver(const QString& name) {
     lastError_.clear();
+    refused_ = false;
     const QString queue = QueueName(name);
     const auto before = system_->printers();
     bool exists = false;
@@ -148,8 +199,10 @@ bool PrinterInstaller::DeletePrinterAndDriver(const QString& name) {
     if (exists) {
         if (!PurgePrintJobs(queue))
             return false;
-        if (!system_->deletePrinter(queue))
+        if (!system_->deletePrinter(queue)) {
+            refused_ = system_->lastFailure() == PrintSystemFailure::Refused;
             printerError = SetwellTexts::PrinterDeleteFailed(queue, system_->lastError());
+        }
     }
     // The driver named after the printer: the store's model whose queue form is this queue.
     const auto models = system_->storedDrivers();
@@ -161,7 +214,7 @@ bool PrinterInstaller::DeletePrinterAndDriver(const QString& name) {
         return fail(printerError.isEmpty() ? SetwellTexts::NoSuchDriver(name) : printerError);
     const auto after = system_->printers();
     if (!after)
-        return fail(system_->lastError());
+        return failFromSystem();
     for (const auto& p : *after)
         if (!p.remote && p.driver == model)
             return fail(SetwellTexts::DriverInUse(model, p.queue));
@@ -172,4 +225,8 @@ bool PrinterInstaller::DeletePrinterAndDriver(const QString& name) {
 
 bool PrinterInstaller::SetDefaultPrinter(const QString& name) {
     return RunSetupCommand(system_->defaultPrinterArguments(QueueName(name)));
+}
+
+bool PrinterInstaller::MayInstall() const {
+    return system_->driverStoreWritable();
 }

@@ -47,9 +47,14 @@ public:
     const QString& portName() const { return portName_; }
 
     // Installs the driver and the printer with the stored fields: stages the driver, runs the
-    // set-up program, waits `settle`, and succeeds when the program succeeded and the printer
-    // exists.
+    // set-up program, waits `settle`, and succeeds when the program succeeded and the new
+    // printer exists. An existing printer of that name is left as it is: the new one becomes
+    // the first free copy, "NAME (Copy N)". A failed installation takes back the driver file it
+    // put into the store.
     bool Install();
+    // After a successful Install: the queue made and the name it shows.
+    const QString& installedQueue() const { return installedQueue_; }
+    const QString& installedName() const { return installedName_; }
 
     // Runs the set-up program with these arguments, waiting at most the set-up timeout. False
     // when it could not start (lastError() = the start error text), did not end in time (it is
@@ -72,6 +77,11 @@ public:
     // Makes the printer the default printer (lpadmin -d).
     bool SetDefaultPrinter(const QString& name);
 
+    // Whether this process has the rights to install: it may write the driver store.
+    bool MayInstall() const;
+    // Whether the last failure was the print system refusing this user.
+    bool refused() const { return refused_; }
+
     const QString& lastError() const { return lastError_; }
 
     const InstallWaits& waits() const { return waits_; }
@@ -82,6 +92,9 @@ public:
 private:
     bool fail(const QString& reason);
     bool Store(QString& field, const QString& value, int capacity, const QString& what);
+    bool failFromSystem();
+    // The queue and display name of the new printer: the name, or its first free copy.
+    bool ChooseNewQueue(QString* queue, QString* display);
 
     std::unique_ptr<PrintSystem> system_;
     QString moduleDirectory_;
@@ -89,6 +102,9 @@ private:
     QString printerName_;
     QString portName_;
     QString lastError_;
+    bool refused_ = false;
+    QString installedQueue_;
+    QString installedName_;
     QString setupProgram_;
     InstallWaits waits_;
 };

@@ -81,8 +81,7 @@ QString PurgeFailedCaption() {
 
 QString EarlierInstallations(int count, const QString& seriesName) {
     return tr("There are %1 %2 Drivers Installed\r\n\r\nPlease choose Delete or still Install")
-        .arg(count)
-        .arg(seriesName);
+        .arg(QString::number(count), seriesName);
 }
 QString Deleting(const QString& seriesName) {
     return tr("Deleting \"%1\" drivers ...").arg(seriesName);
@@ -96,10 +95,7 @@ QString DeleteFailed() {
 
 QString TooLong(const QString& what, int maxCharacters, const QString& value) {
     return tr("The %1 is %2 characters long; at most %3 are allowed: %4")
-        .arg(what)
-        .arg(value.size())
-        .arg(maxCharacters)
-        .arg(value);
+        .arg(what, QString::number(value.size()), QString::number(maxCharacters), value);
 }
 QString FieldPrinterName() {
     return tr("printer name");
@@ -112,8 +108,7 @@ QString FieldPortName() {
 }
 QString QueueNameTooLong(const QString& queue, int maxBytes) {
     return tr("The queue name \"%1\" is longer than the %2 bytes CUPS accepts.")
-        .arg(queue)
-        .arg(maxBytes);
+        .arg(queue, QString::number(maxBytes));
 }
 QString NoPrinterName() {
     return tr("No printer name was given.");
@@ -143,13 +138,169 @@ QString SetupTimedOut(int seconds) {
     return tr("The set-up program did not finish within %1 seconds and was ended.").arg(seconds);
 }
 QString SetupFailed(int exitStatus, const QString& output) {
-    return tr("The set-up program failed (exit status %1): %2").arg(exitStatus).arg(output);
+    return tr("The set-up program failed (exit status %1): %2")
+        .arg(QString::number(exitStatus), output);
 }
 QString PrinterNotCreated(const QString& queue) {
     return tr("The set-up program ended, but there is no printer %1.").arg(queue);
 }
 QString PrinterDeleteFailed(const QString& queue, const QString& reason) {
     return tr("Cannot delete the printer %1: %2").arg(queue, reason);
+}
+QString PrintSystemTimedOut(const QString& server, int seconds) {
+    return tr("The print system at %1 did not answer within %2 seconds (timed out).")
+        .arg(server, QString::number(seconds));
+}
+QString PrintSystemRefused(const QString& reason) {
+    return tr("The print system refused: %1").arg(reason);
+}
+QString PrintSystemNoAnswer(const QString& server, const QString& reason) {
+    return tr("The print system at %1 broke off without an answer (%2).").arg(server, reason);
+}
+QString CopyName(const QString& printerName, int copy) {
+    // Part of the printer's name, the same in every language.
+    return QStringLiteral("%1 (Copy %2)").arg(printerName, QString::number(copy));
+}
+QString DefaultPrinterFailed(const QString& name, const QString& reason) {
+    return tr("Cannot make %1 the default printer: %2").arg(name, reason);
+}
+
+QString NoInstallRights() {
+    return tr("Installing printers needs administrator rights, and Setwell is running without "
+              "them.");
+}
+QString CliNoInstallRights() {
+    return tr("Installing printers needs administrator rights: run setwell-cli as root, for "
+              "example with sudo.");
+}
+
+QString WizardCaption() {
+    return tr("Printer Driver Setup");
+}
+QString LicencePageTitle() {
+    return tr("Software lisence");
+}
+QString ModelPageTitle() {
+    return tr("Printer driver property");
+}
+QString PortPageTitle() {
+    return tr("Printer driver configure");
+}
+QString IAgree() {
+    return tr("I agree");
+}
+QString PrinterModel() {
+    return tr("Printer Model");
+}
+QString Series80() {
+    return tr("80 Series:");
+}
+QString Series76() {
+    return tr("76 Series:");
+}
+QString Series58() {
+    return tr("58 Series:");
+}
+QString Models80() {
+    return QStringLiteral("VK-400");
+}
+QString Models76() {
+    return QStringLiteral("VK-210,VK-220,VK-230");
+}
+QString Models58() {
+    return QStringLiteral("VK-110,VK-120,VK-130 VK-140,VK-150,VK-160,VK-170...");
+}
+QString Paper76() {
+    return tr("76mm Paper");
+}
+QString Paper57() {
+    return tr("57mm Paper");
+}
+QString DefaultPrinter() {
+    return tr("Default");
+}
+QString PortLabel() {
+    return tr("Port:");
+}
+QString ComGroup() {
+    return tr("COM");
+}
+QString BaudLabel() {
+    return tr("Baud:");
+}
+QString ParityLabel() {
+    return tr("Parity:");
+}
+QString DataBitsLabel() {
+    return tr("Databit:");
+}
+QString StopBitsLabel() {
+    return tr("Stopbit:");
+}
+QString FlowLabel() {
+    return tr("Flow control:");
+}
+QString UsbHint() {
+    return tr("If USB connected, please turn on the printer");
+}
+QString BackButton() {
+    return tr("Last<<");
+}
+QString NextButton() {
+    return tr("Next>>");
+}
+QString InstallButton() {
+    return tr("Install");
+}
+QString CancelButton() {
+    return tr("Cancel");
+}
+QString DeleteButton() {
+    return tr("Delete");
+}
+QString LicenceMissing(const QString& path) {
+    return tr("The licence text cannot be shown: %1 is missing. Setwell cannot go on without "
+              "it; press Cancel to leave.")
+        .arg(path);
+}
+QString LicenceUnreadable(const QString& path, const QString& reason) {
+    return tr("The licence text cannot be shown: %1 cannot be read (%2). Setwell cannot go on "
+              "without it; press Cancel to leave.")
+        .arg(path, reason);
+}
+QString LicenceNotUtf16(const QString& path) {
+    return tr("The licence text cannot be shown: %1 is damaged. Setwell cannot go on without "
+              "it; press Cancel to leave.")
+        .arg(path);
+}
+QString CheckingPrintSystem() {
+    return tr("Looking for the print system and the printer ports ...");
+}
+QString PrintSystemUnavailable(const QString& reason) {
+    return tr("The print system (CUPS) cannot be used, so no printer can be installed: %1")
+        .arg(reason);
+}
+QString RestartAsAdministrator() {
+    return tr("Restart as Administrator");
+}
+QString WaitingForAdministrator() {
+    return tr("Waiting for the administrator's password ...");
+}
+QString RestartFailed(const QString& reason) {
+    return tr("Setwell could not be started with administrator rights: %1").arg(reason);
+}
+QString NoPortFound() {
+    return tr("No printer port was found. Connect the printer, switch it on and start Setwell "
+              "again.");
+}
+QString InstallingOn(const QString& port) {
+    return tr("Installing on %1 ...").arg(port);
+}
+QString WhyDeleteFailed(const QStringList& reasons) {
+    QStringList lines;
+    for (const QString& r : reasons)
+        lines << r.trimmed();
+    return lines.join(u'\n');
 }
 
 QString CliUsage() {
@@ -217,9 +368,6 @@ QString CliPortsFailed(const QString& reason) {
 }
 QString CliCountFailed(const QString& reason) {
     return tr("Cannot list the printers: %1").arg(reason);
-}
-QString CliDefaultFailed(const QString& name, const QString& reason) {
-    return tr("Cannot make %1 the default printer: %2").arg(name, reason);
 }
 QString CliInstalling(const QString& name, const QString& port) {
     return tr("Installing %1 on %2 ...").arg(name, port);

@@ -52,6 +52,57 @@ QString SetupTimedOut(int seconds);
 QString SetupFailed(int exitStatus, const QString& output);
 QString PrinterNotCreated(const QString& queue);
 QString PrinterDeleteFailed(const QString& queue, const QString& reason);
+QString PrintSystemTimedOut(const QString& server, int seconds);
+QString PrintSystemRefused(const QString& reason);
+QString PrintSystemNoAnswer(const QString& server, const QString& reason);
+// The name of the N-th copy of a printer: "80mm Series Printer (Copy 1)".
+QString CopyName(const QString& printerName, int copy);
+QString DefaultPrinterFailed(const QString& name, const QString& reason);
+
+// Rights: one sentence, for the wizard and the command line.
+QString NoInstallRights();
+QString CliNoInstallRights();
+
+// The wizard window.
+QString WizardCaption();    // "Printer Driver Setup"
+QString LicencePageTitle(); // "Software lisence"
+QString ModelPageTitle();   // "Printer driver property"
+QString PortPageTitle();    // "Printer driver configure"
+QString IAgree();           // "I agree"
+QString PrinterModel();     // "Printer Model"
+QString Series80();         // "80 Series:"
+QString Series76();         // "76 Series:"
+QString Series58();         // "58 Series:"
+QString Models80();         // "VK-400" (the same in every language)
+QString Models76();         // "VK-210,VK-220,VK-230"
+QString Models58();         // "VK-110,VK-120,..."
+QString Paper76();          // "76mm Paper"
+QString Paper57();          // "57mm Paper"
+QString DefaultPrinter();   // "Default"
+QString PortLabel();        // "Port:"
+QString ComGroup();         // "COM"
+QString BaudLabel();        // "Baud:"
+QString ParityLabel();      // "Parity:"
+QString DataBitsLabel();    // "Databit:"
+QString StopBitsLabel();    // "Stopbit:"
+QString FlowLabel();        // "Flow control:"
+QString UsbHint();          // "If USB connected, please turn on the printer"
+QString BackButton();       // "Last<<"
+QString NextButton();       // "Next>>"
+QString InstallButton();    // "Install"
+QString CancelButton();     // "Cancel"
+QString DeleteButton();     // "Delete"
+QString LicenceMissing(const QString& path);
+QString LicenceUnreadable(const QString& path, const QString& reason);
+QString LicenceNotUtf16(const QString& path);
+QString CheckingPrintSystem();
+QString PrintSystemUnavailable(const QString& reason);
+QString RestartAsAdministrator();
+QString WaitingForAdministrator();
+QString RestartFailed(const QString& reason);
+QString NoPortFound();
+QString InstallingOn(const QString& port);
+QString WhyDeleteFailed(const QStringList& reasons);
 
 // setwell-cli
 QString CliUsage();
@@ -69,7 +120,6 @@ QString CliNoUsbPort();
 QString CliNoPorts();
 QString CliPortsFailed(const QString& reason);
 QString CliCountFailed(const QString& reason);
-QString CliDefaultFailed(const QString& name, const QString& reason);
 QString CliInstalling(const QString& name, const QString& port);
 
 } // namespace SetwellTexts

@@ -3,22 +3,34 @@
 #include <arpa/inet.h>
 #include <filesystem>
 #include <netinet/in.h>
+#include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-bool Connects(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// server: a socket path, or 127.0.0.1:PORT.
+bool Connects(const std::string& server) {
+    const bool local = server.front() == '/';
+    int fd = socket(local ? AF_UNIX : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    bool ok = false;
+    if (local) {
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        server.copy(a.sun_path, sizeof a.sun_path - 1);
+        ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    } else {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(std::stoi(server.substr(server.rfind(':') + 1))));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
     close(fd);
     return ok;
 }
@@ -41,11 +53,31 @@ int PrivateCupsd::FreeLoopbackPort() {
     return port;
 }
 
-PrivateCupsd::PrivateCupsd() {
+std::string PrivateCupsd::AccessSections(const std::string& config) {
+    std::istringstream in(config);
+    std::string out, line;
+    const char* closing = nullptr;
+    while (std::getline(in, line)) {
+        if (!closing) {
+            if (line.rfind("<Location", 0) == 0)
+                closing = "</Location>";
+            else if (line.rfind("<Policy", 0) == 0)
+                closing = "</Policy>";
+        }
+        if (closing) {
+            out += line + "\n";
+            if (line.rfind(closing, 0) == 0)
+                closing = nullptr;
+        }
+    }
+    return out;
+}
+
+PrivateCupsd::PrivateCupsd(Auth auth) {
     const std::string r = dir_.path();
     for (const char* d : {"etc", "log", "spool/tmp", "cache", "state", "data/model"})
         MakeDirs(r + "/" + d);
-    // Filters and backends run as lp and must reach the spool folder.
+    // Filters and backends run as lp and must reach the spool folder; other users the socket.
     chmod(r.c_str(), 0755);
     // The system's data files, but a model/ of our own for the driver store.
     for (const auto& e : fs::directory_iterator("/usr/share/cups"))
@@ -58,37 +90,43 @@ PrivateCupsd::PrivateCupsd() {
                        "/log/access_log\nErrorLog " + r + "/log/error_log\nPageLog " + r +
                        "/log/page_log\nPrintcap " + r +
                        "/etc/printcap\nUser lp\nGroup lp\nSystemGroup root\n");
-    // A busy port (another test took it meanwhile) makes cupsd exit: try another one.
-    for (int attempt = 0; attempt < 5 && !ok_; ++attempt)
-        ok_ = start();
+    const std::string stock = ReadFileBytes(kStockConfig);
+    const std::string policy = AccessSections(stock);
+    std::string authType = "None";
+    if (auth == Auth::Stock) {
+        // The stock file's own choice (Debian: Basic, which the socket turns into PeerCred).
+        authType = "Basic";
+        const auto at = stock.find("\nDefaultAuthType ");
+        if (at != std::string::npos) {
+            const auto begin = at + 17;
+            authType = stock.substr(begin, stock.find('\n', begin) - begin);
+        }
+    }
+    if (policy.find("<Policy default>") == std::string::npos)
+        return; // no stock policy: the test cannot run as it should
+    const std::string head =
+        "Browsing No\nWebInterface No\nDefaultAuthType " + authType + "\nLogLevel debug\n";
+    // Over TCP a port taken meanwhile by another test makes cupsd exit: try another one.
+    for (int attempt = 0; attempt < 5 && !ok_; ++attempt) {
+        if (auth == Auth::Stock) {
+            server_ = r + "/cups.sock";
+        } else {
+            const int port = FreeLoopbackPort();
+            server_ = "127.0.0.1:" + std::to_string(port);
+        }
+        ok_ = start(head, policy);
+    }
 }
 
-bool PrivateCupsd::start() {
+bool PrivateCupsd::start(const std::string& head, const std::string& policy) {
     const std::string r = dir_.path();
-    port_ = FreeLoopbackPort();
-    if (port_ == 0)
-        return false;
-    WriteFileBytes(r + "/etc/cupsd.conf", "Listen 127.0.0.1:" + std::to_string(port_) +
-                                              "\n"
-                                              "Browsing No\n"
-                                              "WebInterface No\n"
-                                              "DefaultAuthType None\n"
-                                              "LogLevel debug\n"
-                                              "<Location />\n"
-                                              "  Order allow,deny\n"
-                                              "  Allow all\n"
-                                              "</Location>\n"
-                                              "<Policy default>\n"
-                                              "  <Limit All>\n"
-                                              "    Order deny,allow\n"
-                                              "  </Limit>\n"
-                                              "</Policy>\n");
+    WriteFileBytes(r + "/etc/cupsd.conf", "Listen " + server_ + "\n" + head + policy);
     cupsd_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{access("/usr/sbin/cupsd", X_OK) == 0 ? "/usr/sbin/cupsd" : "cupsd",
                                  "-f", "-c", r + "/etc/cupsd.conf", "-s",
                                  r + "/etc/cups-files.conf"},
         r + "/log/cupsd.out", r + "/log/cupsd.err");
-    const bool up = WaitUntil(10000, [&] { return !cupsd_->running() || Connects(port_); });
+    const bool up = WaitUntil(20000, [&] { return !cupsd_->running() || Connects(server_); });
     if (up && cupsd_->running())
         return true;
     cupsd_.reset();

@@ -1,8 +1,12 @@
 #pragma once
 // A private cupsd for one test: every folder (configuration, state, cache, spool, logs and a
-// data folder whose model/ is the driver store) lives in a temp folder; it listens on
-// 127.0.0.1 at a free port only, and is ended by its PID when the object goes. The system's
-// CUPS is never touched.
+// data folder whose model/ is the driver store) lives in a temp folder, and it is ended by its
+// PID when the object goes. The system's CUPS is never touched.
+//
+// It runs with the distribution's own access policy (the Location and Policy sections of the
+// cups-daemon package's stock cupsd.conf) and is reached, as on a desktop, through a Unix
+// socket in its folder, so CUPS checks who asks exactly as it would for a user: root passes
+// (peer credentials, SystemGroup root), anyone else is refused administration.
 
 #include "Process.h"
 #include "TempDir.h"
@@ -12,29 +16,40 @@
 
 class PrivateCupsd {
 public:
-    PrivateCupsd();
+    // How administration is authorised: the stock default (Basic: peer credentials over the
+    // socket), or with authentication off (None: by the requesting-user-name of each request),
+    // reached over loopback TCP as a print server on the network is, where no peer credentials
+    // can stand in for a missing name.
+    enum class Auth { Stock, None };
+
+    explicit PrivateCupsd(Auth auth = Auth::Stock);
     ~PrivateCupsd();
     PrivateCupsd(const PrivateCupsd&) = delete;
     PrivateCupsd& operator=(const PrivateCupsd&) = delete;
 
     bool ok() const { return ok_; }
-    int port() const { return port_; }
-    // For CUPS_SERVER: "127.0.0.1:PORT" (TCP: over the local socket cupsGetPPD fails).
-    std::string server() const { return "127.0.0.1:" + std::to_string(port_); }
+    // For CUPS_SERVER: the path of its socket, or 127.0.0.1:PORT with Auth::None.
+    std::string server() const { return server_; }
     // For CUPS_DATADIR: the private data folder (the system's files, its own model/).
     std::string dataDir() const { return dir_.file("data"); }
     std::string modelDir() const { return dir_.file("data/model"); }
     std::string errorLog() const { return dir_.file("log/error_log"); }
     std::string root() const { return dir_.path(); }
 
+    // Where the stock policy is taken from: the package's pristine copy, which no local edit of
+    // /etc/cups/cupsd.conf changes.
+    static constexpr const char* kStockConfig = "/usr/share/cups/cupsd.conf.default";
+    // The Location and Policy sections of a cupsd.conf text, verbatim.
+    static std::string AccessSections(const std::string& config);
+
     // A loopback TCP port that was free a moment ago.
     static int FreeLoopbackPort();
 
 private:
-    bool start();
+    bool start(const std::string& head, const std::string& policy);
 
     TempDir dir_;
-    int port_ = 0;
+    std::string server_;
     std::unique_ptr<ChildProcess> cupsd_;
     bool ok_ = false;
 };

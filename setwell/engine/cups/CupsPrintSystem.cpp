@@ -2,6 +2,7 @@
 
 #include "SetwellTexts.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <cups/cups.h>
 #include <memory>
@@ -19,13 +20,8 @@ struct IppDelete {
 };
 using Ipp = std::unique_ptr<ipp_t, IppDelete>;
 
-Http Connect() {
-    return Http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                             30000, nullptr));
-}
-
-QString CupsError() {
-    return QString::fromUtf8(cupsLastErrorString());
+QString Server() {
+    return QString::fromUtf8(cupsServer());
 }
 
 QString PrinterUri(const QString& queue) {
@@ -40,39 +36,107 @@ QString Text(ipp_attribute_t* attr) {
     return s ? QString::fromUtf8(s) : QString();
 }
 
+bool IsRefusal(ipp_status_t status) {
+    return status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHORIZED ||
+           status == IPP_STATUS_ERROR_NOT_AUTHENTICATED ||
+           status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED;
+}
+
+// A new request that names the user, as lp, lpadmin and cancel do.
+ipp_t* NewRequest(ipp_op_t op) {
+    ipp_t* request = ippNewRequest(op);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    return request;
+}
+
+int TimedOut(http_t*, void* flag) {
+    *static_cast<bool*>(flag) = true;
+    return 0; // give up: do not wait any longer
+}
+
 } // namespace
+
+// One connection with its bound, the request and its answer.
+struct CupsPrintSystem::Request {
+    Request(ipp_op_t op, int seconds) : ipp(NewRequest(op)), seconds(seconds) {}
+    ~Request() {
+        if (ipp)
+            ippDelete(ipp);
+    }
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+
+    bool connect() {
+        http.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                seconds * 1000, nullptr));
+        if (http)
+            httpSetTimeout(http.get(), seconds, TimedOut, &timedOut);
+        return http != nullptr;
+    }
+
+    ipp_t* ipp;
+    int seconds;
+    bool timedOut = false;
+    Http http;
+    Ipp answer;
+    ipp_status_t status = IPP_STATUS_OK;
+};
 
 CupsPrintSystem::CupsPrintSystem() = default;
 
-std::optional<std::vector<PrinterRecord>> CupsPrintSystem::printers() {
-    Http http = Connect();
-    if (!http) {
-        lastError_ = SetwellTexts::PrintSystemUnreachable(QString::fromUtf8(cupsServer()));
-        return std::nullopt;
+bool CupsPrintSystem::failWith(PrintSystemFailure failure, const QString& error) {
+    lastFailure_ = failure;
+    lastError_ = error;
+    return false;
+}
+
+bool CupsPrintSystem::run(Request& r, const char* resource) {
+    lastFailure_ = PrintSystemFailure::None;
+    if (!r.connect())
+        return failWith(PrintSystemFailure::Unreachable,
+                        SetwellTexts::PrintSystemUnreachable(Server()));
+    ipp_t* request = r.ipp;
+    r.ipp = nullptr; // cupsDoRequest takes it
+    r.answer.reset(cupsDoRequest(r.http.get(), request, resource));
+    r.status = cupsLastError();
+    if (r.timedOut)
+        return failWith(PrintSystemFailure::TimedOut,
+                        SetwellTexts::PrintSystemTimedOut(Server(), r.seconds));
+    // CUPS answers "not found" when it has nothing to list.
+    if (r.status == IPP_STATUS_ERROR_NOT_FOUND)
+        return true;
+    if (IsRefusal(r.status))
+        return failWith(PrintSystemFailure::Refused,
+                        SetwellTexts::PrintSystemRefused(QString::fromUtf8(cupsLastErrorString())));
+    if (!r.answer || r.status > IPP_STATUS_OK_CONFLICTING) {
+        const QString why = QString::fromUtf8(cupsLastErrorString());
+        // A dropped connection leaves libcups with errno's text, which may be "Success".
+        return failWith(PrintSystemFailure::Other,
+                        r.answer ? why : SetwellTexts::PrintSystemNoAnswer(Server(), why));
     }
-    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    return true;
+}
+
+std::optional<std::vector<PrinterRecord>> CupsPrintSystem::printers() {
+    Request r(IPP_OP_CUPS_GET_PRINTERS, kRequestSeconds);
     static const char* const wanted[] = {"printer-name", "printer-info", "printer-make-and-model",
                                          "printer-type"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+    ippAddStrings(r.ipp, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(wanted)), nullptr, wanted);
-    Ipp response(cupsDoRequest(http.get(), request, "/"));
-    const ipp_status_t status = cupsLastError();
-    // CUPS answers "not found" when it has no printer at all.
-    if (status == IPP_STATUS_ERROR_NOT_FOUND)
-        return std::vector<PrinterRecord>{};
-    if (!response || status > IPP_STATUS_OK_CONFLICTING) {
-        lastError_ = CupsError();
+    if (!run(r, "/"))
         return std::nullopt;
-    }
     std::vector<PrinterRecord> list;
+    if (r.status == IPP_STATUS_ERROR_NOT_FOUND || !r.answer)
+        return list;
     PrinterRecord current;
     auto flush = [&] {
         if (!current.queue.isEmpty())
             list.push_back(current);
         current = {};
     };
-    for (ipp_attribute_t* attr = ippFirstAttribute(response.get()); attr;
-         attr = ippNextAttribute(response.get())) {
+    for (ipp_attribute_t* attr = ippFirstAttribute(r.answer.get()); attr;
+         attr = ippNextAttribute(r.answer.get())) {
         const char* name = ippGetName(attr);
         if (!name || ippGetGroupTag(attr) != IPP_TAG_PRINTER) {
             flush();
@@ -93,73 +157,59 @@ std::optional<std::vector<PrinterRecord>> CupsPrintSystem::printers() {
 }
 
 std::optional<QStringList> CupsPrintSystem::deviceUris(const QStringList& schemes) {
-    Http http = Connect();
-    if (!http) {
-        lastError_ = SetwellTexts::PrintSystemUnreachable(QString::fromUtf8(cupsServer()));
-        return std::nullopt;
-    }
     // Never ask without include-schemes: the snmp and dnssd backends would search the network.
-    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEVICES);
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "timeout", kDeviceTimeoutSeconds);
+    Request r(IPP_OP_CUPS_GET_DEVICES, kDeviceTimeoutSeconds + kRequestSeconds);
+    ippAddInteger(r.ipp, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "timeout", kDeviceTimeoutSeconds);
     std::vector<QByteArray> names;
     for (const QString& s : schemes)
         names.push_back(s.toUtf8());
     std::vector<const char*> values;
     for (const auto& n : names)
         values.push_back(n.constData());
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "include-schemes",
+    ippAddStrings(r.ipp, IPP_TAG_OPERATION, IPP_TAG_NAME, "include-schemes",
                   static_cast<int>(values.size()), nullptr, values.data());
-    Ipp response(cupsDoRequest(http.get(), request, "/"));
-    const ipp_status_t status = cupsLastError();
-    QStringList uris;
-    if (status == IPP_STATUS_ERROR_NOT_FOUND)
-        return uris;
-    if (!response || status > IPP_STATUS_OK_CONFLICTING) {
-        lastError_ = CupsError();
+    if (!run(r, "/"))
         return std::nullopt;
-    }
-    for (ipp_attribute_t* attr = ippFindAttribute(response.get(), "device-uri", IPP_TAG_URI); attr;
-         attr = ippFindNextAttribute(response.get(), "device-uri", IPP_TAG_URI))
+    QStringList uris;
+    if (!r.answer)
+        return uris;
+    for (ipp_attribute_t* attr = ippFindAttribute(r.answer.get(), "device-uri", IPP_TAG_URI); attr;
+         attr = ippFindNextAttribute(r.answer.get(), "device-uri", IPP_TAG_URI))
         uris << Text(attr);
     return uris;
 }
 
 bool CupsPrintSystem::purgeJobs(const QString& queue, int* status) {
-    Http http = Connect();
-    const ipp_status_t result =
-        http ? cupsCancelJob2(http.get(), queue.toUtf8().constData(), CUPS_JOBID_ALL, 1)
-             : IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
-    if (result <= IPP_STATUS_OK_CONFLICTING)
-        return true;
-    if (status)
-        *status = static_cast<int>(result);
-    lastError_ =
-        http ? CupsError() : SetwellTexts::PrintSystemUnreachable(QString::fromUtf8(cupsServer()));
-    return false;
+    Request r(IPP_OP_PURGE_JOBS, kRequestSeconds);
+    ippAddString(r.ipp, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 PrinterUri(queue).toUtf8().constData());
+    ippAddBoolean(r.ipp, IPP_TAG_OPERATION, "purge-jobs", 1);
+    const bool ok = run(r, "/jobs/") || r.status == IPP_STATUS_ERROR_NOT_FOUND;
+    if (!ok && status)
+        *status = static_cast<int>(r.status);
+    return ok;
 }
 
 bool CupsPrintSystem::deletePrinter(const QString& queue) {
-    Http http = Connect();
-    if (!http) {
-        lastError_ = SetwellTexts::PrintSystemUnreachable(QString::fromUtf8(cupsServer()));
-        return false;
-    }
-    ipp_t* request = ippNewRequest(IPP_OP_CUPS_DELETE_PRINTER);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+    Request r(IPP_OP_CUPS_DELETE_PRINTER, kRequestSeconds);
+    ippAddString(r.ipp, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                  PrinterUri(queue).toUtf8().constData());
-    Ipp response(cupsDoRequest(http.get(), request, "/admin/"));
-    if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
-        lastError_ = CupsError();
+    if (!run(r, "/admin/"))
         return false;
-    }
+    if (r.status == IPP_STATUS_ERROR_NOT_FOUND)
+        return failWith(PrintSystemFailure::Other, QString::fromUtf8(cupsLastErrorString()));
     return true;
 }
 
-std::optional<QString> CupsPrintSystem::stageDriver(const QString& driverPath) {
-    auto model = store_.stage(driverPath);
-    if (!model)
-        lastError_ = store_.lastError();
-    return model;
+std::optional<StagedDriver> CupsPrintSystem::stageDriver(const QString& driverPath) {
+    auto staged = store_.stage(driverPath);
+    if (!staged)
+        failWith(PrintSystemFailure::Other, store_.lastError());
+    return staged;
+}
+
+bool CupsPrintSystem::discardDriver(const QString& driverPath) {
+    return store_.discard(driverPath) || failWith(PrintSystemFailure::Other, store_.lastError());
 }
 
 std::optional<QStringList> CupsPrintSystem::storedDrivers() {
@@ -169,17 +219,16 @@ std::optional<QStringList> CupsPrintSystem::storedDrivers() {
 bool CupsPrintSystem::deleteDriver(const QString& modelName) {
     if (store_.remove(modelName))
         return true;
-    lastError_ = store_.lastError();
-    return false;
+    return failWith(PrintSystemFailure::Other, store_.lastError());
 }
 
 QString CupsPrintSystem::setupProgram() const {
-    // Ordinary users often lack /usr/sbin in PATH.
-    QString path = QStandardPaths::findExecutable(QStringLiteral("lpadmin"));
-    if (path.isEmpty())
-        path = QStandardPaths::findExecutable(
-            QStringLiteral("lpadmin"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-    return path.isEmpty() ? QStringLiteral("/usr/sbin/lpadmin") : path;
+    // The system's own lpadmin first: run as root, an inherited PATH must not choose the program.
+    for (const char* path : {"/usr/sbin/lpadmin", "/sbin/lpadmin"})
+        if (QFileInfo(QString::fromLatin1(path)).isExecutable())
+            return QString::fromLatin1(path);
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("lpadmin"));
+    return found.isEmpty() ? QStringLiteral("/usr/sbin/lpadmin") : found;
 }
 
 QStringList CupsPrintSystem::installArguments(const QString& queue, const QString& displayName,

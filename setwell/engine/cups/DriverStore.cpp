@@ -7,13 +7,20 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <unistd.h>
 
 namespace {
 const QString kSubFolder = QStringLiteral("model/setwell");
 const QString kModelPrefix = QStringLiteral("setwell/");
+constexpr qint64 kHeaderBytes = 64 * 1024;
 
 QStringList PpdFiles(const QDir& dir) {
     return dir.entryList({QStringLiteral("*.ppd")}, QDir::Files, QDir::Name);
+}
+
+QString ModelNameOfFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? DriverStore::ModelNameOf(f.read(kHeaderBytes)) : QString();
 }
 } // namespace
 
@@ -26,17 +33,17 @@ DriverStore::DriverStore(const QString& dataDir) {
     folder_ = QDir(data).filePath(kSubFolder);
 }
 
-std::optional<QString> DriverStore::stage(const QString& driverPath) {
+std::optional<StagedDriver> DriverStore::stage(const QString& driverPath) {
     const QString name = QFileInfo(driverPath).fileName();
     const QString target = QDir(folder_).filePath(name);
-    if (QFileInfo::exists(target))
-        return kModelPrefix + name;
     QFile source(driverPath);
     if (!source.open(QIODevice::ReadOnly)) {
         lastError_ = SetwellTexts::DriverFileUnreadable(driverPath, source.errorString());
         return std::nullopt;
     }
     const QByteArray bytes = source.readAll();
+    if (QFileInfo::exists(target) && ModelNameOfFile(target) == ModelNameOf(bytes))
+        return StagedDriver{kModelPrefix + name, false};
     if (!QDir().mkpath(folder_)) {
         lastError_ = SetwellTexts::DriverStoreUnwritable(folder_, QString());
         return std::nullopt;
@@ -49,7 +56,23 @@ std::optional<QString> DriverStore::stage(const QString& driverPath) {
     // cupsd's helper runs as an unprivileged user and must read the file.
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                       QFile::ReadOther);
-    return kModelPrefix + name;
+    return StagedDriver{kModelPrefix + name, true};
+}
+
+bool DriverStore::discard(const QString& driverPath) {
+    QFile f(QDir(folder_).filePath(QFileInfo(driverPath).fileName()));
+    if (f.remove())
+        return true;
+    lastError_ = SetwellTexts::DriverStoreUnwritable(f.fileName(), f.errorString());
+    return false;
+}
+
+bool DriverStore::writable() const {
+    // The store, or the nearest folder above it that exists (where it would be created).
+    QFileInfo at(folder_);
+    while (!at.exists() && !at.isRoot() && at.absoluteFilePath() != at.absolutePath())
+        at = QFileInfo(at.absolutePath());
+    return ::access(QFile::encodeName(at.absoluteFilePath()).constData(), W_OK | X_OK) == 0;
 }
 
 std::optional<QStringList> DriverStore::models() const {
@@ -61,7 +84,7 @@ std::optional<QStringList> DriverStore::models() const {
         QFile f(dir.filePath(file));
         if (!f.open(QIODevice::ReadOnly))
             continue;
-        names << ModelNameOf(f.read(64 * 1024));
+        names << ModelNameOf(f.read(kHeaderBytes));
     }
     return names;
 }
@@ -72,7 +95,7 @@ bool DriverStore::remove(const QString& modelName) {
     bool ok = true;
     for (const QString& file : dir.exists() ? PpdFiles(dir) : QStringList()) {
         QFile f(dir.filePath(file));
-        if (!f.open(QIODevice::ReadOnly) || ModelNameOf(f.read(64 * 1024)) != modelName)
+        if (!f.open(QIODevice::ReadOnly) || ModelNameOf(f.read(kHeaderBytes)) != modelName)
             continue;
         f.close();
         found = true;

@@ -2,6 +2,8 @@
 // The driver store: the PPD files Setwell put into model/setwell/ under CUPS's data folder
 // (CUPS_DATADIR, default /usr/share/cups), where lpadmin -m finds them.
 
+#include "PrintSystem.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -13,10 +15,16 @@ public:
 
     const QString& folder() const { return folder_; }
 
-    // Copies the driver file into the store when no file of that name is there yet (written to
-    // a temporary file and renamed, so lpadmin never sees half a file). Returns the model
-    // argument "setwell/FILE.ppd".
-    std::optional<QString> stage(const QString& driverPath);
+    // Copies the driver file into the store when no file of that name with the same ModelName
+    // is there (a stale or foreign file of that name is replaced: counting and removal key on
+    // the ModelName). Written to a temporary file and renamed, so lpadmin never sees half a file.
+    // The model argument is "setwell/FILE.ppd".
+    std::optional<StagedDriver> stage(const QString& driverPath);
+    // Removes the store's copy of that driver file.
+    bool discard(const QString& driverPath);
+
+    // Whether this process may write the store (or create it).
+    bool writable() const;
 
     // Model names of the PPD files in the store, in file-name order.
     std::optional<QStringList> models() const;

@@ -1,6 +1,7 @@
 #pragma once
-// Tests against a private cupsd: each test starts its own and points libcups, lpadmin, lp and
-// setwell-cli at it (CUPS_SERVER on loopback TCP, CUPS_DATADIR for the driver store).
+// Tests against a private cupsd with the distribution's own policy: each test starts its own
+// and points libcups, lpadmin, lp and setwell-cli at it (CUPS_SERVER: its socket,
+// CUPS_DATADIR: its data folder with the driver store).
 
 #include "CupsPrintSystem.h"
 #include "PrivateCupsd.h"
@@ -13,33 +14,46 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// Points this process (and the programs it starts) at one private cupsd while it lives.
+class UseCupsd {
+public:
+    explicit UseCupsd(const PrivateCupsd& cupsd)
+        : server_("CUPS_SERVER", cupsd.server()), data_("CUPS_DATADIR", cupsd.dataDir()) {
+        // libcups remembers its server per thread; this thread may have asked another one.
+        cupsSetServer(cupsd.server().c_str());
+    }
+    ~UseCupsd() { cupsSetServer(nullptr); }
+    UseCupsd(const UseCupsd&) = delete;
+    UseCupsd& operator=(const UseCupsd&) = delete;
+
+private:
+    ScopedEnv server_, data_;
+};
+
 class CupsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(cupsd_.ok()) << ReadFileBytes(cupsd_.errorLog());
-        server_ = std::make_unique<ScopedEnv>("CUPS_SERVER", cupsd_.server());
-        data_ = std::make_unique<ScopedEnv>("CUPS_DATADIR", cupsd_.dataDir());
-        // libcups remembers its server per thread; this thread may have asked another one.
-        cupsSetServer(cupsd_.server().c_str());
+        use_ = std::make_unique<UseCupsd>(cupsd_);
     }
-    void TearDown() override { cupsSetServer(nullptr); }
+    void TearDown() override { use_.reset(); }
 
     std::string storeFile(const std::string& name) const {
         return cupsd_.modelDir() + "/setwell/" + name;
     }
 
     // A queue made directly with lpadmin, as an earlier run or another tool leaves it.
-    void AddQueue(const std::string& queue, const std::string& driverFile = "VK300EN.ppd") {
+    static void AddQueue(const std::string& queue, const std::string& driverFile = "VK300EN.ppd") {
         CupsPrintSystem system;
-        const auto model =
+        const auto staged =
             system.stageDriver(":/setwell/drivers/" + QString::fromStdString(driverFile));
-        ASSERT_TRUE(model) << system.lastError().toStdString();
-        const auto r = RunCommand(
-            {"lpadmin", "-p", queue, "-v", "serial:/dev/null", "-m", model->toStdString(), "-E"});
+        ASSERT_TRUE(staged) << system.lastError().toStdString();
+        const auto r = RunCommand({"lpadmin", "-p", queue, "-v", "serial:/dev/null", "-m",
+                                   staged->model.toStdString(), "-E"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
     }
 
-    QStringList Queues() {
+    static QStringList Queues() {
         QStringList names;
         CupsPrintSystem system;
         for (const auto& p : system.printers().value_or(std::vector<PrinterRecord>{}))
@@ -47,11 +61,8 @@ protected:
         return names;
     }
 
-    std::string DefaultPrinter() {
-        const auto r = RunCommand({"lpstat", "-d"});
-        return r.out;
-    }
+    static std::string DefaultPrinter() { return RunCommand({"lpstat", "-d"}).out; }
 
     PrivateCupsd cupsd_;
-    std::unique_ptr<ScopedEnv> server_, data_;
+    std::unique_ptr<UseCupsd> use_;
 };

@@ -1,5 +1,6 @@
 #include "ComSettings.h"
 #include "CupsFixture.h"
+#include "DeleteThread.h"
 #include "InstallThread.h"
 #include "PrinterInstaller.h"
 #include "PrinterSeries.h"
@@ -190,12 +191,22 @@ TEST_F(CupsTest, OverLongFieldsAreRejectedNotCut) {
     EXPECT_NE(r.exitCode, 0);
 }
 
-TEST_F(CupsTest, TheStoreKeepsADriverThatIsAlreadyThere) {
+TEST_F(CupsTest, TheStoreKeepsItsOwnDriverAndReplacesAForeignOne) {
     MakeDirs(cupsd_.modelDir() + "/setwell");
-    const std::string ppd = ReadFileBytes(SETWELL_RES "/VK300EN.ppd") + "*% kept\n";
-    WriteFileBytes(storeFile("VK300EN.ppd"), ppd);
-    PrinterInstaller installer;
-    Fill(installer, QStringLiteral("serial:/dev/null"));
-    ASSERT_TRUE(installer.Install()) << installer.lastError().toStdString();
-    EXPECT_EQ(ReadFileBytes(storeFile("VK300EN.ppd")), ppd);
+    const std::string shipped = ReadFileBytes(SETWELL_RES "/VK300EN.ppd");
+    const std::string kept = shipped + "*% kept\n";
+    std::string foreign = shipped;
+    foreign.replace(foreign.find("*ModelName: \"80mm"), 17, "*ModelName: \"Else");
+    struct Row {
+        std::string before, after;
+    };
+    for (const Row& row : {Row{kept, kept}, Row{foreign, shipped}}) {
+        WriteFileBytes(storeFile("VK300EN.ppd"), row.before);
+        PrinterInstaller installer;
+        Fill(installer, QStringLiteral("serial:/dev/null"));
+        ASSERT_TRUE(installer.Install()) << installer.lastError().toStdString();
+        EXPECT_EQ(ReadFileBytes(storeFile("VK300EN.ppd")), row.after);
+        EXPECT_EQ(installer.CountInstalledDrivers(installer.GetPrinterName()), 1);
+        ASSERT_TRUE(RemovePrinterInstances(installer, installer.GetPrinterName()).ok);
+    }
 }

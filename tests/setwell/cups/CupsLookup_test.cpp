@@ -22,6 +22,17 @@ public:
 private:
     PrinterRecord connection_;
 };
+
+// CUPS drops the jobs of a deleted queue by itself, so whether the purge ran shows only in
+// between: this print system looks at the queue's jobs just before it deletes the queue.
+class JobsBeforeDeletion : public CupsPrintSystem {
+public:
+    bool deletePrinter(const QString& queue) override {
+        jobsSeen.push_back(RunCommand({"lpstat", "-o", queue.toStdString()}).out);
+        return CupsPrintSystem::deletePrinter(queue);
+    }
+    std::vector<std::string> jobsSeen;
+};
 } // namespace
 
 TEST_F(CupsTest, CopiesAndNamesThatOnlyContainTheSeries) {
@@ -72,15 +83,18 @@ TEST_F(CupsTest, RemovalTakesJobsPrinterAndDriver) {
             0);
     ASSERT_FALSE(RunCommand({"lpstat", "-o", "80mm_Series_Printer"}).out.empty());
 
-    PrinterInstaller remover;
+    auto system = std::make_unique<JobsBeforeDeletion>();
+    const auto& jobsSeen = system->jobsSeen;
+    PrinterInstaller remover(std::move(system));
     DeleteThread worker(remover, k80);
     ASSERT_TRUE(worker.start());
     const RemovalResult result = worker.wait();
     EXPECT_TRUE(worker.finished());
     EXPECT_TRUE(result.ok) << result.messages.join(' ').toStdString();
     EXPECT_EQ(result.found, QStringList({"80mm_Series_Printer"}));
+    // The jobs were gone while the queue still stood.
+    EXPECT_EQ(jobsSeen, std::vector<std::string>({""}));
     EXPECT_TRUE(Queues().isEmpty());
-    EXPECT_TRUE(RunCommand({"lpstat", "-o"}).out.empty());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(storeFile("VK300EN.ppd"))));
     // No printer at all: the count says -1, as it always did, and callers take it as none.
     EXPECT_EQ(remover.CountInstalledDrivers(k80), -1);
@@ -116,7 +130,8 @@ TEST_F(CupsTest, ConnectionsAreCountedButNeverLookedUpOrRemoved) {
 }
 
 TEST_F(CupsTest, AnUnreachablePrintSystemGivesMinusOne) {
-    cupsSetServer(("127.0.0.1:" + std::to_string(PrivateCupsd::FreeLoopbackPort())).c_str());
+    TempDir away;
+    cupsSetServer(away.file("no-cupsd.sock").c_str());
     PrinterInstaller installer;
     EXPECT_EQ(installer.CountInstalledDrivers(k80), -1);
     EXPECT_FALSE(installer.lastError().isEmpty());

@@ -111,7 +111,7 @@ TEST_F(CupsTest, CliFailuresSayWhyAndExitNonZero) {
          1,
          "Printer driver installation failed!\n",
          "Bad device-uri scheme"},
-        {{"install", "--series", "80", "--usb"}, 2, "", "USB printer is not plugged in"},
+        {{"install", "--series", "80", "--usb"}, 1, "", "USB printer is not plugged in"},
         {{"install", "--series", "80", "--port", "socket://127.0.0.1:9", "--serial",
           "9600,n,8,1,p"},
          2,
@@ -129,11 +129,37 @@ TEST_F(CupsTest, CliFailuresSayWhyAndExitNonZero) {
         EXPECT_TRUE(Contains(r.err, row.err)) << r.err;
     }
     EXPECT_TRUE(Queues().isEmpty());
-    // A print system that is not there is an error, not a count.
-    ScopedEnv away("CUPS_SERVER", "127.0.0.1:" + std::to_string(PrivateCupsd::FreeLoopbackPort()));
-    const auto r = Cli({"count", "--series", "80"});
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_TRUE(Contains(r.err, "Cannot list the printers")) << r.err;
+}
+
+TEST(SetwellCli, APrintSystemThatIsNotThereOrNeverAnswersIsAFailureNotBadInput) {
+    FakeDeviceTree tree;
+    TempDir dir;
+    // Accepts connections (the kernel does, into the backlog) but never answers.
+    const int port = PrivateCupsd::FreeLoopbackPort();
+    TcpPeer silent("127.0.10.1", port);
+    ASSERT_TRUE(silent.ok());
+    struct Row {
+        std::string server;
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::string away = dir.file("no-cupsd.sock");
+    const std::string mute = "127.0.10.1:" + std::to_string(port);
+    const std::vector<Row> rows = {
+        {away, {"count", "--series", "80"}, "Cannot list the printers: Cannot reach"},
+        {away, {"ports"}, "Cannot list the ports: Cannot reach"},
+        {away, {"install", "--series", "80"}, "Cannot list the ports: Cannot reach"},
+        {away, {"remove", "--series", "80"}, "Cannot reach"},
+        {mute, {"count", "--series", "80"}, "did not answer within 15 seconds (timed out)"},
+    };
+    for (const auto& row : rows) {
+        ScopedEnv server("CUPS_SERVER", row.server);
+        ScopedEnv data("CUPS_DATADIR", dir.file("data"));
+        const auto r = Cli(row.args);
+        EXPECT_EQ(r.exitCode, 1) << row.args[0] << " " << r.err;
+        EXPECT_TRUE(Contains(r.err, row.err)) << row.args[0] << " " << r.err;
+        EXPECT_FALSE(Contains(r.err, "Success")) << r.err;
+    }
 }
 
 TEST_F(CupsTest, CliSpeaksChineseOnlyForZhCN) {

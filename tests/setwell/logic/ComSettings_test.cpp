@@ -80,3 +80,11 @@ TEST(ComSettings, OnlySerialUrisTakeSettings) {
     EXPECT_EQ(WriteComSettings(QStringLiteral("serial:/dev/ttyUSB0"), ComSettings{}),
               QStringLiteral("serial:/dev/ttyUSB0?baud=9600+bits=8+parity=none+flow=hard+stop=1"));
 }
+
+TEST(ComSettings, APercentInThePathStaysAsItIs) {
+    for (const char* path : {"serial:/tmp/%3tty", "serial:/tmp/%1%2%6/a", "serial:/dev/100%"})
+        EXPECT_EQ(WriteComSettings(QString::fromLatin1(path), ComSettings{}),
+                  QString::fromLatin1(path) +
+                      QStringLiteral("?baud=9600+bits=8+parity=none+flow=hard+stop=1"))
+            << path;
+}

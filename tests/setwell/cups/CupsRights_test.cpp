@@ -1,0 +1,98 @@
+#include "CupsFixture.h"
+#include "DeleteThread.h"
+#include "FakeDeviceTree.h"
+#include "PrinterInstaller.h"
+
+#include <QFile>
+#include <sys/stat.h>
+
+namespace {
+const QString k80 = QStringLiteral("80mm Series Printer");
+
+std::string DeviceOf(const std::string& queue) {
+    const std::string all = RunCommand({"lpstat", "-v", queue}).out;
+    const auto at = all.find(": ");
+    return at == std::string::npos ? std::string() : all.substr(at + 2, all.find('\n') - at - 2);
+}
+
+bool Install(const QString& port) {
+    PrinterInstaller installer;
+    installer.setWaits({std::chrono::seconds(120), std::chrono::milliseconds(0), {}});
+    return installer.SetPrinterName(k80) && installer.SetInfFile(QStringLiteral("VK300EN.ppd")) &&
+           installer.SetPortName(port) && installer.Install();
+}
+
+// setwell-cli as the unprivileged user nobody.
+CommandResult CliAsNobody(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                  "--",      SETWELL_CLI};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunCommand(argv, 120000);
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+} // namespace
+
+// Under the distribution's policy, administration passes for root whether CUPS authenticates
+// the socket's peer (the stock set-up) or goes by the name each request gives (authentication
+// off): a request without the user's name would be refused there.
+TEST(CupsRights, RootAdministersUnderEitherStockPolicy) {
+    for (const auto auth : {PrivateCupsd::Auth::Stock, PrivateCupsd::Auth::None}) {
+        SCOPED_TRACE(auth == PrivateCupsd::Auth::Stock ? "stock" : "authentication off");
+        PrivateCupsd cupsd(auth);
+        ASSERT_TRUE(cupsd.ok()) << ReadFileBytes(cupsd.errorLog());
+        UseCupsd use(cupsd);
+
+        ASSERT_TRUE(Install(QStringLiteral("serial:/dev/null")));
+        // Install again beside it: a new copy, the old printer untouched.
+        ASSERT_TRUE(Install(QStringLiteral("serial:/dev/zero")));
+        EXPECT_EQ(DeviceOf("80mm_Series_Printer"), "serial:/dev/null");
+        EXPECT_EQ(DeviceOf("80mm_Series_Printer_(Copy_1)"), "serial:/dev/zero");
+        CupsPrintSystem system;
+        const auto printers = system.printers();
+        ASSERT_TRUE(printers && printers->size() == 2);
+        EXPECT_EQ(printers->at(1).displayName, QStringLiteral("80mm Series Printer (Copy 1)"));
+
+        PrinterInstaller remover;
+        EXPECT_EQ(remover.CountInstalledDrivers(k80), 2);
+        // Both printers go; the copy's driver name names no driver, so this run fails.
+        const RemovalResult first = RemovePrinterInstances(remover, k80);
+        EXPECT_FALSE(first.ok);
+        EXPECT_FALSE(first.refused) << first.messages.join(' ').toStdString();
+        EXPECT_TRUE(system.printers().value().empty());
+        EXPECT_TRUE(RemovePrinterInstances(remover, k80).ok);
+    }
+}
+
+TEST_F(CupsTest, WithoutRightsNothingIsInstalledAndTheUserIsToldWhy) {
+    FakeDeviceTree tree;
+    AddQueue("80mm_Series_Printer");
+    const auto before = ReadFileBytes(cupsd_.errorLog()).size();
+    // The driver store belongs to root: nothing is tried.
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"install", "--series", "80", "--port", "serial:/dev/null"},
+             {"remove", "--series", "80"}}) {
+        const auto r = CliAsNobody(args);
+        EXPECT_EQ(r.exitCode, 1) << args[0] << r.err;
+        EXPECT_TRUE(Contains(r.err, "needs administrator rights")) << args[0] << r.err;
+    }
+    EXPECT_EQ(ReadFileBytes(cupsd_.errorLog()).size(), before);
+
+    // A store nobody may write, but CUPS still refuses: told so, and the driver file it put
+    // there is taken back.
+    TempDir open;
+    chmod(open.path().c_str(), 0777);
+    ScopedEnv data("CUPS_DATADIR", open.path());
+    auto r = CliAsNobody({"install", "--series", "58", "--port", "serial:/dev/null"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.out, "Printer driver installation failed!\n");
+    EXPECT_TRUE(Contains(r.err, "Forbidden")) << r.err;
+    EXPECT_TRUE(Contains(r.err, "needs administrator rights")) << r.err;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(open.path() + "/model/setwell/VK100EN.ppd")));
+    r = CliAsNobody({"remove", "--series", "80"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_TRUE(Contains(r.err, "needs administrator rights")) << r.err;
+    EXPECT_EQ(Queues(), QStringList({"80mm_Series_Printer"}));
+}
