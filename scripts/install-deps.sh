@@ -10,7 +10,7 @@ packages=(
   libgl-dev
   libcurl4-openssl-dev libcups2-dev libudev-dev
   libgtest-dev libgmock-dev googletest
-  socat tio xvfb xauth fonts-wqy-microhei imagemagick
+  socat tio xvfb xauth xdotool fonts-wqy-microhei imagemagick
   python3 iproute2 util-linux strace
   cups-daemon cups-client cups-filters cups-bsd cups
   pkexec

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Starts a private cupsd on 127.0.0.1:PORT with every folder under DIR, for manual tries of
-# setwell-cli. The system's CUPS is never touched. Run it inside scripts/sandbox.sh.
-#   scripts/private-cupsd.sh DIR PORT      prints the environment to use and the cupsd PID
+# Starts a private cupsd with every folder under DIR, for manual tries of Setwell. It runs with
+# the distribution's own access policy (the Location and Policy sections of the cups-daemon
+# package's stock cupsd.conf) and listens on DIR/cups.sock only, as a desktop's cupsd does.
+# The system's CUPS is never touched. Run it inside scripts/sandbox.sh.
+#   scripts/private-cupsd.sh DIR      prints the environment to use and the cupsd PID
 # End it with: kill PID (the PID it printed).
 set -euo pipefail
-[ $# -eq 2 ] || { echo "usage: $0 DIR PORT" >&2; exit 2; }
-R=$(realpath -m "$1"); PORT=$2
+[ $# -eq 1 ] || { echo "usage: $0 DIR" >&2; exit 2; }
+R=$(realpath -m "$1")
+stock=/usr/share/cups/cupsd.conf.default
 mkdir -p "$R"/etc "$R"/log "$R"/spool/tmp "$R"/cache "$R"/state "$R"/data/model
 # Backends and filters run as lp: they must be able to reach the spool folder.
 chmod 755 "$R"
@@ -29,27 +32,19 @@ User lp
 Group lp
 SystemGroup root
 CONF
-cat > "$R/etc/cupsd.conf" <<CONF
-Listen 127.0.0.1:$PORT
-Browsing No
-WebInterface No
-DefaultAuthType None
-LogLevel debug
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-CONF
+{
+  echo "Listen $R/cups.sock"
+  echo "Browsing No"
+  echo "WebInterface No"
+  grep -m1 '^DefaultAuthType' "$stock" || echo "DefaultAuthType Basic"
+  echo "LogLevel debug"
+  sed -n '/^<Location/,/^<\/Location>/p;/^<Policy/,/^<\/Policy>/p' "$stock"
+} > "$R/etc/cupsd.conf"
 cupsd -f -c "$R/etc/cupsd.conf" -s "$R/etc/cups-files.conf" >"$R/log/cupsd.out" 2>&1 &
 pid=$!
-for _ in $(seq 50); do
-  (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null && break
+for _ in $(seq 100); do
+  [ -S "$R/cups.sock" ] && break
   sleep 0.1
 done
-echo "export CUPS_SERVER=127.0.0.1:$PORT CUPS_DATADIR=$R/data"
+echo "export CUPS_SERVER=$R/cups.sock CUPS_DATADIR=$R/data"
 echo "cupsd pid $pid"

@@ -19,10 +19,13 @@ QStringList LocalPortSchemes() {
     return {QStringLiteral("serial"), QStringLiteral("parallel"), QStringLiteral("usb")};
 }
 
-QStringList SortedPorts(const QStringList& uris) {
+QStringList SortedPorts(const QStringList& uris, const QStringList& extraUris) {
     QStringList ports;
     for (const QString& uri : uris)
         if (KindOfPort(uri) != PortKind::Other && !ports.contains(uri))
+            ports << uri;
+    for (const QString& uri : extraUris)
+        if (!uri.isEmpty() && !ports.contains(uri))
             ports << uri;
     std::sort(ports.begin(), ports.end());
     return ports;
@@ -49,6 +52,10 @@ QStringList ExtraPorts() {
     return ports;
 }
 
+QStringList ExtraPortUris() {
+    return qEnvironmentVariable("SETWELL_EXTRA_PORTS").split(u' ', Qt::SkipEmptyParts);
+}
+
 PortListResult FillPortList(PrintSystem& system) {
     PortListResult result;
     QStringList uris;
@@ -62,7 +69,7 @@ PortListResult FillPortList(PrintSystem& system) {
         if (!usb.isEmpty())
             uris << usb;
     }
-    result.ports = SortedPorts(uris);
+    result.ports = SortedPorts(uris, ExtraPortUris());
     result.selected = PreselectedPort(result.ports);
     return result;
 }

@@ -36,6 +36,9 @@ public:
     PrinterInstaller(const PrinterInstaller&) = delete;
     PrinterInstaller& operator=(const PrinterInstaller&) = delete;
 
+    // The print system this record works on (same thread rules as the record).
+    PrintSystem& printSystem() { return *system_; }
+
     // Where the shipped drivers are (inside the program), ending with '/'.
     const QString& moduleDirectory() const { return moduleDirectory_; }
 

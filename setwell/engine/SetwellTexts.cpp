@@ -1,6 +1,7 @@
 #include "SetwellTexts.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 #include <cerrno>
@@ -21,6 +22,11 @@ bool InstallTranslator(QCoreApplication& app) {
     if (!translator->load(QStringLiteral(":/setwell/i18n/setwell_zh_CN.qm")))
         return false;
     QCoreApplication::installTranslator(translator);
+    // Qt's own texts (the OK of a message box) in the same language, where they are installed.
+    auto* qt = new QTranslator(&app);
+    if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                 QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
     return true;
 }
 
@@ -288,6 +294,12 @@ QString WaitingForAdministrator() {
 }
 QString RestartFailed(const QString& reason) {
     return tr("Setwell could not be started with administrator rights: %1").arg(reason);
+}
+QString RestartCancelled() {
+    return tr("the request was cancelled.");
+}
+QString RestartNotGranted() {
+    return tr("the rights were not granted, or no password prompt could be shown.");
 }
 QString NoPortFound() {
     return tr("No printer port was found. Connect the printer, switch it on and start Setwell "

@@ -100,6 +100,8 @@ QString PrintSystemUnavailable(const QString& reason);
 QString RestartAsAdministrator();
 QString WaitingForAdministrator();
 QString RestartFailed(const QString& reason);
+QString RestartCancelled();
+QString RestartNotGranted();
 QString NoPortFound();
 QString InstallingOn(const QString& port);
 QString WhyDeleteFailed(const QStringList& reasons);

@@ -33,109 +33,319 @@ Please choose Delete or still Install</source>
 请选择删除还是继续安装?</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="88"/>
+        <location filename="../engine/SetwellTexts.cpp" line="87"/>
         <source>Deleting &quot;%1&quot; drivers ...</source>
         <translation>正在删除 &quot;%1&quot; 驱动程序 ...</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="91"/>
+        <location filename="../engine/SetwellTexts.cpp" line="90"/>
         <source><byte value="xd"/>
       &quot;%1&quot; drivers have been deleted</source>
         <translation><byte value="xd"/>
       &quot;%1&quot; 驱动程序已删除</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="94"/>
+        <location filename="../engine/SetwellTexts.cpp" line="93"/>
         <source>   Driver delete failed</source>
         <translation>    驱动删除失败</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="98"/>
+        <location filename="../engine/SetwellTexts.cpp" line="97"/>
         <source>The %1 is %2 characters long; at most %3 are allowed: %4</source>
         <translation>%1长度为 %2 个字符，最多允许 %3 个：%4</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="105"/>
+        <location filename="../engine/SetwellTexts.cpp" line="101"/>
         <source>printer name</source>
         <translation>打印机名称</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="108"/>
+        <location filename="../engine/SetwellTexts.cpp" line="104"/>
         <source>driver path</source>
         <translation>驱动程序路径</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="111"/>
+        <location filename="../engine/SetwellTexts.cpp" line="107"/>
         <source>port name</source>
         <translation>端口名称</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="114"/>
+        <location filename="../engine/SetwellTexts.cpp" line="110"/>
         <source>The queue name &quot;%1&quot; is longer than the %2 bytes CUPS accepts.</source>
         <translation>队列名称 &quot;%1&quot; 超过了 CUPS 接受的 %2 字节。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="119"/>
+        <location filename="../engine/SetwellTexts.cpp" line="114"/>
         <source>No printer name was given.</source>
         <translation>没有指定打印机名称。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="122"/>
+        <location filename="../engine/SetwellTexts.cpp" line="117"/>
         <source>No driver file was chosen.</source>
         <translation>没有选择驱动程序文件。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="125"/>
+        <location filename="../engine/SetwellTexts.cpp" line="120"/>
         <source>No port was chosen.</source>
         <translation>没有选择端口。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="128"/>
+        <location filename="../engine/SetwellTexts.cpp" line="123"/>
         <source>Cannot read the driver file %1: %2</source>
         <translation>无法读取驱动程序文件 %1：%2</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="131"/>
+        <location filename="../engine/SetwellTexts.cpp" line="126"/>
         <source>Cannot write the driver store at %1: %2</source>
         <translation>无法写入驱动程序库 %1：%2</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="134"/>
+        <location filename="../engine/SetwellTexts.cpp" line="129"/>
         <source>No installed driver is named &quot;%1&quot;.</source>
         <translation>没有名为 &quot;%1&quot; 的已安装驱动程序。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="137"/>
+        <location filename="../engine/SetwellTexts.cpp" line="132"/>
         <source>The driver &quot;%1&quot; is still used by the printer %2.</source>
         <translation>驱动程序 &quot;%1&quot; 仍被打印机 %2 使用。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="140"/>
+        <location filename="../engine/SetwellTexts.cpp" line="135"/>
         <source>Cannot reach the print system at %1.</source>
         <translation>无法连接打印系统 %1。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="143"/>
+        <location filename="../engine/SetwellTexts.cpp" line="138"/>
         <source>The set-up program did not finish within %1 seconds and was ended.</source>
         <translation>安装程序在 %1 秒内没有结束，已被终止。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="146"/>
+        <location filename="../engine/SetwellTexts.cpp" line="141"/>
         <source>The set-up program failed (exit status %1): %2</source>
         <translation>安装程序失败（退出状态 %1）：%2</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="149"/>
+        <location filename="../engine/SetwellTexts.cpp" line="145"/>
         <source>The set-up program ended, but there is no printer %1.</source>
         <translation>安装程序已结束，但没有打印机 %1。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="152"/>
+        <location filename="../engine/SetwellTexts.cpp" line="148"/>
         <source>Cannot delete the printer %1: %2</source>
         <translation>无法删除打印机 %1：%2</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="156"/>
+        <location filename="../engine/SetwellTexts.cpp" line="151"/>
+        <source>The print system at %1 did not answer within %2 seconds (timed out).</source>
+        <translation>打印系统 %1 在 %2 秒内没有应答（超时）。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="155"/>
+        <source>The print system refused: %1</source>
+        <translation>打印系统拒绝了请求：%1</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="158"/>
+        <source>The print system at %1 broke off without an answer (%2).</source>
+        <translation>打印系统 %1 未应答就断开了连接（%2）。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="169"/>
+        <source>Installing printers needs administrator rights, and Setwell is running without them.</source>
+        <translation>安装打印机需要管理员权限，而 Setwell 当前没有管理员权限。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="173"/>
+        <source>Installing printers needs administrator rights: run setwell-cli as root, for example with sudo.</source>
+        <translation>安装打印机需要管理员权限：请以 root 身份运行 setwell-cli，例如使用 sudo。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="178"/>
+        <source>Printer Driver Setup</source>
+        <translation>打印机驱动程序</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="181"/>
+        <source>Software lisence</source>
+        <translation>软件许可协议</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="184"/>
+        <source>Printer driver property</source>
+        <translation>打印驱动属性</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="187"/>
+        <source>Printer driver configure</source>
+        <translation>打印驱动配置</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="190"/>
+        <source>I agree</source>
+        <translation>接受许可协议条款</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="193"/>
+        <source>Printer Model</source>
+        <translation>打印机型号</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="196"/>
+        <source>80 Series:</source>
+        <translation>80热敏系列：</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="199"/>
+        <source>76 Series:</source>
+        <translation>76针打系列：</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="202"/>
+        <source>58 Series:</source>
+        <translation>58热敏系列：</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="214"/>
+        <source>76mm Paper</source>
+        <translation>76毫米纸宽</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="217"/>
+        <source>57mm Paper</source>
+        <translation>57毫米纸宽</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="220"/>
+        <source>Default</source>
+        <translation>默认打印机</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="223"/>
+        <source>Port:</source>
+        <translation>端口选择:</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="226"/>
+        <source>COM</source>
+        <translation>串口配置</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="229"/>
+        <source>Baud:</source>
+        <translation>波特率:</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="232"/>
+        <source>Parity:</source>
+        <translation>校  验:</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="235"/>
+        <source>Databit:</source>
+        <translation>数据位:</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="238"/>
+        <source>Stopbit:</source>
+        <translation>停止位:</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="241"/>
+        <source>Flow control:</source>
+        <translation>流控制:</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="244"/>
+        <source>If USB connected, please turn on the printer</source>
+        <translation>如果打印机连接到USB端口，请打开打印机电源</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="247"/>
+        <source>Last&lt;&lt;</source>
+        <translation>&lt;&lt;上一步</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="250"/>
+        <source>Next&gt;&gt;</source>
+        <translation>下一步&gt;&gt;</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="253"/>
+        <source>Install</source>
+        <translation>安装</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="256"/>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="259"/>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="262"/>
+        <source>The licence text cannot be shown: %1 is missing. Setwell cannot go on without it; press Cancel to leave.</source>
+        <translation>无法显示许可协议：缺少文件 %1。没有许可协议，Setwell 无法继续；请按“取消”退出。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="267"/>
+        <source>The licence text cannot be shown: %1 cannot be read (%2). Setwell cannot go on without it; press Cancel to leave.</source>
+        <translation>无法显示许可协议：无法读取文件 %1（%2）。没有许可协议，Setwell 无法继续；请按“取消”退出。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="272"/>
+        <source>The licence text cannot be shown: %1 is damaged. Setwell cannot go on without it; press Cancel to leave.</source>
+        <translation>无法显示许可协议：文件 %1 已损坏。没有许可协议，Setwell 无法继续；请按“取消”退出。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="277"/>
+        <source>Looking for the print system and the printer ports ...</source>
+        <translation>正在查找打印系统和打印机端口 ...</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="280"/>
+        <source>The print system (CUPS) cannot be used, so no printer can be installed: %1</source>
+        <translation>无法使用打印系统（CUPS），因此无法安装打印机：%1</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="284"/>
+        <source>Restart as Administrator</source>
+        <translation>以管理员身份重新启动</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="287"/>
+        <source>Waiting for the administrator&apos;s password ...</source>
+        <translation>正在等待管理员密码 ...</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="290"/>
+        <source>Setwell could not be started with administrator rights: %1</source>
+        <translation>无法以管理员权限启动 Setwell：%1</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="293"/>
+        <source>the request was cancelled.</source>
+        <translation>请求已取消。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="296"/>
+        <source>the rights were not granted, or no password prompt could be shown.</source>
+        <translation>未获得授权，或无法显示密码输入窗口。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="299"/>
+        <source>No printer port was found. Connect the printer, switch it on and start Setwell again.</source>
+        <translation>没有找到打印机端口。请连接打印机并打开电源，然后重新启动 Setwell。</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="303"/>
+        <source>Installing on %1 ...</source>
+        <translation>正在安装到 %1 ...</translation>
+    </message>
+    <message>
+        <location filename="../engine/SetwellTexts.cpp" line="313"/>
         <source>usage:
   setwell-cli ports
   setwell-cli install --series 80|76|57|58 [--port URI | --usb]
@@ -178,82 +388,82 @@ remove   删除该系列的打印机、其作业和驱动程序。
 </translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="178"/>
+        <location filename="../engine/SetwellTexts.cpp" line="335"/>
         <source>Unknown command &quot;%1&quot;.</source>
         <translation>未知命令 &quot;%1&quot;。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="181"/>
+        <location filename="../engine/SetwellTexts.cpp" line="338"/>
         <source>Unknown option &quot;%1&quot;.</source>
         <translation>未知选项 &quot;%1&quot;。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="184"/>
+        <location filename="../engine/SetwellTexts.cpp" line="341"/>
         <source>The option %1 needs a value.</source>
         <translation>选项 %1 需要一个值。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="187"/>
+        <location filename="../engine/SetwellTexts.cpp" line="344"/>
         <source>Choose the series with --series 80, 76, 57 or 58.</source>
         <translation>请用 --series 80、76、57 或 58 选择系列。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="190"/>
+        <location filename="../engine/SetwellTexts.cpp" line="347"/>
         <source>Unknown series &quot;%1&quot;: use 80, 76, 57 or 58.</source>
         <translation>未知系列 &quot;%1&quot;：请用 80、76、57 或 58。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="193"/>
+        <location filename="../engine/SetwellTexts.cpp" line="350"/>
         <source>Give either --port or --usb, not both.</source>
         <translation>--port 和 --usb 只能给出一个。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="196"/>
+        <location filename="../engine/SetwellTexts.cpp" line="353"/>
         <source>Bad serial settings &quot;%1&quot;: expected BAUD,PARITY,DATA,STOP,FLOW such as 9600,n,8,1,p.</source>
         <translation>串口配置 &quot;%1&quot; 有误：应为 BAUD,PARITY,DATA,STOP,FLOW，例如 9600,n,8,1,p。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="201"/>
+        <location filename="../engine/SetwellTexts.cpp" line="358"/>
         <source>--serial applies to serial: ports only, not to %1.</source>
         <translation>--serial 只用于 serial: 端口，不用于 %1。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="204"/>
+        <location filename="../engine/SetwellTexts.cpp" line="361"/>
         <source>The option %1 does not belong to the command %2.</source>
         <translation>选项 %1 不属于命令 %2。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="207"/>
+        <location filename="../engine/SetwellTexts.cpp" line="364"/>
         <source>The USB printer is not plugged in or not switched on.</source>
         <translation>USB 打印机未连接或未打开电源。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="210"/>
+        <location filename="../engine/SetwellTexts.cpp" line="367"/>
         <source>The USB printer is present, but no port leads to it.</source>
         <translation>USB 打印机已连接，但没有通往它的端口。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="213"/>
+        <location filename="../engine/SetwellTexts.cpp" line="370"/>
         <source>No local port was found; give one with --port.</source>
         <translation>没有找到本地端口；请用 --port 指定。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="216"/>
+        <location filename="../engine/SetwellTexts.cpp" line="373"/>
         <source>Cannot list the ports: %1</source>
         <translation>无法列出端口：%1</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="219"/>
+        <location filename="../engine/SetwellTexts.cpp" line="376"/>
         <source>Cannot list the printers: %1</source>
         <translation>无法列出打印机：%1</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="222"/>
+        <location filename="../engine/SetwellTexts.cpp" line="165"/>
         <source>Cannot make %1 the default printer: %2</source>
         <translation>无法将 %1 设为默认打印机：%2</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="225"/>
+        <location filename="../engine/SetwellTexts.cpp" line="379"/>
         <source>Installing %1 on %2 ...</source>
         <translation>正在将 %1 安装到 %2 ...</translation>
     </message>

@@ -34,3 +34,10 @@ TEST(PortList, ExtraPortsAreSerialPorts) {
     ScopedEnv none("PORTWISE_EXTRA_PORTS", std::nullopt);
     EXPECT_TRUE(ExtraPorts().isEmpty());
 }
+
+TEST(PortList, ExtraUrisJoinTheListAsTheyAre) {
+    ScopedEnv extra("SETWELL_EXTRA_PORTS", "socket://127.0.0.1:9100  serial:/dev/ttyS4");
+    EXPECT_EQ(ExtraPortUris(), QStringList({"socket://127.0.0.1:9100", "serial:/dev/ttyS4"}));
+    EXPECT_EQ(SortedPorts({"serial:/dev/ttyS4", "ipp://x/y"}, ExtraPortUris()),
+              QStringList({"serial:/dev/ttyS4", "socket://127.0.0.1:9100"}));
+}

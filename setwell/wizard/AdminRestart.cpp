@@ -1,0 +1,33 @@
+#include "AdminRestart.h"
+
+#include "SetwellTexts.h"
+
+AdminRestartCommand MakeAdminRestartCommand(const QString& executable,
+                                            const QString& installedExecutable,
+                                            const QProcessEnvironment& environment) {
+    AdminRestartCommand c{QStringLiteral("pkexec"), {}};
+    if (executable == installedExecutable) {
+        c.arguments << executable;
+        return c;
+    }
+    c.arguments << QStringLiteral("/usr/bin/env");
+    for (const char* name : {"DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "LANG",
+                             "LANGUAGE", "LC_ALL", "LC_MESSAGES"}) {
+        const QString key = QString::fromLatin1(name);
+        if (environment.contains(key))
+            c.arguments << key + u'=' + environment.value(key);
+    }
+    c.arguments << executable;
+    return c;
+}
+
+QString AdminRestartFailure(int exitStatus) {
+    switch (exitStatus) {
+    case 126:
+        return SetwellTexts::RestartCancelled();
+    case 127:
+        return SetwellTexts::RestartNotGranted();
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Starting Setwell again with administrator rights through pkexec (polkit). The installed
+// program has its own polkit action that keeps the display; a program elsewhere (a build
+// tree) runs under pkexec's general action, which drops the environment, so the display and
+// the language are handed over explicitly.
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+struct AdminRestartCommand {
+    QString program; // pkexec
+    QStringList arguments;
+};
+
+// installedExecutable: where the polkit action expects the program.
+AdminRestartCommand MakeAdminRestartCommand(const QString& executable,
+                                            const QString& installedExecutable,
+                                            const QProcessEnvironment& environment);
+
+// What pkexec's exit status says when it did not run the program (126: the request was
+// dismissed, 127: not authorised or no agent); empty for any other status (the program ran).
+QString AdminRestartFailure(int exitStatus);

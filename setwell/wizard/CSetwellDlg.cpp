@@ -1,0 +1,502 @@
+#include "CSetwellDlg.h"
+
+#include "AdminRestart.h"
+#include "CupsPrintSystem.h"
+#include "DriverInfoDlg.h"
+#include "InstallRun.h"
+#include "LicenceText.h"
+#include "PortList.h"
+#include "SetwellTexts.h"
+#include "SvgPicture.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+QLabel* Wrapped(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QComboBox* List(const QStringList& items, QWidget* parent) {
+    auto* list = new QComboBox(parent);
+    list->addItems(items);
+    return list;
+}
+} // namespace
+
+CSetwellDlg::CSetwellDlg(const SetwellOptions& options, QWidget* parent)
+    : QDialog(parent), options_(options), flow_(installer_) {
+    setWindowIcon(SetwellIcon());
+    BuildWindow();
+    prompt_ = new DriverInfoDlg(remover_, this);
+    ApplyTexts();
+    ShowLicencePage();
+    SetSerialDefaults();
+    FillPortList();
+    flow_.start();
+    render();
+    agree_->setFocus();
+}
+
+CSetwellDlg::~CSetwellDlg() {
+    if (probe_.joinable())
+        probe_.join();
+    delete run_; // waits for the worker before the installer goes
+}
+
+void CSetwellDlg::BuildWindow() {
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    banner_ = new SvgPicture(QStringLiteral(":/setwell/art/banner.svg"), this);
+    banner_->setMinimumSize(120, 199);
+
+    frame_ = new QFrame(this);
+    frame_->setFrameShape(QFrame::StyledPanel);
+    title_ = new QLabel(frame_);
+    QFont heading = title_->font();
+    heading.setBold(true);
+    heading.setPointSizeF(heading.pointSizeF() * 1.15);
+    title_->setFont(heading);
+    pages_ = new QStackedWidget(frame_);
+    auto* frameLayout = new QVBoxLayout(frame_);
+    frameLayout->addWidget(title_);
+    frameLayout->addWidget(pages_, 1);
+
+    // Licence page.
+    licencePage_ = new QWidget(pages_);
+    licence_ = new QPlainTextEdit(licencePage_);
+    licence_->setReadOnly(true);
+    licence_->setTabChangesFocus(true);
+    licence_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    licence_->setMinimumSize(fontMetrics().averageCharWidth() * 42, fontMetrics().height() * 10);
+    agree_ = new QCheckBox(licencePage_);
+    status_ = Wrapped(licencePage_);
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    restart_ = new QPushButton(licencePage_);
+    restart_->setAutoDefault(false);
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(status_, 1);
+    statusRow->addWidget(restart_, 0, Qt::AlignTop);
+    auto* licenceLayout = new QVBoxLayout(licencePage_);
+    licenceLayout->setContentsMargins(0, 0, 0, 0);
+    licenceLayout->addWidget(licence_, 1);
+    licenceLayout->addWidget(agree_);
+    licenceLayout->addLayout(statusRow);
+    pages_->addWidget(licencePage_);
+
+    // Model page: the 80 mm series is the one offered; the other rows stay in the window,
+    // hidden, as the series table still knows them.
+    modelPage_ = new QWidget(pages_);
+    modelGroup_ = new QGroupBox(modelPage_);
+    radio80_ = new QRadioButton(modelGroup_);
+    radio76_ = new QRadioButton(modelGroup_);
+    radio58_ = new QRadioButton(modelGroup_);
+    models80_ = new QLabel(SetwellTexts::Models80(), modelGroup_);
+    models76_ = new QLabel(SetwellTexts::Models76(), modelGroup_);
+    models58_ = new QLabel(SetwellTexts::Models58(), modelGroup_);
+    models58_->setWordWrap(true);
+    auto* seriesGroup = new QButtonGroup(this);
+    seriesGroup->addButton(radio80_, 1030);
+    seriesGroup->addButton(radio76_, 1031);
+    seriesGroup->addButton(radio58_, 1032);
+    paperGroup_ = new QGroupBox(modelGroup_);
+    paper76_ = new QRadioButton(paperGroup_);
+    paper57_ = new QRadioButton(paperGroup_);
+    auto* paperButtons = new QButtonGroup(this);
+    paperButtons->addButton(paper76_, 1005);
+    paperButtons->addButton(paper57_, 1006);
+    auto* paperLayout = new QHBoxLayout(paperGroup_);
+    paperLayout->addWidget(paper76_);
+    paperLayout->addWidget(paper57_);
+    auto* modelGrid = new QGridLayout(modelGroup_);
+    modelGrid->addWidget(radio80_, 0, 0);
+    modelGrid->addWidget(models80_, 0, 1);
+    modelGrid->addWidget(radio76_, 1, 0);
+    modelGrid->addWidget(models76_, 1, 1);
+    modelGrid->addWidget(paperGroup_, 2, 0, 1, 2);
+    modelGrid->addWidget(radio58_, 3, 0);
+    modelGrid->addWidget(models58_, 3, 1);
+    modelGrid->setColumnStretch(1, 1);
+    for (QWidget* w : {static_cast<QWidget*>(radio76_), static_cast<QWidget*>(radio58_),
+                       static_cast<QWidget*>(models76_), static_cast<QWidget*>(models58_),
+                       static_cast<QWidget*>(paperGroup_)})
+        w->hide();
+    default_ = new QCheckBox(modelPage_);
+    auto* modelLayout = new QVBoxLayout(modelPage_);
+    modelLayout->setContentsMargins(0, 0, 0, 0);
+    modelLayout->addWidget(modelGroup_);
+    modelLayout->addWidget(default_);
+    modelLayout->addStretch(1);
+    pages_->addWidget(modelPage_);
+    connect(seriesGroup, &QButtonGroup::idClicked, this, [this](int id) {
+        flow_.clickSeries(id);
+        render();
+    });
+    connect(paperButtons, &QButtonGroup::idClicked, this, [this](int id) {
+        flow_.clickPaper(id);
+        render();
+    });
+    connect(default_, &QCheckBox::clicked, this, [this](bool on) { flow_.setDefaultPrinter(on); });
+
+    // Port page.
+    portPage_ = new QWidget(pages_);
+    portLabel_ = new QLabel(portPage_);
+    portList_ = new QComboBox(portPage_);
+    portList_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    portList_->setMinimumContentsLength(24);
+    portLabel_->setBuddy(portList_);
+    noPorts_ = Wrapped(portPage_);
+    comGroup_ = new QGroupBox(portPage_);
+    baudLabel_ = new QLabel(comGroup_);
+    parityLabel_ = new QLabel(comGroup_);
+    dataBitsLabel_ = new QLabel(comGroup_);
+    stopBitsLabel_ = new QLabel(comGroup_);
+    flowLabel_ = new QLabel(comGroup_);
+    baud_ = List(BaudItems(), comGroup_);
+    parity_ = List(ParityItems(), comGroup_);
+    dataBits_ = List(DataBitItems(), comGroup_);
+    stopBits_ = List(StopBitItems(), comGroup_);
+    flowControl_ = List(FlowItems(), comGroup_);
+    auto* comGrid = new QGridLayout(comGroup_);
+    const std::pair<QLabel*, QComboBox*> rows[] = {{baudLabel_, baud_},
+                                                   {parityLabel_, parity_},
+                                                   {dataBitsLabel_, dataBits_},
+                                                   {stopBitsLabel_, stopBits_},
+                                                   {flowLabel_, flowControl_}};
+    int row = 0;
+    for (const auto& [label, list] : rows) {
+        label->setBuddy(list);
+        comGrid->addWidget(label, row, 0);
+        comGrid->addWidget(list, row++, 1);
+        connect(list, &QComboBox::currentIndexChanged, this, &CSetwellDlg::ReadSerialLists);
+    }
+    comGrid->setColumnStretch(1, 1);
+    auto* portRow = new QHBoxLayout;
+    portRow->addWidget(portLabel_);
+    portRow->addWidget(portList_, 1);
+    auto* portLayout = new QVBoxLayout(portPage_);
+    portLayout->setContentsMargins(0, 0, 0, 0);
+    portLayout->addLayout(portRow);
+    portLayout->addWidget(noPorts_);
+    portLayout->addWidget(comGroup_);
+    portLayout->addStretch(1);
+    pages_->addWidget(portPage_);
+    connect(portList_, &QComboBox::activated, this, [this](int index) {
+        flow_.selectPort(index);
+        render();
+    });
+
+    // Progress view.
+    progressPage_ = new QWidget(pages_);
+    installingOn_ = Wrapped(progressPage_);
+    progress_ = new QProgressBar(progressPage_);
+    progress_->setRange(ProgressBarModel::kMinimum, ProgressBarModel::kMaximum);
+    progress_->setTextVisible(false);
+    auto* progressLayout = new QVBoxLayout(progressPage_);
+    progressLayout->setContentsMargins(0, 0, 0, 0);
+    progressLayout->addStretch(1);
+    progressLayout->addWidget(installingOn_);
+    progressLayout->addWidget(progress_);
+    progressLayout->addStretch(2);
+    pages_->addWidget(progressPage_);
+
+    usbHint_ = Wrapped(this);
+    back_ = new QPushButton(this);
+    next_ = new QPushButton(this);
+    cancel_ = new QPushButton(this);
+    next_->setDefault(true);
+    back_->setAutoDefault(false);
+    cancel_->setAutoDefault(false);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(frame_, 1);
+    right->addWidget(usbHint_);
+    auto* top = new QHBoxLayout;
+    top->addWidget(banner_);
+    top->addLayout(right, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(back_);
+    buttons->addWidget(next_);
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(buttons);
+
+    setTabOrder(licence_, agree_);
+    setTabOrder(agree_, restart_);
+    setTabOrder(restart_, radio80_);
+    setTabOrder(radio80_, paper76_);
+    setTabOrder(paper76_, paper57_);
+    setTabOrder(paper57_, default_);
+    setTabOrder(default_, portList_);
+    setTabOrder(portList_, baud_);
+    setTabOrder(baud_, parity_);
+    setTabOrder(parity_, dataBits_);
+    setTabOrder(dataBits_, stopBits_);
+    setTabOrder(stopBits_, flowControl_);
+    setTabOrder(flowControl_, back_);
+    setTabOrder(back_, next_);
+    setTabOrder(next_, cancel_);
+
+    connect(agree_, &QCheckBox::clicked, this, [this](bool on) {
+        flow_.setAgreed(on);
+        render();
+    });
+    connect(next_, &QPushButton::clicked, this, &CSetwellDlg::OnNext);
+    connect(back_, &QPushButton::clicked, this, &CSetwellDlg::OnBack);
+    connect(cancel_, &QPushButton::clicked, this, &CSetwellDlg::reject);
+    connect(restart_, &QPushButton::clicked, this, &CSetwellDlg::RestartAsAdministrator);
+}
+
+void CSetwellDlg::ApplyTexts() {
+    setWindowTitle(SetwellTexts::WizardCaption());
+    agree_->setText(SetwellTexts::IAgree());
+    restart_->setText(SetwellTexts::RestartAsAdministrator());
+    modelGroup_->setTitle(SetwellTexts::PrinterModel());
+    radio80_->setText(SetwellTexts::Series80());
+    radio76_->setText(SetwellTexts::Series76());
+    radio58_->setText(SetwellTexts::Series58());
+    paper76_->setText(SetwellTexts::Paper76());
+    paper57_->setText(SetwellTexts::Paper57());
+    default_->setText(SetwellTexts::DefaultPrinter());
+    portLabel_->setText(SetwellTexts::PortLabel());
+    comGroup_->setTitle(SetwellTexts::ComGroup());
+    baudLabel_->setText(SetwellTexts::BaudLabel());
+    parityLabel_->setText(SetwellTexts::ParityLabel());
+    dataBitsLabel_->setText(SetwellTexts::DataBitsLabel());
+    stopBitsLabel_->setText(SetwellTexts::StopBitsLabel());
+    flowLabel_->setText(SetwellTexts::FlowLabel());
+    noPorts_->setText(SetwellTexts::NoPortFound());
+    usbHint_->setText(SetwellTexts::UsbHint());
+    back_->setText(SetwellTexts::BackButton());
+    cancel_->setText(SetwellTexts::CancelButton());
+}
+
+void CSetwellDlg::ShowLicencePage() {
+    const LicenceText licence = ReadLicence(options_.programDir, options_.chinese);
+    flow_.setLicence(licence.text, licence.error);
+    licence_->setPlainText(licence.text);
+}
+
+void CSetwellDlg::SetSerialDefaults() {
+    const ComSelection defaults;
+    baud_->setCurrentIndex(defaults.baud);
+    parity_->setCurrentIndex(defaults.parity);
+    dataBits_->setCurrentIndex(defaults.dataBits);
+    stopBits_->setCurrentIndex(defaults.stop);
+    flowControl_->setCurrentIndex(defaults.flow);
+    ReadSerialLists();
+}
+
+void CSetwellDlg::ReadSerialLists() {
+    flow_.com() =
+        ComSelection{baud_->currentIndex(), parity_->currentIndex(), dataBits_->currentIndex(),
+                     stopBits_->currentIndex(), flowControl_->currentIndex()};
+}
+
+void CSetwellDlg::FillPortList() {
+    // The print system is asked on a worker (its answers are bounded), so the window is there
+    // at once; Next waits for the answer.
+    flow_.setBlocker(SetwellTexts::CheckingPrintSystem());
+    probe_ = std::thread([this] {
+        CupsPrintSystem system;
+        const PortListResult ports = ::FillPortList(system);
+        const bool refused = system.lastFailure() == PrintSystemFailure::Refused;
+        QMetaObject::invokeMethod(
+            this, [this, ports, refused] { OnPortsFilled(ports, refused); }, Qt::QueuedConnection);
+    });
+}
+
+void CSetwellDlg::OnPortsFilled(const PortListResult& ports, bool refused) {
+    ready_ = true;
+    portList_->clear();
+    portList_->addItems(ports.ports);
+    portList_->setCurrentIndex(ports.selected);
+    flow_.setPorts(ports.ports, ports.selected);
+    // Without the rights nothing may start, so nothing can be left half-installed.
+    if (!installer_.MayInstall() || refused)
+        flow_.setBlocker(SetwellTexts::NoInstallRights());
+    else if (!ports.error.isEmpty())
+        flow_.setBlocker(SetwellTexts::PrintSystemUnavailable(ports.error));
+    else
+        flow_.setBlocker(QString());
+    render();
+}
+
+void CSetwellDlg::OnNext() {
+    CarryOut(flow_.next());
+}
+
+void CSetwellDlg::OnBack() {
+    CarryOut(flow_.back());
+}
+
+void CSetwellDlg::CarryOut(const WizardFlow::Decision& decision) {
+    switch (decision.step) {
+    case WizardFlow::Step::ReadLicence:
+        ShowLicencePage();
+        break;
+    case WizardFlow::Step::AskAboutEarlier: {
+        const int answer = prompt_->Ask(decision.count, flow_.seriesName());
+        CarryOut(flow_.promptAnswered(answer));
+        return;
+    }
+    case WizardFlow::Step::Install:
+        StartInstall(decision.port);
+        return;
+    case WizardFlow::Step::None:
+        break;
+    }
+    render();
+    // Focus follows the page, so the keyboard can go on at once.
+    if (flow_.pageNumber() == WizardFlow::LicencePage)
+        agree_->setFocus();
+    else if (flow_.pageNumber() == WizardFlow::ModelPage)
+        radio80_->setFocus();
+    else if (flow_.pageNumber() == WizardFlow::PortPage)
+        portList_->setFocus();
+}
+
+void CSetwellDlg::StartInstall(const QString& port) {
+    ShowProgressPage(port);
+    run_ = new InstallRun(installer_);
+    connect(run_, &InstallRun::progressChanged, progress_, &QProgressBar::setValue);
+    connect(run_, &InstallRun::finished, this, &CSetwellDlg::OnInstallFinished);
+    run_->start(flow_.series(), port);
+    raise();
+    activateWindow();
+}
+
+void CSetwellDlg::ShowProgressPage(const QString& port) {
+    installingOn_->setText(SetwellTexts::InstallingOn(port));
+    progress_->setValue(ProgressBarModel::kMinimum);
+    render();
+}
+
+void CSetwellDlg::OnInstallFinished(bool success) {
+    render();
+    if (!success) {
+        QMessageBox box(QMessageBox::Critical, SetwellTexts::FailedCaption(),
+                        SetwellTexts::InstallFailed(), QMessageBox::Ok, this);
+        QString why = installer_.lastError();
+        if (installer_.refused())
+            why += u'\n' + SetwellTexts::NoInstallRights();
+        box.setInformativeText(why);
+        box.exec();
+        done(QDialog::Rejected);
+        return;
+    }
+    progress_->setValue(run_->progress().position());
+    QMessageBox::information(this, SetwellTexts::SucceededCaption(),
+                             SetwellTexts::InstallSucceeded());
+    // The printer just made becomes the default: a copy beside an older one included.
+    if (flow_.defaultPrinter() && !installer_.SetDefaultPrinter(installer_.installedName()))
+        QMessageBox::warning(
+            this, SetwellTexts::FailedCaption(),
+            SetwellTexts::DefaultPrinterFailed(installer_.installedName(), installer_.lastError()));
+    done(QDialog::Rejected);
+}
+
+void CSetwellDlg::RestartAsAdministrator() {
+    if (restartProcess_)
+        return;
+    const AdminRestartCommand command = MakeAdminRestartCommand(
+        QCoreApplication::applicationFilePath(), options_.installedExecutable,
+        QProcessEnvironment::systemEnvironment());
+    restartProcess_ = new QProcess(this);
+    restartProcess_->setProcessChannelMode(QProcess::ForwardedChannels);
+    auto failed = [this](const QString& reason) {
+        restartProcess_->deleteLater();
+        restartProcess_ = nullptr;
+        show();
+        status_->setText(SetwellTexts::RestartFailed(reason));
+    };
+    connect(restartProcess_, &QProcess::errorOccurred, this,
+            [this, failed](QProcess::ProcessError e) {
+                if (e == QProcess::FailedToStart)
+                    failed(restartProcess_->errorString());
+            });
+    connect(restartProcess_, &QProcess::finished, this,
+            [this, failed](int code, QProcess::ExitStatus) {
+                const QString why = AdminRestartFailure(code);
+                if (!why.isEmpty()) {
+                    failed(why);
+                    return;
+                }
+                // The wizard ran with the rights and has ended: so does this one.
+                done(QDialog::Rejected);
+            });
+    status_->setText(SetwellTexts::WaitingForAdministrator());
+    restartProcess_->start(command.program, command.arguments);
+    // The administrator's wizard takes over; this one comes back if that does not happen.
+    hide();
+}
+
+void CSetwellDlg::reject() {
+    if (flow_.cancelEnabled() && !restartProcess_)
+        QDialog::reject();
+}
+
+void CSetwellDlg::render() {
+    const int page = flow_.pageNumber();
+    const bool installing = flow_.installing();
+    QWidget* current = installing                      ? progressPage_
+                       : page == WizardFlow::ModelPage ? modelPage_
+                       : page == WizardFlow::PortPage  ? portPage_
+                                                       : licencePage_;
+    pages_->setCurrentWidget(current);
+    title_->setText(flow_.title());
+    // From the port page the installation shows without the page frame and its title.
+    title_->setVisible(flow_.frameVisible());
+    frame_->setFrameShape(flow_.frameVisible() ? QFrame::StyledPanel : QFrame::NoFrame);
+
+    // Licence page.
+    agree_->setChecked(flow_.agreed());
+    agree_->setEnabled(flow_.licenceError().isEmpty());
+    const QString status = !flow_.licenceError().isEmpty() ? flow_.licenceError() : flow_.blocker();
+    if (!restartProcess_)
+        status_->setText(status);
+    status_->setVisible(!status_->text().isEmpty());
+    restart_->setVisible(flow_.blocker() == SetwellTexts::NoInstallRights());
+
+    // Model page.
+    const SeriesChoice& choice = flow_.choice();
+    radio80_->setChecked(choice.radio80);
+    radio76_->setChecked(choice.radio76);
+    radio58_->setChecked(choice.radio58);
+    paper76_->setChecked(choice.paper76);
+    paper57_->setChecked(choice.paper57);
+    models80_->setVisible(flow_.modelsShownFor() == 1030);
+    paperGroup_->setVisible(flow_.paperShown() && radio76_->isVisible());
+    default_->setChecked(flow_.defaultPrinter());
+
+    // Port page.
+    const bool havePorts = !flow_.ports().isEmpty();
+    noPorts_->setVisible(ready_ && !havePorts);
+    portList_->setEnabled(havePorts);
+    for (QComboBox* list : {baud_, parity_, dataBits_, stopBits_, flowControl_})
+        list->setEnabled(flow_.serialListsEnabled());
+
+    back_->setEnabled(flow_.backEnabled());
+    next_->setEnabled(flow_.nextEnabled());
+    cancel_->setEnabled(flow_.cancelEnabled());
+    next_->setText(flow_.nextCaption());
+}

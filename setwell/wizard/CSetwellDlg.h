@@ -1,0 +1,141 @@
+#pragma once
+// The wizard window: the banner at the left, the page frame with its title at the right, the
+// USB hint under it, and Last<<, Next>> (Install on the port page) and Cancel at the bottom
+// right. A thin layer over WizardFlow: it renders the flow's state and carries out its
+// decisions (the prompt, the installation, the result messages).
+
+#include "PrinterInstaller.h"
+#include "WizardFlow.h"
+
+#include <QDialog>
+#include <memory>
+#include <thread>
+
+class DriverInfoDlg;
+class InstallRun;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QProcess;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class SvgPicture;
+struct PortListResult;
+
+struct SetwellOptions {
+    QString programDir;          // where the licence files are looked for (beside the program)
+    QString installedExecutable; // where the polkit action expects the program
+    bool chinese = false;        // the language chosen at start
+};
+
+class CSetwellDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CSetwellDlg(const SetwellOptions& options, QWidget* parent = nullptr);
+    // Waits for the start-up look at the print system and for an installation worker: both
+    // are bounded.
+    ~CSetwellDlg() override;
+
+    const WizardFlow& flow() const { return flow_; }
+    // The start-up look at the rights, the print system and the ports has ended.
+    bool ready() const { return ready_; }
+    DriverInfoDlg* prompt() const { return prompt_; }
+
+    // The controls, for the window's own tests.
+    QPushButton* backButton() const { return back_; }
+    QPushButton* nextButton() const { return next_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QCheckBox* agreeBox() const { return agree_; }
+    QCheckBox* defaultBox() const { return default_; }
+    QRadioButton* series80() const { return radio80_; }
+    QComboBox* portList() const { return portList_; }
+    QComboBox* baudList() const { return baud_; }
+    QComboBox* flowList() const { return flowControl_; }
+    QPlainTextEdit* licenceView() const { return licence_; }
+    QLabel* statusLabel() const { return status_; }
+    QPushButton* restartButton() const { return restart_; }
+    QLabel* titleLabel() const { return title_; }
+    QProgressBar* progressBar() const { return progress_; }
+    QFrame* pageFrame() const { return frame_; }
+    QStackedWidget* pages() const { return pages_; }
+
+public slots:
+    // Escape and the window's close button: Cancel, except while installing.
+    void reject() override;
+
+private:
+    void BuildWindow();
+    void ApplyTexts();
+    void ShowLicencePage();
+    void SetSerialDefaults();
+    void FillPortList();
+    void OnPortsFilled(const PortListResult& ports, bool refused);
+    void OnNext();
+    void OnBack();
+    void CarryOut(const WizardFlow::Decision& decision);
+    void StartInstall(const QString& port);
+    void ShowProgressPage(const QString& port);
+    void OnInstallFinished(bool success);
+    void RestartAsAdministrator();
+    void ReadSerialLists();
+    void render();
+
+    SetwellOptions options_;
+    PrinterInstaller installer_;
+    PrinterInstaller remover_;
+    WizardFlow flow_;
+    bool ready_ = false;
+    std::thread probe_;
+    InstallRun* run_ = nullptr;
+    QProcess* restartProcess_ = nullptr;
+
+    SvgPicture* banner_;
+    QFrame* frame_;
+    QLabel* title_;
+    QStackedWidget* pages_;
+    QWidget* licencePage_;
+    QWidget* modelPage_;
+    QWidget* portPage_;
+    QWidget* progressPage_;
+    QPlainTextEdit* licence_;
+    QCheckBox* agree_;
+    QLabel* status_;
+    QPushButton* restart_;
+    QGroupBox* modelGroup_;
+    QRadioButton* radio80_;
+    QRadioButton* radio76_;
+    QRadioButton* radio58_;
+    QLabel* models80_;
+    QLabel* models76_;
+    QLabel* models58_;
+    QGroupBox* paperGroup_;
+    QRadioButton* paper76_;
+    QRadioButton* paper57_;
+    QCheckBox* default_;
+    QLabel* portLabel_;
+    QComboBox* portList_;
+    QLabel* noPorts_;
+    QGroupBox* comGroup_;
+    QLabel* baudLabel_;
+    QLabel* parityLabel_;
+    QLabel* dataBitsLabel_;
+    QLabel* stopBitsLabel_;
+    QLabel* flowLabel_;
+    QComboBox* baud_;
+    QComboBox* parity_;
+    QComboBox* dataBits_;
+    QComboBox* stopBits_;
+    QComboBox* flowControl_;
+    QLabel* installingOn_;
+    QProgressBar* progress_;
+    QLabel* usbHint_;
+    QPushButton* back_;
+    QPushButton* next_;
+    QPushButton* cancel_;
+    DriverInfoDlg* prompt_;
+};

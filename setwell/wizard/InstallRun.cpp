@@ -1,0 +1,38 @@
+#include "InstallRun.h"
+
+#include "PrinterInstaller.h"
+
+InstallRun::InstallRun(PrinterInstaller& installer, QObject* parent)
+    : QObject(parent), installer_(installer), poll_(status_) {
+    connect(&poll_, &InstallCompletionPoll::finished, this, [this](bool success) {
+        if (success)
+            progress_.fill();
+        emit finished(success);
+    });
+    connect(&poll_, &InstallCompletionPoll::tick, this, [this] {
+        progress_.step();
+        emit progressChanged(progress_.position());
+    });
+}
+
+InstallRun::~InstallRun() = default; // worker_ joins
+
+bool InstallRun::start(const PrinterSeries& series, const QString& port) {
+    if (worker_)
+        return false;
+    // A value the record refuses leaves its field empty, and the installation then fails
+    // with the reason instead of installing something else.
+    if (!installer_.SetPrinterName(series.installedName))
+        installer_.SetPrinterName(QString());
+    if (!installer_.SetInfFile(series.driverFile))
+        installer_.SetInfFile(QString());
+    if (!installer_.SetPortName(port))
+        installer_.SetPortName(QString());
+    progress_.reset();
+    progress_.step();
+    emit progressChanged(progress_.position());
+    worker_ = std::make_unique<InstallThread>(installer_, status_);
+    worker_->start();
+    poll_.start();
+    return true;
+}

@@ -1,0 +1,168 @@
+#include "WizardFlow.h"
+
+#include "PortList.h"
+#include "PrinterInstaller.h"
+#include "SetwellTexts.h"
+#include "UsbPrinterScan.h"
+
+WizardFlow::WizardFlow(PrinterInstaller& installer) : installer_(installer) {}
+
+void WizardFlow::start() {
+    page_ = LicencePage;
+}
+
+void WizardFlow::setLicence(const QString& text, const QString& error) {
+    licenceText_ = text;
+    licenceError_ = error;
+}
+
+void WizardFlow::clickSeries(int radioId) {
+    choice_.radio80 = radioId == 1030;
+    choice_.radio76 = radioId == 1031;
+    choice_.radio58 = radioId == 1032;
+    modelsShownFor_ = radioId;
+    // Only the 76 mm dot-matrix series comes in two paper widths.
+    paperShown_ = radioId == 1031;
+}
+
+void WizardFlow::clickPaper(int radioId) {
+    choice_.paper76 = radioId == 1005;
+    choice_.paper57 = radioId == 1006;
+}
+
+void WizardFlow::setPorts(const QStringList& ports, int selected) {
+    ports_ = ports;
+    selectedPort_ = selected;
+    // Disabled whatever was preselected, until the user chooses.
+    serialListsEnabled_ = false;
+}
+
+void WizardFlow::selectPort(int index) {
+    selectedPort_ = index >= 0 && index < ports_.size() ? index : -1;
+    serialListsEnabled_ = selectedPort_ >= 0 && SerialSettingsApply(ports_[selectedPort_]);
+}
+
+void WizardFlow::enterModelPage() {
+    // Every time the page is entered: the 80 mm series, 76 mm paper, and "Default" ticked again.
+    choice_ = SeriesChoice{true, false, false, true, false};
+    modelsShownFor_ = 0;
+    paperShown_ = false;
+    defaultPrinter_ = true;
+}
+
+WizardFlow::Decision WizardFlow::next() {
+    if (!nextEnabled())
+        return {};
+    switch (page_) {
+    case LicencePage:
+        enterModelPage();
+        page_ = ModelPage;
+        return {};
+    case ModelPage: {
+        seriesName_ = series().seriesName;
+        earlierCount_ = installer_.CountInstalledDrivers(seriesName_);
+        if (earlierCount_ >= 1)
+            return {Step::AskAboutEarlier, earlierCount_, {}};
+        return afterEarlierInstallations();
+    }
+    case PortPage:
+        return installClicked();
+    default:
+        return {};
+    }
+}
+
+WizardFlow::Decision WizardFlow::back() {
+    if (!backEnabled())
+        return {};
+    if (page_ == ModelPage) {
+        page_ = LicencePage;
+        return {Step::ReadLicence, 0, {}};
+    }
+    enterModelPage();
+    page_ = ModelPage;
+    return {};
+}
+
+WizardFlow::Decision WizardFlow::promptAnswered(int promptResult) {
+    if (page_ != ModelPage || installing_ || promptResult != 1)
+        return {};
+    return afterEarlierInstallations();
+}
+
+WizardFlow::Decision WizardFlow::afterEarlierInstallations() {
+    // The maker's USB printer, when present and reachable, is installed at once; the model
+    // page's frame stays around the progress bar.
+    if (FindUsbPrinter()) {
+        const QString usb = GetUsbPortName(installer_.printSystem());
+        if (!usb.isEmpty())
+            return install(usb);
+    }
+    page_ = PortPage;
+    return {};
+}
+
+WizardFlow::Decision WizardFlow::installClicked() {
+    frameVisible_ = false;
+    const QString text = selectedPort_ >= 0 ? ports_[selectedPort_] : QString();
+    QString port = text;
+    switch (KindOfPort(text)) {
+    case PortKind::Usb:
+        // The printer there now, whatever USB item was chosen.
+        if (FindUsbPrinter()) {
+            const QString usb = GetUsbPortName(installer_.printSystem());
+            if (!usb.isEmpty())
+                port = usb;
+        }
+        break;
+    case PortKind::Serial:
+        if (const auto settings = SettingsFromSelection(com_))
+            port = WriteComSettings(text, *settings);
+        break;
+    default:
+        break;
+    }
+    return install(port);
+}
+
+WizardFlow::Decision WizardFlow::install(const QString& port) {
+    installing_ = true;
+    return {Step::Install, 0, port};
+}
+
+QString WizardFlow::title() const {
+    switch (page_) {
+    case LicencePage:
+        return SetwellTexts::LicencePageTitle();
+    case ModelPage:
+        return SetwellTexts::ModelPageTitle();
+    case PortPage:
+        return SetwellTexts::PortPageTitle();
+    default:
+        return {};
+    }
+}
+
+bool WizardFlow::backEnabled() const {
+    return !installing_ && (page_ == ModelPage || page_ == PortPage);
+}
+
+bool WizardFlow::nextEnabled() const {
+    if (installing_)
+        return false;
+    switch (page_) {
+    case LicencePage:
+        return agreed_ && licenceError_.isEmpty() && blocker_.isEmpty();
+    case ModelPage:
+        return true;
+    case PortPage:
+        // Nothing to install on: the page says so instead of failing the installation.
+        return selectedPort_ >= 0;
+    default:
+        return false;
+    }
+}
+
+QString WizardFlow::nextCaption() const {
+    return page_ == PortPage ? SetwellTexts::InstallButton() : SetwellTexts::NextButton();
+}
