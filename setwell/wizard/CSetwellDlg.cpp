@@ -64,8 +64,9 @@ CSetwellDlg::~CSetwellDlg() {
 
 void CSetwellDlg::BuildWindow() {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    banner_ = new SvgPicture(QStringLiteral(":/setwell/art/banner.svg"), this);
-    banner_->setMinimumSize(120, 199);
+    banner_ =
+        new SvgPicture(QStringLiteral(":/setwell/art/banner.svg"), SvgPicture::Fit::Cover, this);
+    banner_->setMinimumHeight(199);
 
     frame_ = new QFrame(this);
     frame_->setFrameShape(QFrame::StyledPanel);

@@ -23,7 +23,8 @@ DriverInfoDlg::DriverInfoDlg(PrinterInstaller& remover, QWidget* parent)
     setWindowTitle(SetwellTexts::WizardCaption());
     setModal(true);
 
-    auto* sign = new SvgPicture(QStringLiteral(":/setwell/art/warning.svg"), this);
+    auto* sign =
+        new SvgPicture(QStringLiteral(":/setwell/art/warning.svg"), SvgPicture::Fit::Contain, this);
     sign->setFixedSize(sign->sizeHint());
     text_ = new QLabel(this);
     text_->setTextFormat(Qt::PlainText);

@@ -3,9 +3,10 @@
 #include <QPainter>
 #include <QPixmap>
 
-SvgPicture::SvgPicture(const QString& resource, QWidget* parent)
-    : QWidget(parent), renderer_(resource) {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+SvgPicture::SvgPicture(const QString& resource, Fit fit, QWidget* parent)
+    : QWidget(parent), renderer_(resource), fit_(fit) {
+    if (fit_ == Fit::Cover)
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 }
 
 QSize SvgPicture::sizeHint() const {
@@ -16,8 +17,10 @@ void SvgPicture::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QSizeF size = renderer_.defaultSize();
-    size.scale(QSizeF(width(), height()), Qt::KeepAspectRatio);
+    size.scale(QSizeF(width(), height()),
+               fit_ == Fit::Cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
     const QRectF target((width() - size.width()) / 2, 0, size.width(), size.height());
+    p.setClipRect(rect());
     renderer_.render(&p, target);
 }
 

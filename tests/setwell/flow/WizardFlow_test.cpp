@@ -1,0 +1,206 @@
+// The wizard's page logic on a private cupsd with the distribution's policy.
+
+#include "CupsFixture.h"
+#include "FakeDeviceTree.h"
+#include "PrinterInstaller.h"
+#include "PromptFlow.h"
+#include "WizardFlow.h"
+
+#include <sys/stat.h>
+
+namespace {
+using Step = WizardFlow::Step;
+
+// A flow on its licence page with the licence read and the print system looked at.
+struct Wizard {
+    PrinterInstaller installer;
+    WizardFlow flow{installer};
+    Wizard() {
+        flow.start();
+        flow.setLicence(QStringLiteral("licence"), {});
+    }
+    // Licence page to model page.
+    void toModelPage() {
+        flow.setAgreed(true);
+        ASSERT_EQ(flow.next().step, Step::None);
+        ASSERT_EQ(flow.pageNumber(), WizardFlow::ModelPage);
+    }
+};
+} // namespace
+
+TEST(WizardFlow, NextWaitsForIAgreeTheLicenceAndTheRights) {
+    Wizard w;
+    EXPECT_EQ(w.flow.pageNumber(), WizardFlow::LicencePage);
+    EXPECT_FALSE(w.flow.backEnabled());
+    EXPECT_TRUE(w.flow.cancelEnabled());
+    EXPECT_EQ(w.flow.nextCaption(), QStringLiteral("Next>>"));
+    EXPECT_EQ(w.flow.title(), QStringLiteral("Software lisence"));
+    struct Row {
+        bool agreed;
+        QString licenceError, blocker;
+        bool next;
+    };
+    for (const Row& row : {Row{false, {}, {}, false}, Row{true, {}, {}, true},
+                           Row{true, QStringLiteral("missing"), {}, false},
+                           Row{true, {}, QStringLiteral("no rights"), false}}) {
+        w.flow.setAgreed(row.agreed);
+        w.flow.setLicence(row.licenceError.isEmpty() ? QStringLiteral("text") : QString(),
+                          row.licenceError);
+        w.flow.setBlocker(row.blocker);
+        EXPECT_EQ(w.flow.nextEnabled(), row.next) << row.agreed;
+        // A Next that is not allowed does nothing.
+        if (!row.next) {
+            w.flow.next();
+            EXPECT_EQ(w.flow.pageNumber(), WizardFlow::LicencePage);
+        }
+    }
+}
+
+TEST_F(CupsTest, BackReadsTheLicenceAgainAndTicksDefaultAgain) {
+    FakeDeviceTree tree;
+    Wizard w;
+    w.toModelPage();
+    EXPECT_TRUE(w.flow.backEnabled());
+    EXPECT_EQ(w.flow.title(), QStringLiteral("Printer driver property"));
+    // Back from page 2: the licence is read again, the tick stays.
+    EXPECT_EQ(w.flow.back().step, Step::ReadLicence);
+    EXPECT_EQ(w.flow.pageNumber(), WizardFlow::LicencePage);
+    EXPECT_TRUE(w.flow.agreed());
+    EXPECT_TRUE(w.flow.nextEnabled());
+
+    ASSERT_EQ(w.flow.next().step, Step::None);
+    EXPECT_TRUE(w.flow.defaultPrinter());
+    EXPECT_EQ(w.flow.modelsShownFor(), 0); // the models show after a click on the series
+    w.flow.clickSeries(1030);
+    EXPECT_EQ(w.flow.modelsShownFor(), 1030);
+    w.flow.setDefaultPrinter(false);
+    w.flow.setPorts({QStringLiteral("serial:/dev/null")}, 0);
+    ASSERT_EQ(w.flow.next().step, Step::None);
+    EXPECT_EQ(w.flow.pageNumber(), WizardFlow::PortPage);
+    EXPECT_EQ(w.flow.nextCaption(), QStringLiteral("Install"));
+    EXPECT_EQ(w.flow.title(), QStringLiteral("Printer driver configure"));
+    // Back from page 3: "Default" ticked again, the models hidden until a click.
+    EXPECT_EQ(w.flow.back().step, Step::None);
+    EXPECT_EQ(w.flow.pageNumber(), WizardFlow::ModelPage);
+    EXPECT_TRUE(w.flow.defaultPrinter());
+    EXPECT_EQ(w.flow.modelsShownFor(), 0);
+    EXPECT_EQ(w.flow.series().seriesName, QStringLiteral("80mm Series Printer"));
+}
+
+TEST_F(CupsTest, LeavingTheModelPageCountsAndAsks) {
+    FakeDeviceTree tree;
+    // Count -1: no printer at all; 0: only another series; 2: the series and its copy.
+    struct Row {
+        std::vector<std::string> queues;
+        int count;
+        int answer;   // PromptResult when asked
+        int pageThen; // where the wizard is afterwards
+    };
+    const std::vector<Row> rows = {
+        {{}, -1, PromptFlow::kNoAnswer, WizardFlow::PortPage},
+        {{"58mm_Series_Printer"}, 0, PromptFlow::kNoAnswer, WizardFlow::PortPage},
+        {{"80mm_Series_Printer", "80mm_Series_Printer_(Copy_1)"},
+         2,
+         PromptFlow::kInstall,
+         WizardFlow::PortPage},
+        {{}, 2, PromptFlow::kCancel, WizardFlow::ModelPage},
+        {{}, 2, PromptFlow::kNoAnswer, WizardFlow::ModelPage},
+    };
+    for (const Row& row : rows) {
+        for (const auto& q : row.queues)
+            AddQueue(q, q.rfind("58", 0) == 0 ? "VK100EN.ppd" : "VK300EN.ppd");
+        Wizard w;
+        w.toModelPage();
+        const WizardFlow::Decision d = w.flow.next();
+        EXPECT_EQ(w.flow.earlierCount(), row.count);
+        if (row.count >= 1) {
+            ASSERT_EQ(d.step, Step::AskAboutEarlier);
+            EXPECT_EQ(d.count, row.count);
+            EXPECT_EQ(w.flow.seriesName(), QStringLiteral("80mm Series Printer"));
+            EXPECT_EQ(w.flow.promptAnswered(row.answer).step, Step::None);
+        } else {
+            EXPECT_EQ(d.step, Step::None);
+        }
+        EXPECT_EQ(w.flow.pageNumber(), row.pageThen) << row.count << " " << row.answer;
+        EXPECT_FALSE(w.flow.installing());
+    }
+}
+
+TEST_F(CupsTest, TheMakersUsbPrinterIsInstalledWithoutThePortPage) {
+    FakeDeviceTree tree;
+    tree.AddUsbDevice("1-1", "0483", "5720", "11101800002");
+    tree.AddUsbPrinterInterface("1-1", "1.0", "lp0");
+    Wizard w;
+    w.toModelPage();
+    const WizardFlow::Decision d = w.flow.next();
+    ASSERT_EQ(d.step, Step::Install);
+    EXPECT_EQ(d.port, QString::fromStdString("parallel:" + tree.dev() + "/usb/lp0"));
+    EXPECT_EQ(w.flow.pageNumber(), WizardFlow::ModelPage);
+    EXPECT_TRUE(w.flow.installing());
+    // The model page's frame and title stay around the progress bar; nothing can be pressed.
+    EXPECT_TRUE(w.flow.frameVisible());
+    EXPECT_FALSE(w.flow.backEnabled() || w.flow.nextEnabled() || w.flow.cancelEnabled());
+}
+
+TEST(WizardFlow, InstallTakesThePortOfThePortPage) {
+    FakeDeviceTree tree;
+    // No print system here: the count fails, which the wizard takes as none.
+    TempDir away;
+    ScopedEnv server("CUPS_SERVER", away.file("no-cupsd.sock"));
+    cupsSetServer(away.file("no-cupsd.sock").c_str());
+    struct Row {
+        QString port;
+        ComSelection com;
+        bool serialLists;
+        QString installedOn;
+    };
+    const std::vector<Row> rows = {
+        {QStringLiteral("parallel:/dev/lp0"), {}, false, QStringLiteral("parallel:/dev/lp0")},
+        {QStringLiteral("serial:/dev/ttyUSB0?baud=115200"),
+         {},
+         true,
+         QStringLiteral("serial:/dev/ttyUSB0?baud=9600+bits=8+parity=none+flow=hard+stop=1")},
+        {QStringLiteral("serial:/dev/ttyUSB0"), ComSelection{4, 0, 3, 1, 2}, true,
+         QStringLiteral("serial:/dev/ttyUSB0?baud=19200+bits=8+parity=even+flow=none+stop=2")},
+        // A USB item while the maker's printer is not there: the item itself.
+        {QStringLiteral("usb://VK/VK-400?serial=1"),
+         {},
+         false,
+         QStringLiteral("usb://VK/VK-400?serial=1")},
+        {QStringLiteral("socket://127.0.0.1:9100"),
+         {},
+         false,
+         QStringLiteral("socket://127.0.0.1:9100")},
+    };
+    for (const Row& row : rows) {
+        PrinterInstaller installer;
+        WizardFlow flow(installer);
+        flow.start();
+        flow.setLicence(QStringLiteral("licence"), {});
+        flow.setAgreed(true);
+        flow.next();
+        flow.setPorts({QStringLiteral("parallel:/dev/lp9"), row.port}, 0);
+        flow.next();
+        ASSERT_EQ(flow.pageNumber(), WizardFlow::PortPage);
+        EXPECT_FALSE(flow.serialListsEnabled()); // whatever was preselected
+        flow.selectPort(1);
+        EXPECT_EQ(flow.serialListsEnabled(), row.serialLists) << row.port.toStdString();
+        flow.com() = row.com;
+        const WizardFlow::Decision d = flow.next();
+        ASSERT_EQ(d.step, Step::Install);
+        EXPECT_EQ(d.port, row.installedOn);
+        EXPECT_FALSE(flow.frameVisible());
+    }
+    // No port at all: Install waits.
+    PrinterInstaller installer;
+    WizardFlow flow(installer);
+    flow.start();
+    flow.setLicence(QStringLiteral("licence"), {});
+    flow.setAgreed(true);
+    flow.next();
+    flow.next();
+    ASSERT_EQ(flow.pageNumber(), WizardFlow::PortPage);
+    EXPECT_FALSE(flow.nextEnabled());
+    EXPECT_EQ(flow.next().step, Step::None);
+    cupsSetServer(nullptr);
+}

@@ -1,0 +1,348 @@
+#include "FakeDeviceTree.h"
+#include "ModalWork.h"
+#include "SetwellTexts.h"
+#include "SocatPair.h"
+#include "TcpPeer.h"
+#include "WizardWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTranslator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// Bytes a receipt printer gets: text, ESC/POS commands, NUL and high bytes.
+const std::string kReceipt =
+    std::string("Receipt 42\r\n\x1b@\x1d\x56\x42", 15) + std::string("\0\xff end\r\n", 8);
+
+void Print(const std::string& queue, const std::string& bytes) {
+    TempDir dir;
+    WriteFileBytes(dir.file("job"), bytes);
+    const auto r = RunCommand({"lp", "-d", queue, dir.file("job")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+}
+
+std::string Device(const std::string& queue) {
+    return RunCommand({"lpstat", "-v", queue}).out;
+}
+
+// Licence page to model page, the way a user goes.
+void ToModelPage(CSetwellDlg& w) {
+    Click(w.agreeBox());
+    Click(w.nextButton());
+    ASSERT_EQ(w.flow().pageNumber(), WizardFlow::ModelPage)
+        << w.statusLabel()->text().toStdString();
+}
+
+bool IsPrompt(QWidget* modal) {
+    return qobject_cast<DriverInfoDlg*>(modal) != nullptr;
+}
+} // namespace
+
+TEST_F(CupsTest, WizardInstallsOnALoopbackPrinterAsTheDefault) {
+    FakeDeviceTree tree;
+    const int port = PrivateCupsd::FreeLoopbackPort();
+    TcpPeer printer("127.0.10.3", port);
+    ASSERT_TRUE(printer.ok());
+    const QString uri = QStringLiteral("socket://127.0.10.3:%1/?snmp=false").arg(port);
+    ScopedEnv extra("SETWELL_EXTRA_PORTS", uri.toStdString());
+    ModalScript modals;
+    int barAtResult = -1;
+    std::unique_ptr<CSetwellDlg> w;
+    modals.then([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return false;
+        barAtResult = w->progressBar()->value();
+        modals.messages << box->text() + u'|' + box->informativeText();
+        box->done(QMessageBox::Ok);
+        return true;
+    });
+    w = ShowWizard();
+    EXPECT_FALSE(w->nextButton()->isEnabled());
+    ToModelPage(*w);
+    Click(w->nextButton()); // no printer yet: straight to the port page
+    ASSERT_EQ(w->flow().pageNumber(), WizardFlow::PortPage);
+    EXPECT_EQ(w->nextButton()->text(), QStringLiteral("Install"));
+    ASSERT_TRUE(ChoosePort(*w, uri));
+    EXPECT_FALSE(w->baudList()->isEnabled());
+    Click(w->nextButton());
+    EXPECT_TRUE(w->flow().installing());
+    EXPECT_FALSE(w->cancelButton()->isEnabled() || w->backButton()->isEnabled() ||
+                 w->nextButton()->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return !w->isVisible(); })) << ReadFileBytes(cupsd_.errorLog());
+    EXPECT_EQ(w->result(), QDialog::Rejected);
+    EXPECT_EQ(modals.messages, QStringList({"Printer driver installation success!|"}));
+    EXPECT_EQ(barAtResult, 120); // full when the result shows
+    EXPECT_NE(DefaultPrinter().find("80mm_Series_Printer"), std::string::npos);
+
+    Print("80mm_Series_Printer", kReceipt);
+    ASSERT_TRUE(printer.accept(60000));
+    EXPECT_EQ(printer.read(kReceipt.size(), 60000), kReceipt);
+}
+
+TEST_F(CupsTest, WizardInstallsOnASerialPortWithItsSettingsAndLeavesTheDefault) {
+    FakeDeviceTree tree;
+    SocatPair pair;
+    ASSERT_TRUE(pair.ok());
+    PtyPeer far(pair.b());
+    ScopedEnv extra("PORTWISE_EXTRA_PORTS", pair.a());
+    ModalScript modals;
+    auto w = ShowWizard();
+    ToModelPage(*w);
+    Click(w->defaultBox());
+    EXPECT_FALSE(w->defaultBox()->isChecked());
+    Click(w->nextButton());
+    ASSERT_TRUE(ChoosePort(*w, QString::fromStdString("serial:" + pair.a())));
+    ASSERT_TRUE(w->baudList()->isEnabled());
+    w->baudList()->setCurrentIndex(w->baudList()->findText(QStringLiteral("19200")));
+    w->flowList()->setCurrentIndex(w->flowList()->findText(QStringLiteral("None")));
+    Click(w->nextButton());
+    ASSERT_TRUE(WaitFor([&] { return !w->isVisible(); }));
+    EXPECT_EQ(modals.messages, QStringList({"Printer driver installation success!|"}));
+    EXPECT_NE(Device("80mm_Series_Printer")
+                  .find("serial:" + pair.a() + "?baud=19200+bits=8+parity=none+flow=none+stop=1"),
+              std::string::npos);
+    EXPECT_EQ(DefaultPrinter().find("80mm_Series_Printer"), std::string::npos);
+    Print("80mm_Series_Printer", kReceipt);
+    EXPECT_EQ(far.read(kReceipt.size(), 60000), kReceipt);
+}
+
+TEST_F(CupsTest, WizardInstallsTheUsbPrinterWithoutThePortPage) {
+    FakeDeviceTree tree;
+    tree.AddUsbDevice("1-1", "0483", "5720", "11101800002");
+    tree.AddUsbPrinterInterface("1-1", "1.0", "lp0");
+    SocatPair pair;
+    PtyPeer far(pair.b());
+    MakeDirs(tree.dev() + "/usb");
+    ASSERT_EQ(symlink(pair.a().c_str(), (tree.dev() + "/usb/lp0").c_str()), 0);
+    // The parallel backend runs as lp: it must reach the node through the temp folders.
+    for (const std::string& d : {tree.dev().substr(0, tree.dev().rfind('/')), tree.dev(),
+                                 tree.dev() + "/usb", pair.a().substr(0, pair.a().rfind('/'))})
+        chmod(d.c_str(), 0755);
+    chmod(pair.a().c_str(), 0666);
+
+    ModalScript modals;
+    auto w = ShowWizard();
+    ToModelPage(*w);
+    Click(w->nextButton());
+    // Installing at once: the model page's frame and title stay around the progress bar.
+    EXPECT_TRUE(w->flow().installing());
+    EXPECT_EQ(w->flow().pageNumber(), WizardFlow::ModelPage);
+    EXPECT_TRUE(w->titleLabel()->isVisible());
+    EXPECT_EQ(w->titleLabel()->text(), QStringLiteral("Printer driver property"));
+    ASSERT_TRUE(WaitFor([&] { return !w->isVisible(); }));
+    EXPECT_EQ(modals.messages, QStringList({"Printer driver installation success!|"}));
+    EXPECT_NE(Device("80mm_Series_Printer").find("parallel:" + tree.dev() + "/usb/lp0"),
+              std::string::npos);
+    Print("80mm_Series_Printer", "usb receipt\r\n");
+    EXPECT_EQ(far.read(13, 60000), "usb receipt\r\n");
+}
+
+TEST_F(CupsTest, WizardDeletesEarlierInstallationsTheCopyIncluded) {
+    FakeDeviceTree tree;
+    AddQueue("80mm_Series_Printer");
+    AddQueue("80mm_Series_Printer_(Copy_1)");
+    ModalScript modals;
+    QStringList texts;
+    std::vector<std::array<bool, 3>> buttons;
+    modals.then([&](QWidget* modal) {
+        if (!IsPrompt(modal))
+            return false;
+        auto* p = static_cast<DriverInfoDlg*>(modal);
+        auto record = [&] {
+            texts << p->promptLabel()->text();
+            buttons.push_back({p->deleteButton()->isEnabled(), p->installButton()->isEnabled(),
+                               p->cancelButton()->isEnabled()});
+        };
+        record();
+        Click(p->deleteButton()); // both printers go, but the copy names no driver
+        record();
+        Click(p->deleteButton()); // nothing left: done
+        record();
+        Click(p->cancelButton());
+        return true;
+    });
+    auto w = ShowWizard();
+    ToModelPage(*w);
+    Click(w->nextButton());
+    EXPECT_EQ(texts, QStringList({"There are 2 80mm Series Printer Drivers Installed\n\nPlease "
+                                  "choose Delete or still Install",
+                                  "   Driver delete failed",
+                                  "\n      \"80mm Series Printer\" drivers have been deleted"}));
+    EXPECT_EQ(buttons, (std::vector<std::array<bool, 3>>{
+                           {true, true, true}, {true, false, true}, {false, true, true}}));
+    EXPECT_TRUE(Queues().isEmpty());
+    // Cancel: still on the model page; Next counts afresh and finds none.
+    EXPECT_EQ(w->flow().pageNumber(), WizardFlow::ModelPage);
+    Click(w->nextButton());
+    EXPECT_EQ(w->flow().pageNumber(), WizardFlow::PortPage);
+    EXPECT_TRUE(modals.messages.isEmpty());
+}
+
+TEST_F(CupsTest, WizardInstallAnywayMakesACopyBesideTheOldPrinter) {
+    FakeDeviceTree tree;
+    AddQueue("80mm_Series_Printer");
+    ScopedEnv extra("SETWELL_EXTRA_PORTS", "serial:/dev/zero");
+    ModalScript modals;
+    modals.then([&](QWidget* modal) {
+        if (!IsPrompt(modal))
+            return false;
+        Click(static_cast<DriverInfoDlg*>(modal)->installButton());
+        return true;
+    });
+    auto w = ShowWizard();
+    ToModelPage(*w);
+    Click(w->nextButton());
+    ASSERT_EQ(w->flow().pageNumber(), WizardFlow::PortPage);
+    ASSERT_TRUE(ChoosePort(*w, QStringLiteral("serial:/dev/zero")));
+    Click(w->nextButton());
+    ASSERT_TRUE(WaitFor([&] { return !w->isVisible(); }));
+    EXPECT_EQ(modals.messages, QStringList({"Printer driver installation success!|"}));
+    EXPECT_NE(Device("80mm_Series_Printer").find("serial:/dev/null"), std::string::npos);
+    EXPECT_NE(Device("80mm_Series_Printer_(Copy_1)").find("serial:/dev/zero"), std::string::npos);
+    // "Default" stayed ticked: the new printer is the default, not the old one.
+    EXPECT_NE(DefaultPrinter().find("80mm_Series_Printer_(Copy_1)"), std::string::npos);
+}
+
+TEST_F(CupsTest, WizardCancelOrEscapeOnEveryPageInstallsNothing) {
+    FakeDeviceTree tree;
+    ScopedEnv extra("SETWELL_EXTRA_PORTS", "serial:/dev/null");
+    for (int page = WizardFlow::LicencePage; page <= WizardFlow::PortPage; ++page) {
+        for (const bool escape : {false, true}) {
+            auto w = ShowWizard();
+            if (page >= WizardFlow::ModelPage)
+                ToModelPage(*w);
+            if (page == WizardFlow::PortPage)
+                Click(w->nextButton());
+            ASSERT_EQ(w->flow().pageNumber(), page);
+            if (escape)
+                QTest::keyClick(w.get(), Qt::Key_Escape);
+            else
+                Click(w->cancelButton());
+            EXPECT_FALSE(w->isVisible()) << page << escape;
+            EXPECT_EQ(w->result(), QDialog::Rejected);
+        }
+    }
+    EXPECT_TRUE(Queues().isEmpty());
+    EXPECT_FALSE(QDir(QString::fromStdString(cupsd_.modelDir() + "/setwell")).exists());
+}
+
+TEST_F(CupsTest, WizardTakesNoInputWhileItWaitsForTheRemoval) {
+    FakeDeviceTree tree;
+    auto w = ShowWizard();
+    ToModelPage(*w);
+    // Clicks and keys while waiting go nowhere; the window keeps painting meanwhile.
+    bool clicked = false, painted = false;
+    QTimer::singleShot(50, [&] {
+        Click(w->backButton());
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        w->repaint();
+        painted = true;
+        clicked = true;
+    });
+    WaitDiscardingInput([&] { return clicked && painted; });
+    EXPECT_EQ(w->flow().pageNumber(), WizardFlow::ModelPage);
+    EXPECT_TRUE(w->isVisible());
+    // Afterwards the window answers again.
+    Click(w->backButton());
+    EXPECT_EQ(w->flow().pageNumber(), WizardFlow::LicencePage);
+}
+
+TEST_F(CupsTest, WizardSaysWhenTheLicenceIsMissingAndOnlyCancelLeads) {
+    FakeDeviceTree tree;
+    TempDir empty;
+    SetwellOptions options = WizardOptions();
+    options.programDir = QString::fromStdString(empty.path());
+    auto w = ShowWizard(options);
+    EXPECT_TRUE(
+        w->statusLabel()->text().contains(QString::fromStdString(empty.file("ReadMe_en.txt"))))
+        << w->statusLabel()->text().toStdString();
+    EXPECT_TRUE(w->statusLabel()->isVisible());
+    EXPECT_FALSE(w->agreeBox()->isEnabled());
+    EXPECT_FALSE(w->nextButton()->isEnabled());
+    Click(w->cancelButton());
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(CupsTest, WizardSpeaksChinese) {
+    FakeDeviceTree tree;
+    AddQueue("80mm_Series_Printer");
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QStringLiteral(":/setwell/i18n/setwell_zh_CN.qm")));
+    QCoreApplication::installTranslator(&chinese);
+    QString promptText, promptButtons;
+    ModalScript modals;
+    modals.then([&](QWidget* modal) {
+        if (!IsPrompt(modal))
+            return false;
+        auto* p = static_cast<DriverInfoDlg*>(modal);
+        promptText = p->promptLabel()->text();
+        promptButtons =
+            p->deleteButton()->text() + p->installButton()->text() + p->cancelButton()->text();
+        QTest::keyClick(p, Qt::Key_Escape); // closed without a button: Cancel
+        return true;
+    });
+    {
+        auto w = ShowWizard(WizardOptions(true));
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("打印机驱动程序"));
+        EXPECT_EQ(w->titleLabel()->text(), QStringLiteral("软件许可协议"));
+        EXPECT_EQ(w->agreeBox()->text(), QStringLiteral("接受许可协议条款"));
+        EXPECT_EQ(w->backButton()->text() + w->nextButton()->text() + w->cancelButton()->text(),
+                  QStringLiteral("<<上一步下一步>>取消"));
+        EXPECT_TRUE(w->licenceView()->toPlainText().contains(QStringLiteral("许可协议")));
+        ToModelPage(*w);
+        EXPECT_EQ(w->titleLabel()->text(), QStringLiteral("打印驱动属性"));
+        EXPECT_EQ(w->series80()->text(), QStringLiteral("80热敏系列："));
+        EXPECT_EQ(w->defaultBox()->text(), QStringLiteral("默认打印机"));
+        Click(w->nextButton());
+        EXPECT_EQ(promptText, QStringLiteral("本机已安装了 1 个 80mm Series Printer 驱动程序\n\n"
+                                             "请选择删除还是继续安装?"));
+        EXPECT_EQ(promptButtons, QStringLiteral("删除安装取消"));
+        EXPECT_EQ(w->flow().pageNumber(), WizardFlow::ModelPage);
+        EXPECT_EQ(w->prompt()->flow().result(), PromptFlow::kCancel);
+    }
+    QCoreApplication::removeTranslator(&chinese);
+    EXPECT_EQ(Queues(), QStringList({"80mm_Series_Printer"}));
+}
+
+// Without the rights to install, the licence page says so in one sentence and offers to
+// start again through pkexec; Next stays disabled. Run as the unprivileged user nobody.
+TEST(WizardRights, WithoutRightsTheLicencePageSaysSoAndNextStaysDisabled) {
+    if (geteuid() != 0) {
+        auto w = ShowWizard();
+        EXPECT_EQ(w->statusLabel()->text(), SetwellTexts::NoInstallRights());
+        EXPECT_TRUE(w->restartButton()->isVisible());
+        Click(w->agreeBox());
+        EXPECT_FALSE(w->nextButton()->isEnabled());
+        // pkexec cannot reach polkit here: the wizard comes back and says why.
+        Click(w->restartButton());
+        ASSERT_TRUE(WaitFor([&] {
+            return w->isVisible() &&
+                   w->statusLabel()->text().contains(QStringLiteral("administrator rights:"));
+        })) << w->statusLabel()->text().toStdString();
+        Click(w->cancelButton());
+        EXPECT_FALSE(w->isVisible());
+        return;
+    }
+    PrivateCupsd cupsd;
+    ASSERT_TRUE(cupsd.ok());
+    UseCupsd use(cupsd);
+    FakeDeviceTree tree;
+    char self[4096] = "";
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    const auto r = RunCommand(
+        {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", self,
+         "--gtest_filter=WizardRights.WithoutRightsTheLicencePageSaysSoAndNextStaysDisabled"},
+        120000);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+}

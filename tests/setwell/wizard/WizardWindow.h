@@ -1,0 +1,102 @@
+#pragma once
+// Helpers for the wizard's window tests: the real dialogs, offscreen or on an X server, with
+// the modal windows they open answered by small scripts.
+
+#include "CSetwellDlg.h"
+#include "CupsFixture.h"
+#include "DriverInfoDlg.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+// Answers the modal windows the wizard opens, in turn: each handler gets the active modal
+// window and returns true once it has dealt with it. Message boxes no handler takes are
+// recorded and closed with their default button.
+class ModalScript {
+public:
+    using Handler = std::function<bool(QWidget*)>;
+    ModalScript() {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start();
+    }
+    void then(Handler h) { handlers_.push_back(std::move(h)); }
+    // The texts of the message boxes seen: "TEXT|INFORMATIVE".
+    QStringList messages;
+
+private:
+    void poll() {
+        // A handler's click may wait in a local loop of its own: no second turn meanwhile.
+        if (busy_)
+            return;
+        struct Busy {
+            bool& b;
+            explicit Busy(bool& b) : b(b) { b = true; }
+            ~Busy() { b = false; }
+        } busy(busy_);
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (!handlers_.empty() && handlers_.front()(modal)) {
+            handlers_.erase(handlers_.begin());
+            return;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (box == last_)
+                return;
+            last_ = box;
+            messages << box->text() + u'|' + box->informativeText();
+            QMetaObject::invokeMethod(
+                box, [box] { box->done(QMessageBox::Ok); }, Qt::QueuedConnection);
+        }
+    }
+    QTimer timer_;
+    std::vector<Handler> handlers_;
+    QMessageBox* last_ = nullptr;
+    bool busy_ = false;
+};
+
+inline SetwellOptions WizardOptions(bool chinese = false) {
+    SetwellOptions o;
+    o.programDir = QStringLiteral(SETWELL_PROGRAM_DIR);
+    o.installedExecutable = QStringLiteral("/usr/bin/setwell");
+    o.chinese = chinese;
+    return o;
+}
+
+inline bool WaitFor(const std::function<bool()>& condition, int ms = 120000) {
+    return QTest::qWaitFor(condition, ms);
+}
+
+// A wizard window shown, with its look at the print system done.
+inline std::unique_ptr<CSetwellDlg> ShowWizard(const SetwellOptions& options = WizardOptions()) {
+    auto w = std::make_unique<CSetwellDlg>(options);
+    w->show();
+    WaitFor([&] { return w->ready(); });
+    return w;
+}
+
+// Clicks near the left edge: a check box or radio answers only on its box and its text.
+inline void Click(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {},
+                      QPoint(std::min(8, button->width() / 2), button->height() / 2));
+}
+
+// Chooses a port the way a user does (the list's activated signal follows a choice).
+inline bool ChoosePort(CSetwellDlg& w, const QString& uri) {
+    const int index = w.portList()->findText(uri);
+    if (index < 0)
+        return false;
+    w.portList()->setCurrentIndex(index);
+    emit w.portList()->activated(index);
+    return true;
+}
