@@ -1,5 +1,6 @@
 #include "CupsFixture.h"
 #include "FakeDeviceTree.h"
+#include "MakersUsbPrinter.h"
 #include "SocatPair.h"
 #include "TcpPeer.h"
 
@@ -10,10 +11,6 @@ CommandResult Cli(const std::vector<std::string>& args) {
     std::vector<std::string> argv{SETWELL_CLI};
     argv.insert(argv.end(), args.begin(), args.end());
     return RunCommand(argv, 120000);
-}
-
-std::string DirOf(const std::string& path) {
-    return path.substr(0, path.rfind('/'));
 }
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -66,26 +63,17 @@ TEST_F(CupsTest, CliInstallsOnASerialPortAsDefaultAndPrints) {
 
 TEST_F(CupsTest, CliInstallsOnTheUsbPrinter) {
     FakeDeviceTree tree;
-    tree.AddUsbDevice("1-1", "0483", "5720", "11101800002");
-    tree.AddUsbPrinterInterface("1-1", "1.0", "lp0");
-    SocatPair pair;
-    PtyPeer far(pair.b());
-    MakeDirs(tree.dev() + "/usb");
-    ASSERT_EQ(symlink(pair.a().c_str(), (tree.dev() + "/usb/lp0").c_str()), 0);
-    // The parallel backend runs as lp: it must reach the node through the temp folders.
-    for (const std::string& d :
-         {DirOf(tree.dev()), tree.dev(), tree.dev() + "/usb", DirOf(pair.a())})
-        chmod(d.c_str(), 0755);
-    chmod(pair.a().c_str(), 0666);
+    MakersUsbPrinter usb(tree);
+    ASSERT_TRUE(usb.ok());
 
     // No --port: the USB printer is taken when it is present, as the wizard does.
     const auto r = Cli({"install", "--series", "80"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(Contains(RunCommand({"lpstat", "-v"}).out, "parallel:" + tree.dev() + "/usb/lp0"));
+    EXPECT_TRUE(Contains(RunCommand({"lpstat", "-v"}).out, "parallel:" + usb.node()));
     TempDir dir;
     WriteFileBytes(dir.file("job"), "usb receipt\r\n");
     ASSERT_EQ(RunCommand({"lp", "-d", "80mm_Series_Printer", dir.file("job")}).exitCode, 0);
-    EXPECT_EQ(far.read(13, 60000), "usb receipt\r\n") << ReadFileBytes(cupsd_.errorLog());
+    EXPECT_EQ(usb.read(13, 60000), "usb receipt\r\n") << ReadFileBytes(cupsd_.errorLog());
 }
 
 TEST_F(CupsTest, CliRemovesWhatItInstalled) {

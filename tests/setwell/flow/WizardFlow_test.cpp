@@ -173,12 +173,9 @@ TEST(WizardFlow, InstallTakesThePortOfThePortPage) {
          QStringLiteral("socket://127.0.0.1:9100")},
     };
     for (const Row& row : rows) {
-        PrinterInstaller installer;
-        WizardFlow flow(installer);
-        flow.start();
-        flow.setLicence(QStringLiteral("licence"), {});
-        flow.setAgreed(true);
-        flow.next();
+        Wizard w;
+        WizardFlow& flow = w.flow;
+        w.toModelPage();
         flow.setPorts({QStringLiteral("parallel:/dev/lp9"), row.port}, 0);
         flow.next();
         ASSERT_EQ(flow.pageNumber(), WizardFlow::PortPage);
@@ -192,12 +189,9 @@ TEST(WizardFlow, InstallTakesThePortOfThePortPage) {
         EXPECT_FALSE(flow.frameVisible());
     }
     // No port at all: Install waits.
-    PrinterInstaller installer;
-    WizardFlow flow(installer);
-    flow.start();
-    flow.setLicence(QStringLiteral("licence"), {});
-    flow.setAgreed(true);
-    flow.next();
+    Wizard w;
+    WizardFlow& flow = w.flow;
+    w.toModelPage();
     flow.next();
     ASSERT_EQ(flow.pageNumber(), WizardFlow::PortPage);
     EXPECT_FALSE(flow.nextEnabled());

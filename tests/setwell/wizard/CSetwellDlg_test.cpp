@@ -1,4 +1,5 @@
 #include "FakeDeviceTree.h"
+#include "MakersUsbPrinter.h"
 #include "ModalWork.h"
 #include "SetwellTexts.h"
 #include "SocatPair.h"
@@ -118,17 +119,8 @@ TEST_F(CupsTest, WizardInstallsOnASerialPortWithItsSettingsAndLeavesTheDefault) 
 
 TEST_F(CupsTest, WizardInstallsTheUsbPrinterWithoutThePortPage) {
     FakeDeviceTree tree;
-    tree.AddUsbDevice("1-1", "0483", "5720", "11101800002");
-    tree.AddUsbPrinterInterface("1-1", "1.0", "lp0");
-    SocatPair pair;
-    PtyPeer far(pair.b());
-    MakeDirs(tree.dev() + "/usb");
-    ASSERT_EQ(symlink(pair.a().c_str(), (tree.dev() + "/usb/lp0").c_str()), 0);
-    // The parallel backend runs as lp: it must reach the node through the temp folders.
-    for (const std::string& d : {tree.dev().substr(0, tree.dev().rfind('/')), tree.dev(),
-                                 tree.dev() + "/usb", pair.a().substr(0, pair.a().rfind('/'))})
-        chmod(d.c_str(), 0755);
-    chmod(pair.a().c_str(), 0666);
+    MakersUsbPrinter usb(tree);
+    ASSERT_TRUE(usb.ok());
 
     ModalScript modals;
     auto w = ShowWizard();
@@ -141,10 +133,9 @@ TEST_F(CupsTest, WizardInstallsTheUsbPrinterWithoutThePortPage) {
     EXPECT_EQ(w->titleLabel()->text(), QStringLiteral("Printer driver property"));
     ASSERT_TRUE(WaitFor([&] { return !w->isVisible(); }));
     EXPECT_EQ(modals.messages, QStringList({"Printer driver installation success!|"}));
-    EXPECT_NE(Device("80mm_Series_Printer").find("parallel:" + tree.dev() + "/usb/lp0"),
-              std::string::npos);
+    EXPECT_NE(Device("80mm_Series_Printer").find("parallel:" + usb.node()), std::string::npos);
     Print("80mm_Series_Printer", "usb receipt\r\n");
-    EXPECT_EQ(far.read(13, 60000), "usb receipt\r\n");
+    EXPECT_EQ(usb.read(13, 60000), "usb receipt\r\n");
 }
 
 TEST_F(CupsTest, WizardDeletesEarlierInstallationsTheCopyIncluded) {
