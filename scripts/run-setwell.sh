@@ -15,6 +15,10 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 if [ -z "${SETWELL_IN_SANDBOX:-}" ]; then
+  # The sandbox (private network and mount namespaces) needs root, as the tests do.
+  if [ "$(id -u)" -ne 0 ] && [ "${1:-}" != --system ]; then
+    exec sudo --preserve-env=DISPLAY,XAUTHORITY,LANG,LANGUAGE "$0" "$@"
+  fi
   scripts/install-deps.sh
   cmake --preset default >/dev/null
   cmake --build --preset default --target setwell setwell-cli >/dev/null
