@@ -91,7 +91,6 @@ void CSetwellDlg::BuildWindow() {
     status_ = Wrapped(licencePage_);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     restart_ = new QPushButton(licencePage_);
-    restart_->setAutoDefault(false);
     auto* statusRow = new QHBoxLayout;
     statusRow->addWidget(status_, 1);
     statusRow->addWidget(restart_, 0, Qt::AlignTop);
@@ -222,9 +221,8 @@ void CSetwellDlg::BuildWindow() {
     back_ = new QPushButton(this);
     next_ = new QPushButton(this);
     cancel_ = new QPushButton(this);
+    // Enter presses the focused button, else Next.
     next_->setDefault(true);
-    back_->setAutoDefault(false);
-    cancel_->setAutoDefault(false);
 
     auto* right = new QVBoxLayout;
     right->addWidget(frame_, 1);
