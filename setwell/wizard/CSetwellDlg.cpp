@@ -86,19 +86,20 @@ void CSetwellDlg::BuildWindow() {
     licence_->setReadOnly(true);
     licence_->setTabChangesFocus(true);
     licence_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-    licence_->setMinimumSize(fontMetrics().averageCharWidth() * 42, fontMetrics().height() * 10);
+    licence_->setMinimumSize(fontMetrics().averageCharWidth() * 42, fontMetrics().height() * 8);
     agree_ = new QCheckBox(licencePage_);
     status_ = Wrapped(licencePage_);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     restart_ = new QPushButton(licencePage_);
-    auto* statusRow = new QHBoxLayout;
-    statusRow->addWidget(status_, 1);
-    statusRow->addWidget(restart_, 0, Qt::AlignTop);
+    auto* restartRow = new QHBoxLayout;
+    restartRow->addStretch(1);
+    restartRow->addWidget(restart_);
     auto* licenceLayout = new QVBoxLayout(licencePage_);
     licenceLayout->setContentsMargins(0, 0, 0, 0);
     licenceLayout->addWidget(licence_, 1);
     licenceLayout->addWidget(agree_);
-    licenceLayout->addLayout(statusRow);
+    licenceLayout->addWidget(status_);
+    licenceLayout->addLayout(restartRow);
     pages_->addWidget(licencePage_);
 
     // Model page: the 80 mm series is the one offered; the other rows stay in the window,
@@ -238,6 +239,8 @@ void CSetwellDlg::BuildWindow() {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
+    // The window grows when a page needs more room (a status line appears), never overlaps.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     setTabOrder(licence_, agree_);
     setTabOrder(agree_, restart_);

@@ -312,6 +312,8 @@ TEST(WizardRights, WithoutRightsTheLicencePageSaysSoAndNextStaysDisabled) {
         auto w = ShowWizard();
         EXPECT_EQ(w->statusLabel()->text(), SetwellTexts::NoInstallRights());
         EXPECT_TRUE(w->restartButton()->isVisible());
+        QApplication::processEvents();
+        EXPECT_EQ(CutTexts(w.get()), QStringList()); // the page made room for the sentence
         Click(w->agreeBox());
         EXPECT_FALSE(w->nextButton()->isEnabled());
         // pkexec cannot reach polkit here: the wizard comes back and says why.

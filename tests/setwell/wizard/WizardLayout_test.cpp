@@ -14,33 +14,6 @@
 #include <QTranslator>
 
 namespace {
-// Widgets whose text must be shown whole.
-QStringList CutTexts(QWidget* window) {
-    QStringList cut;
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(window))
-            continue;
-        QString text;
-        if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty())
-            text = l->text();
-        else if (auto* b = qobject_cast<QAbstractButton*>(w))
-            text = b->text();
-        else if (auto* g = qobject_cast<QGroupBox*>(w))
-            text = g->title();
-        else
-            continue;
-        const QSize need = w->minimumSizeHint();
-        if (w->width() < need.width() || w->height() < need.height())
-            cut << QStringLiteral("%1 (%2x%3 < %4x%5)")
-                       .arg(text)
-                       .arg(w->width())
-                       .arg(w->height())
-                       .arg(need.width())
-                       .arg(need.height());
-    }
-    return cut;
-}
-
 QString ShotDir() {
     const QString dir =
         QStringLiteral(SETWELL_SHOT_DIR "/x") +

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -64,6 +66,38 @@ private:
     QMessageBox* last_ = nullptr;
     bool busy_ = false;
 };
+
+// Widgets shown smaller than they need: a text cut off, or a widget squeezed below its own
+// minimum (which a layout with too little room does, drawing widgets over each other).
+inline QStringList CutTexts(QWidget* window) {
+    QStringList cut;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        if (w->width() < w->minimumWidth() || w->height() < w->minimumHeight()) {
+            cut << QStringLiteral("%1 below its minimum").arg(w->metaObject()->className());
+            continue;
+        }
+        QString text;
+        if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty())
+            text = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            text = b->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            text = g->title();
+        else
+            continue;
+        const QSize need = w->minimumSizeHint();
+        if (w->width() < need.width() || w->height() < need.height())
+            cut << QStringLiteral("%1 (%2x%3 < %4x%5)")
+                       .arg(text)
+                       .arg(w->width())
+                       .arg(w->height())
+                       .arg(need.width())
+                       .arg(need.height());
+    }
+    return cut;
+}
 
 inline SetwellOptions WizardOptions(bool chinese = false) {
     SetwellOptions o;
