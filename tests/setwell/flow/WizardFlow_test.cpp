@@ -123,6 +123,12 @@ TEST_F(CupsTest, LeavingTheModelPageCountsAndAsks) {
         }
         EXPECT_EQ(w.flow.pageNumber(), row.pageThen) << row.count << " " << row.answer;
         EXPECT_FALSE(w.flow.installing());
+        // Left on the model page: Next counts afresh and asks again.
+        if (row.pageThen == WizardFlow::ModelPage) {
+            const WizardFlow::Decision again = w.flow.next();
+            EXPECT_EQ(again.step, Step::AskAboutEarlier);
+            EXPECT_EQ(again.count, row.count);
+        }
     }
 }
 
