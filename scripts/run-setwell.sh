@@ -48,12 +48,17 @@ pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  # cupsd is not this shell's child: wait until it has gone before its folder goes.
+  for p in "${pids[@]}"; do
+    for _ in $(seq 100); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
 
-env_line=$(scripts/private-cupsd.sh "$work/cups" | tee "$work/cupsd.txt" | head -1)
-eval "$env_line"
+scripts/private-cupsd.sh "$work/cups" > "$work/cupsd.txt"
+eval "$(head -1 "$work/cupsd.txt")"
 pids+=("$(sed -n 's/^cupsd pid //p' "$work/cupsd.txt")")
 
 # The loopback printer: whatever is printed to it lands in a file.
