@@ -1,6 +1,7 @@
 #pragma once
 // Kinds of link and the notifications a link reports to its owner.
 
+#include <cstddef>
 #include <cstdint>
 
 enum class LinkKind : int32_t { None = 0, Serial = 1, Parallel = 2, Usb = 3, Network = 4 };
@@ -30,4 +31,10 @@ class LinkSink {
 public:
     virtual ~LinkSink() = default;
     virtual void OnLinkNotification(uint32_t msg, uint32_t wParam) = 0;
+    // The bytes of one read, in order; the same as one WM_LINK_RX_BYTE each, which is what the
+    // default does. An owner on another thread overrides it to take a whole read in one step.
+    virtual void OnLinkBytes(const uint8_t* data, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            OnLinkNotification(WM_LINK_RX_BYTE, data[i]);
+    }
 };

@@ -110,6 +110,10 @@ struct LinkSession {
         if (sink)
             sink->OnLinkNotification(msg, wParam);
     }
+    void NotifyBytes(const uint8_t* data, std::size_t count) const {
+        if (sink && count > 0)
+            sink->OnLinkBytes(data, count);
+    }
 
     void Push(Request r) {
         {
@@ -236,8 +240,7 @@ bool SerialDrainInput(LinkSession& s, uint32_t token) {
             n = ::read(s.dev.get(), buf, sizeof buf);
         }
         if (n > 0) {
-            for (ssize_t i = 0; i < n && s.monitorToken == token; ++i)
-                s.Notify(WM_LINK_RX_BYTE, buf[i]);
+            s.NotifyBytes(buf, static_cast<std::size_t>(n));
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -404,8 +407,8 @@ void LinkReader(std::shared_ptr<LinkSession> sp, uint32_t token) {
                         : ::read(s.readFd.get(), buf, kReaderChunk);
         }
         if (n > 0) {
-            for (ssize_t i = 0; i < n && s.readerToken == token; ++i)
-                s.Notify(WM_LINK_RX_BYTE, buf[i]);
+            if (s.readerToken == token)
+                s.NotifyBytes(buf, static_cast<std::size_t>(n));
             continue;
         }
         if (n == 0 && network) {
