@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QStringList>
 #include <QTranslator>
 
 namespace PortwiseTexts {
@@ -52,6 +53,216 @@ QString CreateConnectionFailed(const QString& address) {
 }
 QString OpenFileFailed() {
     return tr("Open file failed!");
+}
+
+QString Title(double version) {
+    return tr("Portwise V%1").arg(version, 0, 'f', 1);
+}
+QString ProgramName() {
+    return QStringLiteral("Portwise");
+}
+QString OpenPort() {
+    return tr("Open\nPort");
+}
+QString ClosePort() {
+    return tr("Close\nPort");
+}
+QString Pause() {
+    return tr("Pause");
+}
+QString Continue() {
+    return tr("Continue");
+}
+QString CycleTimeMustBePositive() {
+    return tr("Cycle time must greater than 0.");
+}
+QString CreateLogFileFailed() {
+    return tr("Create log file failed.");
+}
+QString HelpText() {
+    const char* const lines[] = {
+        QT_TRANSLATE_NOOP("PortwiseTexts", "Main function is:"),
+        QT_TRANSLATE_NOOP("PortwiseTexts", "1.Send data from COM,LPT,USB or NET."),
+        QT_TRANSLATE_NOOP("PortwiseTexts",
+                          "2.Receive Data from COM,USB or NET. Then show it in the Receive area."),
+        QT_TRANSLATE_NOOP("PortwiseTexts", "3.Can choose model when send or receive data."),
+        QT_TRANSLATE_NOOP("PortwiseTexts",
+                          "4.Auto updata the Port When computer find your printer."),
+        QT_TRANSLATE_NOOP("PortwiseTexts",
+                          "5.Click \"More\" to open the com cycle send, the net cycle send and the "
+                          "other commands."),
+        QT_TRANSLATE_NOOP(
+            "PortwiseTexts",
+            "6.Add cycle send function. First choose port and select yes in multiple combo, "
+            "choose com port or ip address(you can edit the com param in port param set area "
+            "when you click a line), input param,then click auto send."),
+    };
+    QStringList text;
+    for (const char* line : lines)
+        text << tr(line);
+    return text.join(QStringLiteral("\r\n"));
+}
+QString More() {
+    return tr("More");
+}
+QString Hidden() {
+    return tr("Hidden");
+}
+QString NoFileSelected() {
+    return tr("No File Selected.");
+}
+QString ComCycle() {
+    return tr("Com Cycle");
+}
+QString NetCycle() {
+    return tr("Net Cycle");
+}
+QString Others() {
+    return tr("Others");
+}
+QString Sending() {
+    return tr("Sending...");
+}
+QString SendCompleted() {
+    return tr("Send Completed.");
+}
+QString ChooseSaveDirectory() {
+    return tr("Please choose save directory");
+}
+QString SendFileFilters() {
+    // The same four choices in every language; "*" is every file here.
+    return QStringLiteral("*.txt;;*.bin;;*.dat;;*");
+}
+QString SavedOk(const QString& fileName) {
+    return tr("OK, %1 saved").arg(fileName);
+}
+QString AutoClearLine() {
+    return tr("***The Length of the Text is too long, Emptied Automatically !!!***") +
+           QStringLiteral("\r\n");
+}
+QString RxCount(qint64 n) {
+    return QStringLiteral("RX:%1").arg(n);
+}
+QString TxCount(qint64 n) {
+    return QStringLiteral("TX:%1").arg(n);
+}
+QString ModemStatus(int cts, int dsr, int rlsd) {
+    return QStringLiteral(" CTS=%1 DSR=%2 RLSD=%3").arg(cts).arg(dsr).arg(rlsd);
+}
+
+QString HexShow() {
+    return tr("HEX Show");
+}
+QString Clear() {
+    return tr("Clear");
+}
+QString ShowReceiveData() {
+    return tr("Show Receive Data");
+}
+QString Modify() {
+    return tr("Modify");
+}
+QString Save() {
+    return tr("Save");
+}
+QString SaveReceiveData() {
+    return tr("Save Receive Data");
+}
+QString PathLabel() {
+    return tr("Path:");
+}
+QString PortLabel() {
+    return tr("Port:");
+}
+QString BaudRateLabel() {
+    return tr("Baud Rate:");
+}
+QString CheckLabel() {
+    return tr("Check:");
+}
+QString DataBitLabel() {
+    return tr("Data Bit:");
+}
+QString StopBitLabel() {
+    return tr("Stop Bit:");
+}
+QString FlowControlLabel() {
+    return tr("Flow Control:");
+}
+QString IpAddressLabel() {
+    return tr("IP Address:");
+}
+QString MultipleLabel() {
+    return tr("Multiple:");
+}
+QString PortNumLabel() {
+    return tr("Port Num:");
+}
+QString No() {
+    return tr("NO");
+}
+QString Yes() {
+    return tr("YES");
+}
+QString HexSend() {
+    return tr("HEX Send");
+}
+QString SendNewLine() {
+    return tr("Send NewLine");
+}
+QString ChineseMode() {
+    return tr("Chinese\nMode");
+}
+QString AutoSend() {
+    return tr("Auto Send");
+}
+QString IntervalPrefix() {
+    return QStringLiteral("T=");
+}
+QString IntervalUnit() {
+    return QStringLiteral("MS");
+}
+QString Help() {
+    return tr("Help");
+}
+QString PrintTest() {
+    return tr("Print Test");
+}
+QString Send() {
+    return tr("Send");
+}
+QString Browse() {
+    return tr("Browse");
+}
+QString SendFile() {
+    return tr("Send File");
+}
+QString ReCount() {
+    return tr("ReCount");
+}
+QString PinToolTip() {
+    return tr("Keep the window above all others");
+}
+QString PortStateClosedToolTip() {
+    return tr("The port is closed");
+}
+QString PortStateOpenToolTip() {
+    return tr("The port is open");
+}
+QString ReceivePaneName() {
+    return tr("Received data");
+}
+QString SendPaneName() {
+    return tr("Data to send");
+}
+QString IpAddressFieldName(int field) {
+    return tr("IP address, part %1 of 4").arg(field);
+}
+QString CutPaper() {
+    return tr("Cut Paper");
+}
+QString OpenCashbox() {
+    return tr("Open Cashbox");
 }
 
 QString CliUsage() {

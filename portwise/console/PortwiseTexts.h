@@ -22,6 +22,72 @@ QString ConnectionBroken();              // "Connection has been broken!"
 QString CreateConnectionFailed(const QString& address);
 QString OpenFileFailed(); // "Open file failed!"
 
+// The console window
+QString Title(double version); // "Portwise V%.1f"
+QString ProgramName();         // caption of message boxes
+QString OpenPort();            // "Open\nPort"
+QString ClosePort();           // "Close\nPort"
+QString Pause();
+QString Continue();
+QString CycleTimeMustBePositive();
+QString CreateLogFileFailed();
+QString HelpText(); // seven lines joined by CR LF
+QString More();
+QString Hidden();
+QString NoFileSelected();
+QString ComCycle();
+QString NetCycle();
+QString Others();
+QString Sending();
+QString SendCompleted();
+QString ChooseSaveDirectory();
+QString SendFileFilters();                       // Qt name filters of the send-file chooser
+QString SavedOk(const QString& fileName);        // "OK, %1 saved"
+QString AutoClearLine();                         // shown in the receive pane when it empties itself
+QString RxCount(qint64 n);                       // "RX:%1"
+QString TxCount(qint64 n);                       // "TX:%1"
+QString ModemStatus(int cts, int dsr, int rlsd); // " CTS=%1 DSR=%2 RLSD=%3"
+
+// Captions of the console's controls
+QString HexShow();
+QString Clear();
+QString ShowReceiveData();
+QString Modify();
+QString Save();
+QString SaveReceiveData();
+QString PathLabel();
+QString PortLabel();
+QString BaudRateLabel();
+QString CheckLabel();
+QString DataBitLabel();
+QString StopBitLabel();
+QString FlowControlLabel();
+QString IpAddressLabel();
+QString MultipleLabel();
+QString PortNumLabel();
+QString No();
+QString Yes();
+QString HexSend();
+QString SendNewLine();
+QString ChineseMode();
+QString AutoSend();
+QString IntervalPrefix(); // "T="
+QString IntervalUnit();   // "MS"
+QString Help();
+QString PrintTest();
+QString Send();
+QString Browse();
+QString SendFile();
+QString ReCount();
+QString PinToolTip();
+QString PortStateClosedToolTip();
+QString PortStateOpenToolTip();
+QString ReceivePaneName();
+QString SendPaneName();
+QString IpAddressFieldName(int field); // accessible name of one of its four fields
+QString CutPaper();
+QString OpenCashbox();
+
 // portwise-cli
 QString CliUsage();
 QString CliDemoIntro();

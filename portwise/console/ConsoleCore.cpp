@@ -1,0 +1,963 @@
+#include "ConsoleCore.h"
+
+#include "AnsiCodec.h"
+#include "ConsoleLinkSink.h"
+#include "HexCodec.h"
+#include "IpAddress.h"
+#include "PortDiscovery.h"
+#include "PortwiseTexts.h"
+#include "ReceiveSaver.h"
+#include "SendData.h"
+#include "SerialSettings.h"
+#include "SettingsFile.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+const char* const kCutPaper = "1D 56 42 00";
+const char* const kOpenCashDrawer = "1B 70 00 32 32 1B 70 01 32 32 00";
+const char* const kPrintTest = "Print test OK!\r\n";
+const char* const kDefaultAddress = "192.168.1.114";
+constexpr int kDefaultCycleMs = 1000;
+constexpr int kPaneColumns = 80; // until the window tells the pane's width
+
+std::string Utf8(const QString& s) {
+    const QByteArray b = s.toUtf8();
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+// Line breaks of the send pane go out as CR LF, as the edit control of the Windows program
+// sent them.
+QString WireText(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+// The dotted text an address field makes of any text: four fields, blank or missing ones 0,
+// values above 255 clamped.
+QString NormalizeAddress(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('.'));
+    std::array<std::string, 4> fields;
+    for (int i = 0; i < 4 && i < parts.size(); ++i)
+        fields[static_cast<std::size_t>(i)] = Utf8(parts[i]);
+    return QString::fromStdString(FormatIpAddress(fields));
+}
+
+int ItemValue(const QStringList& items, int index) {
+    if (index < 0 || index >= items.size())
+        return 0;
+    return static_cast<int>(LeadingDecimal(Utf8(items[index])));
+}
+
+// The first item whose decimal value is v; -1 when none.
+int IndexOfValue(const QStringList& items, int v) {
+    for (int i = 0; i < items.size(); ++i)
+        if (LeadingDecimal(Utf8(items[i])) == v)
+            return i;
+    return -1;
+}
+
+QString Bit(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+bool IsAsciiLetterOrDigit(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9');
+}
+
+} // namespace
+
+ConsoleCore::ConsoleCore(ConsolePrompts& prompts, ConsoleTimers& timers, std::string codePage)
+    : prompts_(prompts), timers_(timers),
+      codePage_(codePage.empty() ? CurrentAnsiCodePage() : std::move(codePage)),
+      pane_(codePage_, PortwiseTexts::HelpText(), PortwiseTexts::AutoClearLine(), kPaneColumns) {
+    controls_.openCaption = PortwiseTexts::OpenPort();
+    controls_.pauseCaption = PortwiseTexts::Pause();
+    controls_.moreCaption = PortwiseTexts::Hidden();
+    controls_.address = QString::fromLatin1(kDefaultAddress);
+    controls_.intervalText = QString::number(kDefaultCycleMs);
+    portStateText_ = PortwiseTexts::PortClosed();
+    controls_.statusText = portStateText_;
+    controls_.sendFileText = PortwiseTexts::NoFileSelected();
+    SetCounters();
+}
+
+ConsoleCore::~ConsoleCore() {
+    RetireSink();
+}
+
+void ConsoleCore::SetChangeListener(std::function<void(unsigned)> listener) {
+    listener_ = std::move(listener);
+}
+
+void ConsoleCore::AttachPages(CyclePage* comPage, CyclePage* netPage,
+                              std::function<void(bool)> commandPagePortState) {
+    comPage_ = comPage;
+    netPage_ = netPage;
+    commandPagePortState_ = std::move(commandPagePortState);
+}
+
+void ConsoleCore::changed(unsigned what) {
+    if (listener_)
+        listener_(what);
+}
+
+void ConsoleCore::message(const QString& text) {
+    // The window shows the state that led to the message behind it.
+    changed(ChangedControls | ChangedPane | ChangedCounters);
+    prompts_.Message(text);
+}
+
+// ---- Start-up and close ------------------------------------------------------------------
+
+void ConsoleCore::Start() {
+    controls_.hexShow = false;
+    pane_.SetHexShow(false);
+    controls_.hexSend = true;
+    controls_.lampOn = false;
+    controls_.baudIndex = 3;
+    controls_.parityIndex = 0;
+    controls_.dataBitsIndex = 0;
+    controls_.stopBitsIndex = 0;
+    controls_.flowIndex = 0;
+    controls_.dtr = controls_.rts = true;
+    controls_.multipleIndex = 0;
+    controls_.netPortIndex = 2;
+    netPort_ = 9100;
+    controls_.address = QString::fromLatin1(kDefaultAddress);
+    SetIntervalText(QString::number(kDefaultCycleMs));
+    portStateText_ = PortwiseTexts::PortClosed();
+    controls_.statusText = portStateText_;
+    controls_.sendFileText = PortwiseTexts::NoFileSelected();
+
+    RefreshPortList();
+    LoadSettings();
+    if (comPage_)
+        comPage_->Create(*this);
+    if (netPage_)
+        netPage_->Create(*this);
+    controls_.tab = 0;
+    cyclePageShown_ = true;
+    if (!controls_.expanded) {
+        controls_.expanded = true;
+        SetExpanded(false);
+    } else {
+        SetExpanded(true);
+    }
+    if (saveDirectory_.isEmpty())
+        saveDirectory_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    controls_.savePathText = saveDirectory_;
+    controls_.sendPaneText = controls_.hexSend ? hexSendData_ : asciiSendData_;
+    DeriveSelectedKind(true);
+    UpdateControls();
+    changed(ChangedControls | ChangedPane | ChangedCounters);
+}
+
+void ConsoleCore::CloseRequest() {
+    const QString text = controls_.sendPaneText;
+    (controls_.hexSend ? hexSendData_ : asciiSendData_) = text;
+    lastSendText_ = text;
+    SaveSettings();
+    if (portOpen_)
+        TogglePort();
+    for (CyclePage* page : {comPage_, netPage_})
+        if (page)
+            page->Shutdown();
+    changed(ChangedControls);
+}
+
+void ConsoleCore::Destroy() {
+    if (controls_.autoSend)
+        timers_.Stop(ConsoleTimer::AutoSend);
+    if (portOpen_)
+        CloseLink();
+    pane_.Clear();
+}
+
+// ---- Port list and kind ------------------------------------------------------------------
+
+void ConsoleCore::RefreshPortList() {
+    controls_.portEntries.clear();
+    comPortNames_.clear();
+    EnumComPorts(comPortNames_);
+    comCount_ = static_cast<int>(comPortNames_.size());
+    for (const std::string& name : comPortNames_)
+        controls_.portEntries << QFile::decodeName(name.c_str());
+
+    PortList lpt;
+    EnumLptPorts(lpt);
+    lptCount_ = static_cast<int>(lpt.size());
+    for (const std::string& name : lpt)
+        controls_.portEntries << QFile::decodeName(name.c_str());
+
+    PortList usb;
+    EnumUsbDevicePaths(usb);
+    const std::vector<std::string> usbEntries = AcceptUsbPrinters(usb, usbPaths_);
+    usbCount_ = static_cast<int>(usbEntries.size());
+    for (const std::string& entry : usbEntries)
+        controls_.portEntries << QString::fromStdString(entry);
+
+    controls_.portEntries << PortwiseTexts::Ethernet();
+    controls_.portIndex = 0;
+}
+
+void ConsoleCore::DeriveSelectedKind(bool withMultipleRule) {
+    const int i = controls_.portIndex;
+    const int n = static_cast<int>(controls_.portEntries.size());
+    if (i >= 0 && i < comCount_)
+        selectedKind_ = LinkKind::Serial;
+    else if (i >= 0 && i < comCount_ + lptCount_)
+        selectedKind_ = LinkKind::Parallel;
+    else if (i >= 0 && i < comCount_ + lptCount_ + usbCount_)
+        selectedKind_ = LinkKind::Usb;
+    else if (i == n - 1)
+        selectedKind_ = LinkKind::Network;
+    if (!withMultipleRule)
+        return;
+    if (selectedKind_ != LinkKind::Serial && selectedKind_ != LinkKind::Network)
+        controls_.multipleIndex = 0;
+    MultipleRule();
+}
+
+void ConsoleCore::SelectPort(int index) {
+    if (index < 0 || index >= controls_.portEntries.size())
+        return;
+    controls_.portIndex = index;
+    DeriveSelectedKind(true);
+    changed(ChangedControls);
+}
+
+// ---- Serial settings ---------------------------------------------------------------------
+
+const QStringList& ConsoleCore::BaudItems() {
+    static const QStringList items{"1200",  "2400",  "4800",  "9600",
+                                   "19200", "38400", "57600", "115200"};
+    return items;
+}
+const QStringList& ConsoleCore::ParityItems() {
+    static const QStringList items{"NONE", "ODD", "EVEN"};
+    return items;
+}
+const QStringList& ConsoleCore::DataBitsItems() {
+    static const QStringList items{"8", "7", "6"};
+    return items;
+}
+const QStringList& ConsoleCore::StopBitsItems() {
+    static const QStringList items{"1", "2"};
+    return items;
+}
+const QStringList& ConsoleCore::FlowItems() {
+    static const QStringList items{"NONE", "XON/XOFF", "RTS/CTS"};
+    return items;
+}
+const QStringList& ConsoleCore::NetPortItems() {
+    static const QStringList items{"80", "4000", "9100"};
+    return items;
+}
+QStringList ConsoleCore::MultipleItems() {
+    return {PortwiseTexts::No(), PortwiseTexts::Yes()};
+}
+
+void ConsoleCore::BuildSettingsText() {
+    baud_ = ItemValue(BaudItems(), controls_.baudIndex);
+    parity_ = controls_.parityIndex == 1 ? 'O' : controls_.parityIndex == 2 ? 'E' : 'N';
+    dataBits_ = ItemValue(DataBitsItems(), controls_.dataBitsIndex);
+    stopBits_ = ItemValue(StopBitsItems(), controls_.stopBitsIndex);
+    flow_ = controls_.flowIndex;
+    SerialSettings s{baud_, parity_, dataBits_, stopBits_, flow_};
+    settingsText_ = FormatSerialSettings(s);
+}
+
+void ConsoleCore::ApplySettingsText() {
+    int baud = 0, data = 0, stop = 0, flow = 0;
+    char parity = 0;
+    ParseSerialSettings(settingsText_, baud, parity, data, stop, flow);
+    baud_ = baud;
+    parity_ = parity;
+    dataBits_ = data;
+    stopBits_ = stop;
+    flow_ = flow;
+    if (const int i = IndexOfValue(BaudItems(), baud); i >= 0)
+        controls_.baudIndex = i;
+    if (parity == 'E')
+        controls_.parityIndex = 2;
+    else if (parity == 'N')
+        controls_.parityIndex = 0;
+    else if (parity == 'O')
+        controls_.parityIndex = 1;
+    if (const int i = IndexOfValue(DataBitsItems(), data); i >= 0)
+        controls_.dataBitsIndex = i;
+    if (const int i = IndexOfValue(StopBitsItems(), stop); i >= 0)
+        controls_.stopBitsIndex = i;
+    controls_.flowIndex = flow >= 0 && flow <= 2 ? flow : -1;
+    changed(ChangedControls);
+}
+
+void ConsoleCore::SerialSettingsChanged() {
+    if (MultipleYes()) {
+        BuildSettingsText();
+        if (comPage_)
+            comPage_->Setup(false, true);
+    }
+    changed(ChangedControls);
+}
+
+void ConsoleCore::SelectBaud(int index) {
+    controls_.baudIndex = index;
+    SerialSettingsChanged();
+}
+void ConsoleCore::SelectParity(int index) {
+    controls_.parityIndex = index;
+    SerialSettingsChanged();
+}
+void ConsoleCore::SelectDataBits(int index) {
+    controls_.dataBitsIndex = index;
+    SerialSettingsChanged();
+}
+void ConsoleCore::SelectStopBits(int index) {
+    controls_.stopBitsIndex = index;
+    SerialSettingsChanged();
+}
+void ConsoleCore::SelectFlow(int index) {
+    controls_.flowIndex = index; // flow control alone is not handed to the serial page
+    changed(ChangedControls);
+}
+void ConsoleCore::SetDtr(bool on) {
+    controls_.dtr = on;
+}
+void ConsoleCore::SetRts(bool on) {
+    controls_.rts = on;
+}
+
+// ---- Opening and closing -----------------------------------------------------------------
+
+std::shared_ptr<ConsoleLinkSink> ConsoleCore::NewSink() {
+    RetireSink();
+    sink_ = std::make_shared<ConsoleLinkSink>(
+        [this](uint32_t msg, uint32_t wParam) { OnLinkNotification(msg, wParam); },
+        [this](const uint8_t* data, std::size_t count) { OnReceivedBytes(data, count); });
+    return sink_;
+}
+
+void ConsoleCore::RetireSink() {
+    if (sink_)
+        sink_->Deactivate();
+    sink_.reset();
+}
+
+void ConsoleCore::CloseLink() {
+    RetireSink();
+    link_.ClosePort();
+}
+
+void ConsoleCore::TogglePort() {
+    if (!portOpen_) {
+        portName_ = controls_.portEntries.value(controls_.portIndex);
+        const std::string name = QFile::encodeName(portName_).toStdString();
+        auto sink = NewSink();
+        switch (selectedKind_) {
+        case LinkKind::Serial:
+            BuildSettingsText();
+            portOpen_ = link_.OpenComPort(sink, name, baud_, parity_, dataBits_, stopBits_,
+                                          controls_.flowIndex, kLineEventMask,
+                                          controls_.dtr ? 1 : 0, controls_.rts ? 1 : 0);
+            if (portOpen_)
+                portStateText_ =
+                    PortwiseTexts::ComOpened(portName_, baud_, parity_, dataBits_, stopBits_);
+            break;
+        case LinkKind::Parallel:
+            portOpen_ = link_.OpenLptPort(sink, name);
+            portStateText_ = PortwiseTexts::PortOpened(portName_);
+            break;
+        case LinkKind::Usb: {
+            portStateText_ = PortwiseTexts::PortOpened(portName_);
+            const int n = static_cast<int>(LeadingDecimal(name.size() > 3 ? name.substr(3) : ""));
+            const auto it = usbPaths_.find(n);
+            openUsbPath_ = it != usbPaths_.end() ? it->second : std::string();
+            portOpen_ = link_.OpenUsbPort(sink, openUsbPath_);
+            break;
+        }
+        default:
+            portStateText_ = PortwiseTexts::PortOpened(portName_);
+            portOpen_ = link_.OpenNetPort(sink, Utf8(controls_.address), netPort_);
+            break;
+        }
+        if (!portOpen_) {
+            RetireSink();
+            portStateText_ = PortwiseTexts::PortClosed();
+            controls_.statusText = portStateText_;
+            message(PortwiseTexts::OpenFailed(portName_));
+        }
+    } else {
+        if (controls_.autoSend) {
+            controls_.autoSend = false;
+            AutoSendHandler();
+        }
+        if (fileSending_) {
+            fileSending_ = false;
+            controls_.sendFileText = sendFilePath_;
+        }
+        CloseLink();
+        portOpen_ = false;
+        portStateText_ = PortwiseTexts::PortClosed();
+        portName_.clear();
+    }
+    if (link_.Kind() == LinkKind::Serial)
+        ShowModemStatus();
+    else
+        controls_.statusText = portStateText_;
+    controls_.lampOn = portOpen_;
+    controls_.openCaption = portOpen_ ? PortwiseTexts::ClosePort() : PortwiseTexts::OpenPort();
+    UpdateControls();
+    if (commandPagePortState_)
+        commandPagePortState_(portOpen_);
+    for (CyclePage* page : {comPage_, netPage_})
+        if (page)
+            page->PortStateChanged(portOpen_);
+    changed(ChangedControls);
+}
+
+void ConsoleCore::ShowModemStatus() {
+    if (link_.Kind() == LinkKind::Serial) {
+        uint32_t status = 0;
+        if (!link_.ReadModemStatus(status))
+            status = 0;
+        link_.ctsOn = (status & MS_CTS_ON) ? 1 : 0;
+        link_.dsrOn = (status & MS_DSR_ON) ? 1 : 0;
+        link_.rlsdOn = (status & MS_RLSD_ON) ? 1 : 0;
+    }
+    controls_.statusText =
+        portStateText_ + PortwiseTexts::ModemStatus(static_cast<int>(link_.ctsOn),
+                                                    static_cast<int>(link_.dsrOn),
+                                                    static_cast<int>(link_.rlsdOn));
+}
+
+// ---- Address, Multiple, network port -----------------------------------------------------
+
+void ConsoleCore::SetAddress(const QString& dotted) {
+    controls_.address = NormalizeAddress(dotted);
+}
+
+void ConsoleCore::SelectNetPort(int index) {
+    if (index < 0 || index >= NetPortItems().size())
+        return;
+    controls_.netPortIndex = index;
+    netPort_ = ItemValue(NetPortItems(), index);
+}
+
+void ConsoleCore::SelectMultiple(int index) {
+    controls_.multipleIndex = index == 1 ? 1 : 0;
+    MultipleRule();
+    changed(ChangedControls);
+}
+
+void ConsoleCore::MultipleRule() {
+    if (MultipleYes()) {
+        if (!controls_.expanded)
+            SetExpanded(true);
+        if (selectedKind_ == LinkKind::Serial && controls_.tab != 0) {
+            controls_.tab = 0;
+            ShowSelectedPage();
+        } else if (selectedKind_ == LinkKind::Network && controls_.tab != 1) {
+            controls_.tab = 1;
+            ShowSelectedPage();
+        }
+    } else {
+        comCycleHasChecked_ = false;
+        netCycleHasChecked_ = false;
+    }
+    if (netPage_)
+        netPage_->Setup(true, MultipleYes() && selectedKind_ == LinkKind::Network);
+    if (comPage_)
+        comPage_->Setup(true, MultipleYes() && selectedKind_ == LinkKind::Serial);
+    UpdateControls();
+}
+
+// ---- Page area and pin -------------------------------------------------------------------
+
+void ConsoleCore::ShowSelectedPage() {
+    cyclePageShown_ = controls_.tab == 0 || controls_.tab == 1;
+    UpdateControls();
+}
+
+void ConsoleCore::SetExpanded(bool expanded) {
+    controls_.moreCaption = expanded ? PortwiseTexts::Hidden() : PortwiseTexts::More();
+    controls_.expanded = expanded;
+}
+
+void ConsoleCore::MoreHidden() {
+    SetExpanded(!controls_.expanded);
+    if (!portOpen_ && selectedKind_ == LinkKind::Serial && MultipleYes())
+        controls_.tab = 0;
+    else if (!portOpen_ && selectedKind_ == LinkKind::Network && MultipleYes())
+        controls_.tab = 1;
+    else
+        controls_.tab = 2;
+    ShowSelectedPage();
+    changed(ChangedControls);
+}
+
+void ConsoleCore::SelectTab(int tab) {
+    if (tab < 0 || tab > 2)
+        return;
+    controls_.tab = tab;
+    ShowSelectedPage();
+    changed(ChangedControls);
+}
+
+void ConsoleCore::PinClicked() {
+    controls_.topmost = !controls_.topmost;
+    changed(ChangedControls);
+}
+
+// ---- Enabled controls --------------------------------------------------------------------
+
+void ConsoleCore::UpdateControls() {
+    ControlInputs in;
+    in.open = portOpen_;
+    in.autoOn = autoSendOn_;
+    in.autoTick = controls_.autoSend;
+    in.kind = selectedKind_;
+    in.multiYes = MultipleYes();
+    in.hexTick = controls_.hexSend;
+    in.comHas = comCycleHasChecked_;
+    in.comRow = comCycleRowSelected_;
+    in.netHas = netCycleHasChecked_;
+    in.pageShown = cyclePageShown_;
+    in.expanded = controls_.expanded;
+    in.fileChosen = !sendFilePath_.isEmpty();
+    controls_.enabled = UpdateControlsFor(in);
+    changed(ChangedControls);
+}
+
+// ---- Sending -----------------------------------------------------------------------------
+
+bool ConsoleCore::SendText(const std::string& data, bool hex, bool fromFile, bool raw, bool typed) {
+    SendOptions o;
+    o.hex = hex;
+    o.raw = raw;
+    o.hexSendTicked = controls_.hexSend;
+    o.sendNewLine = controls_.sendNewLine;
+    o.chineseMode = controls_.chineseMode;
+    o.codePage = typed ? codePage_ : std::string();
+    Bytes bytes;
+    if (BuildSendData(data, o, bytes) == SendDataResult::InvalidHex) {
+        if (autoSendOn_) {
+            controls_.autoSend = false;
+            AutoSendHandler();
+        }
+        message(PortwiseTexts::CannotConvertHex());
+        return false;
+    }
+    if (fromFile)
+        StartFileSendDisplay();
+    link_.QueueSend(bytes.data(), static_cast<int>(bytes.size()));
+    return true;
+}
+
+void ConsoleCore::SendTyped(const QString& text, bool hex) {
+    SendText(Utf8(WireText(text)), hex, false, false, true);
+}
+
+void ConsoleCore::SetSendPaneText(const QString& text) {
+    controls_.sendPaneText = text;
+}
+
+void ConsoleCore::SendAction() {
+    const QString text = controls_.sendPaneText;
+    (controls_.hexSend ? hexSendData_ : asciiSendData_) = text;
+    lastSendText_ = text;
+    if (portOpen_)
+        SendTyped(lastSendText_, controls_.hexSend);
+    else if (CyclePage* page = PageOfSelectedKind())
+        page->Run(true, false);
+    changed(ChangedControls);
+}
+
+CyclePage* ConsoleCore::PageOfSelectedKind() const {
+    if (selectedKind_ == LinkKind::Network)
+        return netPage_;
+    if (selectedKind_ == LinkKind::Serial)
+        return comPage_;
+    return nullptr;
+}
+
+void ConsoleCore::ClearSendPane() {
+    (controls_.hexSend ? hexSendData_ : asciiSendData_).clear();
+    controls_.sendPaneText.clear();
+    changed(ChangedControls);
+}
+
+void ConsoleCore::HexSendClicked(bool ticked) {
+    controls_.hexSend = ticked;
+    if (ticked) {
+        asciiSendData_ = controls_.sendPaneText;
+        controls_.sendPaneText = hexSendData_;
+    } else {
+        hexSendData_ = controls_.sendPaneText;
+        controls_.sendPaneText = asciiSendData_;
+    }
+    controls_.enabled.sendNewLine = controls_.enabled.chineseMode = !ticked;
+    changed(ChangedControls);
+}
+
+void ConsoleCore::SetSendNewLine(bool on) {
+    controls_.sendNewLine = on;
+}
+
+void ConsoleCore::SetChineseMode(bool on) {
+    controls_.chineseMode = on;
+}
+
+void ConsoleCore::PrintTest() {
+    SendText(kPrintTest, false, false, true, false);
+}
+
+void ConsoleCore::ConsoleCommand(int code) {
+    if (code == 1)
+        SendText(kCutPaper, true, false, false, false);
+    else if (code == 2)
+        SendText(kOpenCashDrawer, true, false, false, false);
+}
+
+void ConsoleCore::PaneKey(QChar key) {
+    if (portOpen_ && IsAsciiLetterOrDigit(key))
+        SendText(std::string(1, static_cast<char>(key.unicode())), false, false, false, true);
+}
+
+// ---- Auto send ---------------------------------------------------------------------------
+
+void ConsoleCore::SetIntervalText(const QString& text) {
+    controls_.intervalText = text;
+    const long v = LeadingDecimal(Utf8(text));
+    cycleMs_ = static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX));
+}
+
+void ConsoleCore::AutoSendClicked(bool ticked) {
+    controls_.autoSend = ticked;
+    AutoSendHandler();
+    changed(ChangedControls);
+}
+
+void ConsoleCore::AutoSendHandler() {
+    autoSendOn_ = controls_.autoSend;
+    if (!autoSendOn_)
+        timers_.Stop(ConsoleTimer::AutoSend);
+    // Only switching on asks for an interval: switching off always stops.
+    if (autoSendOn_ && cycleMs_ <= 0) {
+        controls_.autoSend = false;
+        autoSendOn_ = false;
+        message(PortwiseTexts::CycleTimeMustBePositive());
+        return;
+    }
+    if (!portOpen_) {
+        lastSendText_ = controls_.sendPaneText;
+        if (CyclePage* page = PageOfSelectedKind())
+            page->Run(autoSendOn_, true);
+        UpdateControls();
+        return;
+    }
+    if (autoSendOn_)
+        SendAction();
+    UpdateControls();
+}
+
+void ConsoleCore::RequestCycleStop() {
+    controls_.autoSend = false;
+    AutoSendHandler();
+    changed(ChangedControls);
+}
+
+// ---- File sending ------------------------------------------------------------------------
+
+void ConsoleCore::Browse() {
+    QString start = sendFilePath_.isEmpty() ? QString() : QFileInfo(sendFilePath_).absolutePath();
+    if (start.isEmpty())
+        start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const auto chosen = prompts_.ChooseFile(PortwiseTexts::SendFileFilters(), start);
+    if (!chosen || chosen->isEmpty())
+        return;
+    sendFilePath_ = *chosen;
+    controls_.enabled.sendFile = true;
+    controls_.sendFileText = sendFilePath_;
+    changed(ChangedControls);
+}
+
+void ConsoleCore::SendFile() {
+    // Only a regular file: a device such as /dev/zero would never end, and a request must fit
+    // the link's length.
+    const QFileInfo info(sendFilePath_);
+    QFile file(sendFilePath_);
+    if (sendFilePath_.isEmpty() || !info.isFile() || info.size() > INT_MAX ||
+        !file.open(QIODevice::ReadOnly)) {
+        message(PortwiseTexts::OpenFileFailed());
+        return;
+    }
+    const QByteArray content = file.readAll();
+    file.close();
+    if (content.isEmpty())
+        return;
+    SendText(std::string(content.constData(), static_cast<std::size_t>(content.size())),
+             controls_.hexSend, true, true, false);
+    changed(ChangedControls);
+}
+
+void ConsoleCore::StartFileSendDisplay() {
+    fileSending_ = true;
+    EnabledControls& e = controls_.enabled;
+    e.browse = e.send = e.printTest = e.autoSend = e.sendFile = false;
+    controls_.sendFileText = PortwiseTexts::Sending();
+}
+
+void ConsoleCore::EndFileSend() {
+    fileSending_ = false;
+    EnabledControls& e = controls_.enabled;
+    e.browse = e.send = e.printTest = e.autoSend = e.sendFile = true;
+    controls_.sendFileText = PortwiseTexts::SendCompleted();
+    timers_.Start(ConsoleTimer::SendFilePath, kSendNoticeMs);
+}
+
+// ---- Link reports ------------------------------------------------------------------------
+
+void ConsoleCore::OnLinkNotification(uint32_t msg, uint32_t wParam) {
+    switch (msg) {
+    case WM_LINK_RX_BYTE: {
+        const uint8_t byte = static_cast<uint8_t>(wParam & 0xFF);
+        OnReceivedBytes(&byte, 1);
+        break;
+    }
+    case WM_LINK_TX_DONE:
+        OnTxDone(wParam);
+        break;
+    case WM_LINK_LINE_EVENT:
+        ShowModemStatus();
+        changed(ChangedControls);
+        break;
+    case WM_LINK_NET_CLOSED:
+        OnNetClosed();
+        break;
+    default:
+        break;
+    }
+}
+
+void ConsoleCore::ReceiveByte(uint8_t byte) {
+    ++rxCount_;
+    pane_.Receive(byte);
+}
+
+void ConsoleCore::OnReceivedBytes(const uint8_t* data, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        ReceiveByte(data[i]);
+    SetCounters();
+    changed(ChangedPane | ChangedCounters);
+}
+
+void ConsoleCore::SetCounters() {
+    controls_.rxText = PortwiseTexts::RxCount(rxCount_);
+    controls_.txText = PortwiseTexts::TxCount(txCount_);
+}
+
+void ConsoleCore::OnTxDone(uint32_t count) {
+    if (selectedKind_ == LinkKind::Parallel && portOpen_) {
+        // The parallel driver takes the next job only on a fresh open.
+        CloseLink();
+        link_.OpenLptPort(NewSink(), QFile::encodeName(portName_).toStdString());
+    }
+    if (fileSending_) {
+        EndFileSend();
+        changed(ChangedControls);
+        return;
+    }
+    txCount_ += count;
+    SetCounters();
+    if (controls_.autoSend)
+        timers_.Start(ConsoleTimer::AutoSend, cycleMs_);
+    changed(ChangedCounters);
+}
+
+void ConsoleCore::OnNetClosed() {
+    if (!portOpen_)
+        return;
+    TogglePort();
+    message(PortwiseTexts::ConnectionBroken());
+}
+
+// ---- Timers and device changes -----------------------------------------------------------
+
+void ConsoleCore::OnTimer(ConsoleTimer id) {
+    timers_.Stop(id);
+    switch (id) {
+    case ConsoleTimer::AutoSend:
+        SendAction();
+        break;
+    case ConsoleTimer::SavePath:
+        controls_.savePathText = saveDirectory_;
+        break;
+    case ConsoleTimer::SendFilePath:
+        controls_.sendFileText =
+            sendFilePath_.isEmpty() ? PortwiseTexts::NoFileSelected() : sendFilePath_;
+        break;
+    }
+    changed(ChangedControls);
+}
+
+void ConsoleCore::OnDeviceChange(int code) {
+    if (code != kDeviceChangeCode)
+        return;
+    const auto refreshKeepingSelection = [this] {
+        const QString selected = controls_.portEntries.value(controls_.portIndex);
+        RefreshPortList();
+        const int i = static_cast<int>(controls_.portEntries.indexOf(selected));
+        controls_.portIndex = i >= 0 ? i : 0;
+        DeriveSelectedKind(false);
+    };
+    if (!portOpen_) {
+        refreshKeepingSelection();
+        UpdateControls();
+        return;
+    }
+    if (link_.Kind() != LinkKind::Usb)
+        return;
+    PortList paths;
+    EnumUsbDevicePaths(paths);
+    if (std::find(paths.begin(), paths.end(), openUsbPath_) != paths.end())
+        return;
+    // The open printer is gone. The kind follows the new selection, so the next Open opens
+    // what the list shows.
+    refreshKeepingSelection();
+    TogglePort();
+    message(PortwiseTexts::ConnectionBroken());
+}
+
+// ---- Receive pane ------------------------------------------------------------------------
+
+void ConsoleCore::SetPaneColumns(int columns) {
+    if (columns == pane_.Columns())
+        return;
+    pane_.SetColumns(columns);
+    changed(ChangedPane);
+}
+
+void ConsoleCore::HexShowClicked(bool ticked) {
+    controls_.hexShow = ticked;
+    pane_.SetHexShow(ticked);
+    changed(ChangedControls | ChangedPane);
+}
+
+void ConsoleCore::PauseClicked() {
+    pane_.SetPaused(!pane_.Paused());
+    controls_.pauseCaption = pane_.Paused() ? PortwiseTexts::Continue() : PortwiseTexts::Pause();
+    changed(ChangedControls);
+}
+
+void ConsoleCore::ClearReceive() {
+    pane_.Clear();
+    changed(ChangedPane);
+}
+
+void ConsoleCore::HelpClicked() {
+    pane_.ToggleHelp();
+    changed(ChangedPane);
+}
+
+void ConsoleCore::ReCount() {
+    rxCount_ = txCount_ = 0;
+    SetCounters();
+    changed(ChangedControls | ChangedCounters);
+}
+
+// ---- Saving ------------------------------------------------------------------------------
+
+void ConsoleCore::ModifyFolder() {
+    const auto chosen = prompts_.ChooseFolder(PortwiseTexts::ChooseSaveDirectory(), saveDirectory_);
+    if (!chosen || chosen->isEmpty())
+        return;
+    saveDirectory_ = *chosen;
+    controls_.savePathText = saveDirectory_;
+    changed(ChangedControls);
+}
+
+void ConsoleCore::Save() {
+    const SaveResult r =
+        SaveReceivedData(saveDirectory_, pane_.SelectedTranscript(), QDateTime::currentDateTime());
+    if (!r.ok) {
+        message(PortwiseTexts::CreateLogFileFailed());
+        return;
+    }
+    controls_.savePathText = PortwiseTexts::SavedOk(r.fileName);
+    timers_.Start(ConsoleTimer::SavePath, kSaveNoticeMs);
+    changed(ChangedControls);
+}
+
+// ---- Settings file -----------------------------------------------------------------------
+
+void ConsoleCore::LoadSettings() {
+    SettingsFileContent file;
+    if (!ReadSettingsFile(file))
+        return;
+    const QStringList& l = file.lines;
+    const auto ticked = [&](int line) { return l.value(line - 1) == QLatin1String("1"); };
+    const int n = static_cast<int>(l.size());
+    if (n >= 1) {
+        const int i = static_cast<int>(controls_.portEntries.indexOf(l[0]));
+        if (i >= 0)
+            controls_.portIndex = i;
+    }
+    if (n >= 2) {
+        settingsText_ = Utf8(l[1]);
+        ApplySettingsText();
+    }
+    if (n >= 3)
+        controls_.address = NormalizeAddress(l[2]);
+    if (n >= 4)
+        controls_.hexSend = ticked(4);
+    if (n >= 5) {
+        controls_.hexShow = ticked(5);
+        pane_.SetHexShow(controls_.hexShow);
+    }
+    if (n >= 6)
+        SetIntervalText(l[5]);
+    if (n >= 7)
+        saveDirectory_ = l[6];
+    if (n >= 8)
+        controls_.sendNewLine = ticked(8);
+    if (n >= 9)
+        controls_.chineseMode = ticked(9);
+    if (n >= 10)
+        controls_.dtr = ticked(10);
+    if (n >= 11)
+        controls_.rts = ticked(11);
+    if (n >= 12)
+        controls_.expanded = ticked(12);
+    if (file.hasSendData) {
+        asciiSendData_ = file.asciiSendData;
+        hexSendData_ = file.hexSendData;
+    }
+}
+
+void ConsoleCore::SaveSettings() {
+    BuildSettingsText();
+    const QStringList head{controls_.portEntries.value(controls_.portIndex),
+                           QString::fromStdString(settingsText_),
+                           controls_.address,
+                           Bit(controls_.hexSend),
+                           Bit(controls_.hexShow),
+                           QString::number(cycleMs_),
+                           saveDirectory_,
+                           Bit(controls_.sendNewLine),
+                           Bit(controls_.chineseMode),
+                           Bit(controls_.dtr),
+                           Bit(controls_.rts),
+                           Bit(controls_.expanded)};
+    WriteSettingsFile(FormatSettingsFile(head, asciiSendData_, hexSendData_));
+}

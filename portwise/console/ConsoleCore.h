@@ -1,0 +1,232 @@
+#pragma once
+// The console behind Portwise's window: the port list, opening and closing the console's own
+// link, sending (typed text, HEX, the printer commands, auto send, whole files), the receive
+// pane with its counters, saving, the settings file, the page area with the Multiple rule, and
+// the enabled state of every control. Controls are inputs (the Select/Set/...Clicked calls) and
+// outputs (Controls(), Pane()); message boxes, choosers and timers go through ConsolePrompts and
+// ConsoleTimers. Qt Core only, so it runs and is tested without a window.
+//
+// Thread: everything runs on the window's thread. The link's workers reach it through
+// ConsoleLinkSink, which blocks each worker until its report was handled here.
+
+#include "CommonUtils.h"
+#include "ConsoleControls.h"
+#include "ConsoleHost.h"
+#include "CyclePage.h"
+#include "ReceivePane.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ConsoleLinkSink;
+
+class ConsoleCore : public CycleConsole {
+public:
+    static constexpr double kVersion = 5.7;
+    static constexpr uint32_t kLineEventMask = 0x39; // EV_RXCHAR | EV_CTS | EV_DSR | EV_RLSD
+    static constexpr int kSaveNoticeMs = 5000;
+    static constexpr int kSendNoticeMs = 3000;
+    static constexpr int kDeviceChangeCode = 7; // the device tree changed
+
+    // What changed since the last report to the view.
+    enum Change : unsigned {
+        ChangedControls = 1, // anything of Controls(): redraw now
+        ChangedPane = 2,     // the pane's text (a view may wait for its next frame)
+        ChangedCounters = 4, // RX/TX texts (likewise)
+    };
+
+    // codePage: iconv name for ASCII-mode text and the character display; empty: the locale's.
+    ConsoleCore(ConsolePrompts& prompts, ConsoleTimers& timers, std::string codePage = {});
+    ~ConsoleCore() override;
+    ConsoleCore(const ConsoleCore&) = delete;
+    ConsoleCore& operator=(const ConsoleCore&) = delete;
+
+    void SetChangeListener(std::function<void(unsigned changes)> listener);
+    // The pages of the page area; any may be null. commandPage hears the port state.
+    void AttachPages(CyclePage* comPage, CyclePage* netPage,
+                     std::function<void(bool open)> commandPagePortState);
+
+    // Start-up: defaults, port list, settings file, pages, enabled set.
+    void Start();
+    // The window was asked to close: keeps the send text, writes the settings, closes the port.
+    void CloseRequest();
+    // The window goes away: stops the auto-send timer, closes the port, empties the transcripts.
+    void Destroy();
+
+    const ConsoleControls& Controls() const { return controls_; }
+    const ReceivePane& Pane() const { return pane_; }
+
+    // Port and serial settings
+    void SelectPort(int index);
+    void SelectBaud(int index);
+    void SelectParity(int index);
+    void SelectDataBits(int index);
+    void SelectStopBits(int index);
+    void SelectFlow(int index);
+    void SetDtr(bool on);
+    void SetRts(bool on);
+    void TogglePort();
+    // Address, Multiple, network port, send options
+    void SetAddress(const QString& dotted);
+    void SelectMultiple(int index);
+    void SelectNetPort(int index);
+    void SetSendNewLine(bool on);
+    void SetChineseMode(bool on);
+    void HexSendClicked(bool ticked);
+    void AutoSendClicked(bool ticked);
+    void SetIntervalText(const QString& text);
+    // Sending
+    void SetSendPaneText(const QString& text);
+    void SendAction();
+    void ClearSendPane();
+    void PrintTest();
+    void ConsoleCommand(int code); // 1 cut the paper, 2 open the cash drawer
+    void Browse();
+    void SendFile();
+    // Receive pane
+    void SetPaneColumns(int columns);
+    void PaneKey(QChar key); // a character typed into the receive pane
+    void HexShowClicked(bool ticked);
+    void PauseClicked();
+    void ClearReceive();
+    void HelpClicked();
+    void ReCount();
+    void ModifyFolder();
+    void Save();
+    // Page area and pin
+    void MoreHidden();
+    void SelectTab(int tab);
+    void PinClicked();
+
+    void OnTimer(ConsoleTimer id);
+    void OnDeviceChange(int code);
+    // The link's reports (from ConsoleLinkSink; public for tests).
+    void OnLinkNotification(uint32_t msg, uint32_t wParam);
+    void OnReceivedBytes(const uint8_t* data, std::size_t count);
+
+    // State for tests and the window.
+    bool PortOpen() const { return portOpen_; }
+    LinkKind SelectedKind() const { return selectedKind_; }
+    int64_t RxCount() const { return rxCount_; }
+    int64_t TxCount() const { return txCount_; }
+    bool AutoSendOn() const { return autoSendOn_; }
+    bool FileSending() const { return fileSending_; }
+    bool CyclePageShown() const { return cyclePageShown_; }
+    bool NetCycleHasChecked() const { return netCycleHasChecked_; }
+    bool ComCycleRowSelected() const { return comCycleRowSelected_; }
+    QString AsciiSendData() const { return asciiSendData_; }
+    QString HexSendData() const { return hexSendData_; }
+    QString SendFilePath() const { return sendFilePath_; }
+    int SerialBaud() const { return baud_; }
+
+    // The cycle pages' view of the console.
+    std::vector<std::string> ComPortNames() const override { return comPortNames_; }
+    QString LastSendText() const override { return lastSendText_; }
+    int CycleMs() const override { return cycleMs_; }
+    int NetPort() const override { return netPort_; }
+    bool HexSendTicked() const override { return controls_.hexSend; }
+    bool SendNewLineTicked() const override { return controls_.sendNewLine; }
+    bool ChineseModeTicked() const override { return controls_.chineseMode; }
+    QString SaveDirectory() const override { return saveDirectory_; }
+    std::string CodePage() const override { return codePage_; }
+    bool ComCycleHasChecked() const override { return comCycleHasChecked_; }
+    void SetComCycleHasChecked(bool on) override { comCycleHasChecked_ = on; }
+    void SetComCycleRowSelected(bool on) override { comCycleRowSelected_ = on; }
+    void SetNetCycleHasChecked(bool on) override { netCycleHasChecked_ = on; }
+    std::string SettingsText() const override { return settingsText_; }
+    void SetSettingsText(const std::string& text) override { settingsText_ = text; }
+    void ApplySettingsText() override;
+    void UpdateControls() override;
+    void ShowMessage(const QString& text) override { message(text); }
+    void RequestCycleStop() override;
+
+    // Items of the fixed combos, in order.
+    static const QStringList& BaudItems();
+    static const QStringList& ParityItems();
+    static const QStringList& DataBitsItems();
+    static const QStringList& StopBitsItems();
+    static const QStringList& FlowItems();
+    static const QStringList& NetPortItems();
+    static QStringList MultipleItems(); // translated
+
+private:
+    void changed(unsigned what);
+    void message(const QString& text);
+
+    void RefreshPortList();
+    void DeriveSelectedKind(bool withMultipleRule);
+    void MultipleRule();
+    void ShowSelectedPage();
+    void SetExpanded(bool expanded);
+    void SerialSettingsChanged();
+    void BuildSettingsText();
+    void ShowModemStatus();
+    void AutoSendHandler();
+    void LoadSettings();
+    void SaveSettings();
+    // Converts and queues; false when nothing was queued (invalid HEX text).
+    bool SendText(const std::string& data, bool hex, bool fromFile, bool raw, bool typed);
+    void SendTyped(const QString& text, bool hex);
+    void StartFileSendDisplay();
+    void EndFileSend();
+    void OnTxDone(uint32_t count);
+    void OnNetClosed();
+    void ReceiveByte(uint8_t byte);
+    std::shared_ptr<ConsoleLinkSink> NewSink();
+    void RetireSink();
+    void CloseLink();
+    void SetCounters();
+    CyclePage* PageOfSelectedKind() const;
+    bool MultipleYes() const { return controls_.multipleIndex == 1; }
+
+    ConsolePrompts& prompts_;
+    ConsoleTimers& timers_;
+    std::string codePage_;
+    std::function<void(unsigned)> listener_;
+    CyclePage* comPage_ = nullptr;
+    CyclePage* netPage_ = nullptr;
+    std::function<void(bool)> commandPagePortState_;
+
+    ConsoleControls controls_;
+    ReceivePane pane_;
+    CommonUtils link_;
+    std::shared_ptr<ConsoleLinkSink> sink_;
+
+    bool portOpen_ = false;
+    LinkKind selectedKind_ = LinkKind::None;
+    QString portName_;
+    QString portStateText_;
+    int baud_ = 9600;
+    char parity_ = 'N';
+    int dataBits_ = 8;
+    int stopBits_ = 1;
+    int flow_ = 0;
+    std::string settingsText_;
+    std::vector<std::string> comPortNames_;
+    int comCount_ = 0;
+    int lptCount_ = 0;
+    int usbCount_ = 0;
+    std::map<int, std::string> usbPaths_;
+    std::string openUsbPath_;
+    int netPort_ = 9100;
+    int64_t rxCount_ = 0;
+    int64_t txCount_ = 0;
+    QString asciiSendData_;
+    QString hexSendData_;
+    QString lastSendText_;
+    bool comCycleHasChecked_ = false;
+    bool comCycleRowSelected_ = false;
+    bool netCycleHasChecked_ = false;
+    bool autoSendOn_ = false;
+    bool fileSending_ = false;
+    int cycleMs_ = 1000;
+    QString sendFilePath_; // empty: no file chosen
+    QString saveDirectory_;
+    bool cyclePageShown_ = true;
+};

@@ -1,0 +1,36 @@
+#include "ConsoleLinkSink.h"
+
+#include <QThread>
+
+ConsoleLinkSink::ConsoleLinkSink(NotificationHandler onNotification, BytesHandler onBytes)
+    : relay_(new QObject), onNotification_(std::move(onNotification)),
+      onBytes_(std::move(onBytes)) {}
+
+ConsoleLinkSink::~ConsoleLinkSink() = default;
+
+void ConsoleLinkSink::RelayDeleter::operator()(QObject* relay) const {
+    // The last reference may be dropped by a worker: the relay goes on its own thread.
+    if (relay->thread() == QThread::currentThread())
+        delete relay;
+    else
+        relay->deleteLater();
+}
+
+template <typename F> void ConsoleLinkSink::deliver(F&& call) {
+    auto run = [this, &call] {
+        if (active_)
+            call();
+    };
+    if (relay_->thread() == QThread::currentThread())
+        run();
+    else
+        QMetaObject::invokeMethod(relay_.get(), run, Qt::BlockingQueuedConnection);
+}
+
+void ConsoleLinkSink::OnLinkNotification(uint32_t msg, uint32_t wParam) {
+    deliver([&] { onNotification_(msg, wParam); });
+}
+
+void ConsoleLinkSink::OnLinkBytes(const uint8_t* data, std::size_t count) {
+    deliver([&] { onBytes_(data, count); });
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The receive pane's model: the two transcripts of the received bytes (HEX display form and the
+// bytes themselves), pause, the help display, and the displayed lines with the automatic clear
+// once the pane shows more than 50 lines. The window's pane is a view of Text().
+//
+// Character display decodes with the ANSI code page through an incremental decoder, so a
+// double-byte character arriving in two reads shows as one. A zero byte shows nothing and the
+// bytes after it still show.
+//
+// Qt Core only; used on one thread.
+
+#include "AnsiCodec.h"
+#include "PaneLayout.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class ReceivePane {
+public:
+    // Lines above which the next shown byte clears the pane and the transcripts.
+    static constexpr int kMaxLines = 50;
+    // A display that shows nothing of what arrives (zero bytes, control codes) never fills its
+    // lines; the transcripts are cleared all the same once the bytes reach this size.
+    static constexpr std::size_t kMaxTranscriptBytes = 1 << 20;
+
+    ReceivePane(std::string codePage, QString helpText, QString clearLine, int columns = 80);
+
+    // A received byte: leaves the help display, and unless paused, appends it to both
+    // transcripts and the pane (clearing them first when the pane is full).
+    void Receive(uint8_t byte);
+
+    void SetColumns(int columns);
+    int Columns() const { return layout_.Columns(); }
+    void SetHexShow(bool hex); // shows the transcript of that form
+    bool HexShow() const { return hexShow_; }
+    void SetPaused(bool paused) { paused_ = paused; }
+    bool Paused() const { return paused_; }
+    void ToggleHelp();
+    bool HelpShown() const { return helpShown_; }
+    void Clear(); // empties the transcripts and the pane
+
+    const std::string& HexTranscript() const { return hex_; }
+    const std::string& CharTranscript() const { return chars_; }
+    // The transcript that the HEX Show choice selects (what Save writes).
+    const std::string& SelectedTranscript() const { return hexShow_ ? hex_ : chars_; }
+
+    QString Text() const { return layout_.Text(); }
+    int LineCount() const { return layout_.LineCount(); }
+    // Grows with every change of Text(); a view refreshes when it differs from what it showed.
+    uint64_t Version() const { return version_; }
+
+private:
+    void relayout(); // the pane from lead_ and the selected transcript
+    void appendShown(uint8_t byte);
+    void showTranscript(); // leaves help and any clearing line
+
+    std::string codePage_;
+    QString helpText_;
+    QString clearLine_;
+    PaneLayout layout_;
+    std::unique_ptr<AnsiDecoder> decoder_;
+    bool decoderPending_ = false; // a lead byte waits for its second byte
+    std::string hex_;
+    std::string chars_;
+    QString lead_; // the clearing line of an automatic clear, shown in the pane only
+    bool hexShow_ = false;
+    bool paused_ = false;
+    bool helpShown_ = false;
+    uint64_t version_ = 0;
+};
