@@ -357,6 +357,7 @@ void ConsoleCore::RetireSink() {
 void ConsoleCore::CloseLink() {
     RetireSink();
     link_.ClosePort();
+    parallelUnreported_ = 0;
 }
 
 void ConsoleCore::TogglePort() {
@@ -560,6 +561,8 @@ bool ConsoleCore::SendText(const std::string& data, bool hex, bool fromFile, boo
     }
     if (fromFile)
         StartFileSendDisplay();
+    if (portOpen_ && link_.Kind() == LinkKind::Parallel && !bytes.empty())
+        ++parallelUnreported_;
     link_.QueueSend(bytes.data(), static_cast<int>(bytes.size()));
     return true;
 }
@@ -769,9 +772,14 @@ void ConsoleCore::SetCounters() {
 
 void ConsoleCore::OnTxDone(uint32_t count) {
     if (selectedKind_ == LinkKind::Parallel && portOpen_) {
-        // The parallel driver takes the next job only on a fresh open.
-        CloseLink();
-        link_.OpenLptPort(NewSink(), QFile::encodeName(portName_).toStdString());
+        // The parallel driver takes the next job on a fresh open. A request queued after this
+        // one is still waiting in the link: closing now would drop it, so it goes out on this
+        // open and the reopen follows its report.
+        parallelUnreported_ = std::max(0, parallelUnreported_ - 1);
+        if (parallelUnreported_ == 0) {
+            CloseLink();
+            link_.OpenLptPort(NewSink(), QFile::encodeName(portName_).toStdString());
+        }
     }
     if (fileSending_) {
         EndFileSend();

@@ -217,6 +217,7 @@ private:
     int netPort_ = 9100;
     int64_t rxCount_ = 0;
     int64_t txCount_ = 0;
+    int parallelUnreported_ = 0; // requests on a parallel link whose write is not reported yet
     QString asciiSendData_;
     QString hexSendData_;
     QString lastSendText_;
