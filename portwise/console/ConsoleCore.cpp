@@ -870,12 +870,12 @@ void ConsoleCore::PauseClicked() {
 
 void ConsoleCore::ClearReceive() {
     pane_.Clear();
-    changed(ChangedPane);
+    changed(ChangedControls | ChangedPane);
 }
 
 void ConsoleCore::HelpClicked() {
     pane_.ToggleHelp();
-    changed(ChangedPane);
+    changed(ChangedControls | ChangedPane);
 }
 
 void ConsoleCore::ReCount() {

@@ -4,52 +4,362 @@
 <context>
     <name>PortwiseTexts</name>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="22"/>
+        <location filename="../console/PortwiseTexts.cpp" line="26"/>
         <source>%1 Open failed.</source>
         <translation>%1打开失败！</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="23"/>
+        <location filename="../console/PortwiseTexts.cpp" line="29"/>
         <source>Port closed.</source>
         <translation>端口关闭！</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="25"/>
+        <location filename="../console/PortwiseTexts.cpp" line="32"/>
         <source>%1 OPENED,%2,%3,%4,%5;</source>
         <translation>%1 打开,%2,%3,%4,%5;</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="32"/>
+        <location filename="../console/PortwiseTexts.cpp" line="40"/>
         <source>%1 OPENED.</source>
         <translation>%1 打开！</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="33"/>
+        <location filename="../console/PortwiseTexts.cpp" line="43"/>
         <source>Can not convert send data to HEX model.</source>
         <translation>发送数据超出十六进制范围,无法以HEX格式发送！</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="34"/>
+        <location filename="../console/PortwiseTexts.cpp" line="46"/>
         <source>Ethernet</source>
         <translation>以太网</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="35"/>
+        <location filename="../console/PortwiseTexts.cpp" line="49"/>
         <source>Connection has been broken!</source>
         <translation>连接已经断开！</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="37"/>
+        <location filename="../console/PortwiseTexts.cpp" line="52"/>
         <source>%1 Creat connection failed.</source>
         <translation>%1创建连接失败！</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="39"/>
+        <location filename="../console/PortwiseTexts.cpp" line="55"/>
         <source>Open file failed!</source>
         <translation>文件打开失败！</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="42"/>
+        <location filename="../console/PortwiseTexts.cpp" line="59"/>
+        <source>Portwise V%1</source>
+        <translation>Portwise V%1 </translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="65"/>
+        <source>Open
+Port</source>
+        <translation>打开
+端口</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="68"/>
+        <source>Close
+Port</source>
+        <translation>关闭
+端口</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="71"/>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="74"/>
+        <source>Continue</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="77"/>
+        <source>Cycle time must greater than 0.</source>
+        <translation>间隔时间应大于0！</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="80"/>
+        <source>Create log file failed.</source>
+        <translation>创建记录文件失败！</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="84"/>
+        <source>Main function is:</source>
+        <translation>软件功能主要为:</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="85"/>
+        <source>1.Send data from COM,LPT,USB or NET.</source>
+        <translation>1.通过串口,并口,USB以及网口发送数据.</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="86"/>
+        <source>2.Receive Data from COM,USB or NET. Then show it in the Receive area.</source>
+        <translation>2.接收从串口,USB和网口返回的数据并在窗口显示.</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="88"/>
+        <source>3.Can choose model when send or receive data.</source>
+        <translation>3.发送与接收的数据数据显示方式可以选择为字符方式或者HEX方式.</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="89"/>
+        <source>4.Auto updata the Port When computer find your printer.</source>
+        <translation>4.自动更新端口列表,其中USB只列出连接的VELK打印机.</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="91"/>
+        <source>5.Click &quot;More&quot; to open the com cycle send, the net cycle send and the other commands.</source>
+        <translation>5.点击&quot;更多&quot;会展开串口循环发送,网口循环发送与其他指令选项.</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="94"/>
+        <source>6.Add cycle send function. First choose port and select yes in multiple combo, choose com port or ip address(you can edit the com param in port param set area when you click a line), input param,then click auto send.</source>
+        <translation>6.循环发送需要先选择端口,多台循环选择&quot;是&quot;,选择串口号或ip地址(串口循环中点击某一行可在端口设置中编辑串口参数).填写时间间隔,勾选自动发送.</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="106"/>
+        <source>More</source>
+        <translation>更多</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="109"/>
+        <source>Hidden</source>
+        <translation>隐藏</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="112"/>
+        <source>No File Selected.</source>
+        <translation>未选择文件！</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="115"/>
+        <source>Com Cycle</source>
+        <translation>串口循环</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="118"/>
+        <source>Net Cycle</source>
+        <translation>网口循环</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="121"/>
+        <source>Others</source>
+        <translation>其他</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="124"/>
+        <source>Sending...</source>
+        <translation>正在发送...</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="127"/>
+        <source>Send Completed.</source>
+        <translation>发送完成！</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="130"/>
+        <source>Please choose save directory</source>
+        <translation>请选择要保存接收数据的文件夹</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="137"/>
+        <source>OK, %1 saved</source>
+        <translation>成功，已保存 %1</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="140"/>
+        <source>***The Length of the Text is too long, Emptied Automatically !!!***</source>
+        <translation>***文本过长，已自动清空！！！***</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="154"/>
+        <source>HEX Show</source>
+        <translation>HEX显示</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="157"/>
+        <source>Clear</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="160"/>
+        <source>Show Receive Data</source>
+        <translation>接收区数据显示</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="163"/>
+        <source>Modify</source>
+        <translation>更改</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="166"/>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="169"/>
+        <source>Save Receive Data</source>
+        <translation>接收区数据保存</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="172"/>
+        <source>Path:</source>
+        <translation>路径:</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="175"/>
+        <source>Port:</source>
+        <translation>端口:</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="178"/>
+        <source>Baud Rate:</source>
+        <translation>波特率:</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="181"/>
+        <source>Check:</source>
+        <translation>校验:</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="184"/>
+        <source>Data Bit:</source>
+        <translation>数据位:</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="187"/>
+        <source>Stop Bit:</source>
+        <translation>停止位:</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="190"/>
+        <source>Flow Control:</source>
+        <translation>流控制:</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="193"/>
+        <source>IP Address:</source>
+        <translation>IP地址:</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="196"/>
+        <source>Multiple:</source>
+        <translation>多台循环:</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="199"/>
+        <source>Port Num:</source>
+        <translation>端口号:</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="202"/>
+        <source>NO</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="205"/>
+        <source>YES</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="208"/>
+        <source>HEX Send</source>
+        <translation>HEX发送</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="211"/>
+        <source>Send NewLine</source>
+        <translation>发送新行</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="214"/>
+        <source>Chinese
+Mode</source>
+        <translation>汉字模式</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="217"/>
+        <source>Auto Send</source>
+        <translation>自动发送</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="226"/>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="229"/>
+        <source>Print Test</source>
+        <translation>打印测试</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="232"/>
+        <source>Send</source>
+        <translation>发送</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="235"/>
+        <source>Browse</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="238"/>
+        <source>Send File</source>
+        <translation>发送文件</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="241"/>
+        <source>ReCount</source>
+        <translation>清零</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="244"/>
+        <source>Keep the window above all others</source>
+        <translation>窗口置顶</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="247"/>
+        <source>The port is closed</source>
+        <translation>端口已关闭</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="250"/>
+        <source>The port is open</source>
+        <translation>端口已打开</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="253"/>
+        <source>Received data</source>
+        <translation>接收数据</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="256"/>
+        <source>Data to send</source>
+        <translation>发送数据</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="259"/>
+        <source>IP address, part %1 of 4</source>
+        <translation>IP地址，第 %1 段（共 4 段）</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="262"/>
+        <source>Cut Paper</source>
+        <translation>切刀</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="265"/>
+        <source>Open Cashbox</source>
+        <translation>开钱箱</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="269"/>
         <source>usage:
   portwise-cli send PORT [--settings TEXT] [--hex] [--newline] [--chinese]
                     [--file F] [--repeat N --interval MS] [--reply MS] [TEXT]
@@ -83,7 +393,7 @@ DIR, default the current directory).
 
 PORT 为串口设备路径 (/dev/ttyUSB0), 并口设备路径 (/dev/lp0),
 usbN 或 USB 标识文本，或 tcp:地址[:端口]（默认端口 9100）。
---settings 取值 "BAUD,PARITY,DATA,STOP, FLOW", 默认 "9600,N,8,1, 0"
+--settings 取值 &quot;BAUD,PARITY,DATA,STOP, FLOW&quot;, 默认 &quot;9600,N,8,1, 0&quot;
 （校验 N/O/E，流控 0 无，1 XON/XOFF，2 RTS/CTS）。
 cycle 依次向每个端口或地址发送 TEXT：发送一次，或每隔 MS 毫秒（默认 1000）发送 N 次
 （或直到 Ctrl-C），每次前加编号的标题行；第一次完整循环之后的连接失败写入每日记录
@@ -91,87 +401,87 @@ cycle 依次向每个端口或地址发送 TEXT：发送一次，或每隔 MS �
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="56"/>
+        <location filename="../console/PortwiseTexts.cpp" line="283"/>
         <source>No port given: showing portwise-cli on a virtual serial pair made with socat.</source>
         <translation>未指定端口：用 socat 建立的虚拟串口对演示 portwise-cli。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="59"/>
+        <location filename="../console/PortwiseTexts.cpp" line="286"/>
         <source>Unknown command &quot;%1&quot;.</source>
         <translation>未知命令“%1”。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="61"/>
+        <location filename="../console/PortwiseTexts.cpp" line="289"/>
         <source>Unknown option &quot;%1&quot;.</source>
         <translation>未知选项“%1”。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="63"/>
+        <location filename="../console/PortwiseTexts.cpp" line="292"/>
         <source>Option &quot;%1&quot; needs a value.</source>
         <translation>选项“%1”需要一个值。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="66"/>
+        <location filename="../console/PortwiseTexts.cpp" line="295"/>
         <source>Option &quot;%1&quot; takes a whole number, not &quot;%2&quot;.</source>
         <translation>选项“%1”需要整数，而不是“%2”。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="68"/>
+        <location filename="../console/PortwiseTexts.cpp" line="298"/>
         <source>No port given.</source>
         <translation>未指定端口。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="69"/>
+        <location filename="../console/PortwiseTexts.cpp" line="301"/>
         <source>Nothing to send: give TEXT or --file.</source>
         <translation>没有要发送的数据：请给出文本或 --file。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="71"/>
+        <location filename="../console/PortwiseTexts.cpp" line="304"/>
         <source>Unexpected argument &quot;%1&quot;.</source>
         <translation>多余的参数“%1”。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="74"/>
+        <location filename="../console/PortwiseTexts.cpp" line="307"/>
         <source>Open file failed! %1: %2</source>
         <translation>文件打开失败！%1：%2</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="77"/>
+        <location filename="../console/PortwiseTexts.cpp" line="310"/>
         <source>%1 is not a serial device.</source>
         <translation>%1 不是串口设备。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="79"/>
+        <location filename="../console/PortwiseTexts.cpp" line="313"/>
         <source>Not every send was written to the port.</source>
         <translation>有发送数据未写入端口。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="81"/>
+        <location filename="../console/PortwiseTexts.cpp" line="316"/>
         <source>Serial settings &quot;%1&quot; are not valid (baud, parity N/O/E, data bits 5-8, stop bits 1 or 2, flow 0-2).</source>
         <translation>串口参数“%1”无效（波特率，校验 N/O/E，数据位 5-8，停止位 1 或 2，流控 0-2）。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="86"/>
+        <location filename="../console/PortwiseTexts.cpp" line="321"/>
         <source>No USB printer %1 is present.</source>
         <translation>USB 打印机 %1 不存在。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="88"/>
+        <location filename="../console/PortwiseTexts.cpp" line="324"/>
         <source>HTTP status %1</source>
         <translation>HTTP 状态 %1</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="89"/>
+        <location filename="../console/PortwiseTexts.cpp" line="327"/>
         <source>No answer: %1</source>
         <translation>无应答：%1</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="91"/>
+        <location filename="../console/PortwiseTexts.cpp" line="330"/>
         <source>&quot;%1&quot; is not a dotted IPv4 address.</source>
         <translation>“%1”不是点分十进制 IPv4 地址。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="93"/>
+        <location filename="../console/PortwiseTexts.cpp" line="333"/>
         <source>The demonstration failed: %1</source>
         <translation>演示失败：%1</translation>
     </message>

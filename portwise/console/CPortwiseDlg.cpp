@@ -1,0 +1,563 @@
+#include "CPortwiseDlg.h"
+
+#include "CDialog_OtherCommand.h"
+#include "CPushPinButton.h"
+#include "ConsoleFonts.h"
+#include "DeviceWatcher.h"
+#include "ElidedLabel.h"
+#include "IpAddressEdit.h"
+#include "PlaceholderCyclePage.h"
+#include "PortwiseTexts.h"
+#include "QtConsolePrompts.h"
+#include "ReceivePaneView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+constexpr int kFrameMs = 16;        // refresh of received data: at most once per frame
+constexpr int kDeviceQuietMs = 300; // a burst of device events is handled once
+constexpr int kLampSize = 32;
+constexpr int kDefaultWidth = 940;
+constexpr int kDefaultHeight = 700;
+
+template <typename W> W* Numbered(W* w, int id) {
+    w->setObjectName(QStringLiteral("ctl%1").arg(id));
+    return w;
+}
+
+QLabel* Label(const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setBuddy(buddy);
+    return l;
+}
+
+void SetCombo(QComboBox* c, int index) {
+    if (c->currentIndex() != index)
+        c->setCurrentIndex(index);
+}
+
+void SetChecked(QAbstractButton* b, bool on) {
+    if (b->isChecked() != on)
+        b->setChecked(on);
+}
+
+void SetText(QAbstractButton* b, const QString& text) {
+    if (b->text() != text)
+        b->setText(text);
+}
+
+void SetText(QLabel* l, const QString& text) {
+    if (l->text() != text)
+        l->setText(text);
+}
+
+QIcon Lamp(bool on) {
+    return QIcon(on ? QStringLiteral(":/portwise/lamp_on.svg")
+                    : QStringLiteral(":/portwise/lamp_off.svg"));
+}
+
+} // namespace
+
+CPortwiseDlg::CPortwiseDlg(ConsolePrompts* prompts, QWidget* parent)
+    : QDialog(parent), prompts_(prompts), timers_([this](ConsoleTimer id) { core_->OnTimer(id); }) {
+    if (!prompts_) {
+        ownPrompts_ = std::make_unique<QtConsolePrompts>(this);
+        prompts_ = ownPrompts_.get();
+    }
+    core_ = std::make_unique<ConsoleCore>(*prompts_, timers_);
+
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(PortwiseTexts::Title(ConsoleCore::kVersion));
+    setWindowIcon(QIcon(QStringLiteral(":/portwise/portwise.svg")));
+    setSizeGripEnabled(true);
+
+    createControls();
+    layOut();
+    setTabOrder();
+    connectControls();
+
+    frame_.setSingleShot(true);
+    frame_.setInterval(kFrameMs);
+    connect(&frame_, &QTimer::timeout, this, &CPortwiseDlg::renderFrame);
+
+    core_->SetChangeListener([this](unsigned changes) { onCoreChanged(changes); });
+    core_->AttachPages(comPage_, netPage_,
+                       [this](bool open) { commandPage_->PortStateChanged(open); });
+    core_->Start();
+    render();
+    // Roomy for the receive pane, but never larger than the screen.
+    QSize size = QSize(kDefaultWidth, kDefaultHeight).expandedTo(minimumSizeHint());
+    if (const QScreen* s = screen())
+        size = size.boundedTo(s->availableGeometry().size());
+    resize(size);
+    startDeviceWatch();
+    open_->setFocus(Qt::OtherFocusReason);
+}
+
+CPortwiseDlg::~CPortwiseDlg() {
+    frame_.stop();
+    core_->SetChangeListener(nullptr);
+    core_->Destroy();
+}
+
+// ---- Controls and layout -----------------------------------------------------------------
+
+void CPortwiseDlg::createControls() {
+    pane_ = Numbered(new ReceivePaneView(this), 1009);
+    pane_->setAccessibleName(PortwiseTexts::ReceivePaneName());
+    pane_->setMinimumSize(pane_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 30,
+                          pane_->fontMetrics().lineSpacing() * 8);
+
+    hexShow_ = Numbered(new QCheckBox(PortwiseTexts::HexShow(), this), 1006);
+    pause_ = Numbered(new QPushButton(this), 1008);
+    clearReceive_ = Numbered(new QPushButton(PortwiseTexts::Clear(), this), 1007);
+    showGroup_ = new QGroupBox(PortwiseTexts::ShowReceiveData(), this);
+
+    savePath_ = Numbered(new ElidedLabel(this), 1027);
+    modify_ = Numbered(new QPushButton(PortwiseTexts::Modify(), this), 1028);
+    save_ = Numbered(new QPushButton(PortwiseTexts::Save(), this), 1026);
+    saveGroup_ = new QGroupBox(PortwiseTexts::SaveReceiveData(), this);
+
+    tabs_ = Numbered(new QTabWidget(this), 1073);
+    comPage_ = new PlaceholderCyclePage(tabs_);
+    netPage_ = new PlaceholderCyclePage(tabs_);
+    commandPage_ = new CDialog_OtherCommand(tabs_);
+    tabs_->addTab(comPage_, PortwiseTexts::ComCycle());
+    tabs_->addTab(netPage_, PortwiseTexts::NetCycle());
+    tabs_->addTab(commandPage_, PortwiseTexts::Others());
+
+    const auto combo = [this](int id, const QStringList& items) {
+        auto* c = Numbered(new QComboBox(this), id);
+        c->addItems(items);
+        return c;
+    };
+    port_ = combo(1000, {});
+    // Long device paths show in full in the open list; the field keeps a sensible width.
+    port_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    port_->setMinimumContentsLength(14);
+    baud_ = combo(1001, ConsoleCore::BaudItems());
+    parity_ = combo(1020, ConsoleCore::ParityItems());
+    dataBits_ = combo(1021, ConsoleCore::DataBitsItems());
+    stopBits_ = combo(1022, ConsoleCore::StopBitsItems());
+    flow_ = combo(1023, ConsoleCore::FlowItems());
+    dtr_ = Numbered(new QCheckBox(QStringLiteral("DTR"), this), 1106);
+    rts_ = Numbered(new QCheckBox(QStringLiteral("RTS"), this), 1107);
+    open_ = Numbered(new QPushButton(this), 1035);
+    open_->setMinimumHeight(open_->fontMetrics().lineSpacing() * 3);
+    lamp_ = Numbered(new QLabel(this), 1005);
+    lamp_->setFixedSize(kLampSize, kLampSize);
+    lamp_->setAlignment(Qt::AlignCenter);
+
+    address_ = Numbered(new IpAddressEdit(this), 1079);
+    address_->setAccessibleName(PortwiseTexts::IpAddressLabel());
+    multiple_ = combo(1003, ConsoleCore::MultipleItems());
+    netPort_ = combo(1015, ConsoleCore::NetPortItems());
+    hexSend_ = Numbered(new QCheckBox(PortwiseTexts::HexSend(), this), 1013);
+    sendNewLine_ = Numbered(new QCheckBox(PortwiseTexts::SendNewLine(), this), 1105);
+    chineseMode_ = Numbered(new QCheckBox(PortwiseTexts::ChineseMode(), this), 1097);
+    autoSend_ = Numbered(new QCheckBox(PortwiseTexts::AutoSend(), this), 1014);
+
+    interval_ = Numbered(new QLineEdit(this), 1011);
+    interval_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), this));
+    interval_->setAlignment(Qt::AlignRight);
+    interval_->setMaximumWidth(interval_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 9);
+    interval_->setAccessibleName(PortwiseTexts::IntervalPrefix() + PortwiseTexts::IntervalUnit());
+    more_ = Numbered(new QPushButton(this), 1066);
+    help_ = Numbered(new QPushButton(PortwiseTexts::Help(), this), 1095);
+    printTest_ = Numbered(new QPushButton(PortwiseTexts::PrintTest(), this), 1016);
+
+    sendPane_ = Numbered(new QPlainTextEdit(this), 1012);
+    sendPane_->setAccessibleName(PortwiseTexts::SendPaneName());
+    sendPane_->setTabChangesFocus(true);
+    sendPane_->setFont(ConsoleFixedFont());
+    // A few lines; the receive pane takes what the window grows by.
+    sendPane_->setFixedHeight(sendPane_->fontMetrics().lineSpacing() * 4 +
+                              2 * sendPane_->frameWidth() + 8);
+    send_ = Numbered(new QPushButton(PortwiseTexts::Send(), this), 1010);
+    clearSend_ = Numbered(new QPushButton(PortwiseTexts::Clear(), this), 1018);
+
+    sendFilePath_ = Numbered(new ElidedLabel(this), 1031);
+    browse_ = Numbered(new QPushButton(PortwiseTexts::Browse(), this), 1030);
+    sendFile_ = Numbered(new QPushButton(PortwiseTexts::Send(), this), 1032);
+    sendFileGroup_ = new QGroupBox(PortwiseTexts::SendFile(), this);
+
+    pin_ = Numbered(new CPushPinButton(this), 1059);
+    pin_->setToolTip(PortwiseTexts::PinToolTip());
+    pin_->setAccessibleName(PortwiseTexts::PinToolTip());
+    status_ = Numbered(new QLabel(this), 1004);
+    status_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status_->setMinimumWidth(status_->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 20);
+    rx_ = Numbered(new QLabel(this), 1040);
+    tx_ = Numbered(new QLabel(this), 1049);
+    for (QLabel* counter : {rx_, tx_}) {
+        counter->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        counter->setMinimumWidth(counter->fontMetrics().horizontalAdvance(QStringLiteral("RX:")) +
+                                 counter->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 9 +
+                                 8);
+    }
+    reCount_ = Numbered(new QPushButton(PortwiseTexts::ReCount(), this), 1041);
+}
+
+void CPortwiseDlg::layOut() {
+    // Receive pane at the left, the page area at the right.
+    auto* top = new QHBoxLayout;
+    top->addWidget(pane_, 1);
+    top->addWidget(tabs_, 0);
+    tabs_->setMinimumWidth(tabs_->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 34);
+
+    // The receive and save groups.
+    auto* show = new QHBoxLayout(showGroup_);
+    show->addWidget(hexShow_);
+    show->addWidget(pause_);
+    show->addWidget(clearReceive_);
+    auto* savePathLabel = Label(PortwiseTexts::PathLabel(), modify_, saveGroup_);
+    auto* saveRow = new QHBoxLayout(saveGroup_);
+    saveRow->addWidget(savePathLabel);
+    saveRow->addWidget(savePath_, 1);
+    saveRow->addWidget(modify_);
+    saveRow->addWidget(save_);
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(showGroup_, 0);
+    groups->addWidget(saveGroup_, 1);
+
+    // Port and serial settings, with the open button and its lamp beside them.
+    auto* serial = new QGridLayout;
+    const std::pair<QString, QComboBox*> rows[] = {
+        {PortwiseTexts::PortLabel(), port_},        {PortwiseTexts::BaudRateLabel(), baud_},
+        {PortwiseTexts::CheckLabel(), parity_},     {PortwiseTexts::DataBitLabel(), dataBits_},
+        {PortwiseTexts::StopBitLabel(), stopBits_}, {PortwiseTexts::FlowControlLabel(), flow_},
+    };
+    int r = 0;
+    for (const auto& [text, c] : rows) {
+        serial->addWidget(Label(text, c, this), r, 0);
+        serial->addWidget(c, r, 1);
+        ++r;
+    }
+    auto* lines = new QHBoxLayout;
+    lines->addWidget(dtr_);
+    lines->addWidget(rts_);
+    lines->addStretch(1);
+    serial->addLayout(lines, r, 1);
+    serial->setColumnStretch(1, 1);
+
+    auto* openColumn = new QVBoxLayout;
+    auto* openRow = new QHBoxLayout;
+    openRow->addWidget(lamp_, 0, Qt::AlignVCenter);
+    openRow->addWidget(open_);
+    openColumn->addLayout(openRow);
+    openColumn->addStretch(1);
+
+    // Address, Multiple, network port and the send options.
+    auto* middle = new QGridLayout;
+    middle->addWidget(Label(PortwiseTexts::IpAddressLabel(), address_, this), 0, 0);
+    middle->addWidget(address_, 0, 1);
+    middle->addWidget(Label(PortwiseTexts::MultipleLabel(), multiple_, this), 1, 0);
+    middle->addWidget(multiple_, 1, 1);
+    middle->addWidget(Label(PortwiseTexts::PortNumLabel(), netPort_, this), 2, 0);
+    middle->addWidget(netPort_, 2, 1);
+    auto* options = new QGridLayout;
+    options->addWidget(hexSend_, 0, 0);
+    options->addWidget(sendNewLine_, 0, 1);
+    options->addWidget(chineseMode_, 1, 0);
+    options->addWidget(autoSend_, 1, 1);
+    middle->addLayout(options, 3, 0, 1, 2);
+    middle->setRowStretch(4, 1);
+
+    // Interval, Hidden/More, Help and Print Test.
+    auto* right = new QVBoxLayout;
+    auto* intervalRow = new QHBoxLayout;
+    intervalRow->addWidget(Label(PortwiseTexts::IntervalPrefix(), interval_, this));
+    intervalRow->addWidget(interval_);
+    intervalRow->addWidget(new QLabel(PortwiseTexts::IntervalUnit(), this));
+    intervalRow->addStretch(1);
+    right->addLayout(intervalRow);
+    right->addWidget(more_);
+    right->addWidget(help_);
+    right->addWidget(printTest_);
+    right->addStretch(1);
+
+    auto* settings = new QHBoxLayout;
+    settings->addLayout(serial, 3);
+    settings->addLayout(openColumn, 0);
+    settings->addSpacing(8);
+    settings->addLayout(middle, 3);
+    settings->addSpacing(8);
+    settings->addLayout(right, 0);
+
+    // The send pane with Send and Clear, then the send-file group.
+    auto* sendButtons = new QVBoxLayout;
+    sendButtons->addWidget(send_);
+    sendButtons->addWidget(clearSend_);
+    sendButtons->addStretch(1);
+    auto* sendRow = new QHBoxLayout;
+    sendRow->addWidget(sendPane_, 1);
+    sendRow->addLayout(sendButtons);
+
+    auto* fileRow = new QHBoxLayout(sendFileGroup_);
+    fileRow->addWidget(Label(PortwiseTexts::PathLabel(), browse_, sendFileGroup_));
+    fileRow->addWidget(sendFilePath_, 1);
+    fileRow->addWidget(browse_);
+    fileRow->addWidget(sendFile_);
+
+    // The pin, the status line, the counters and ReCount.
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(pin_, 0, Qt::AlignVCenter);
+    bottom->addWidget(status_, 1);
+    bottom->addWidget(rx_);
+    bottom->addWidget(tx_);
+    bottom->addWidget(reCount_);
+
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(top, 1);
+    all->addLayout(groups);
+    all->addLayout(settings);
+    all->addLayout(sendRow);
+    all->addWidget(sendFileGroup_);
+    all->addLayout(bottom);
+}
+
+void CPortwiseDlg::setTabOrder() {
+    QWidget* order[] = {open_,     pane_,     tabs_,        hexShow_,     pause_,    clearReceive_,
+                        modify_,   save_,     port_,        baud_,        parity_,   dataBits_,
+                        stopBits_, flow_,     dtr_,         rts_,         address_,  multiple_,
+                        netPort_,  hexSend_,  sendNewLine_, chineseMode_, autoSend_, interval_,
+                        more_,     help_,     printTest_,   sendPane_,    send_,     clearSend_,
+                        browse_,   sendFile_, pin_,         reCount_};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void CPortwiseDlg::connectControls() {
+    ConsoleCore& c = *core_;
+    connect(pane_, &ReceivePaneView::typed, this, [&c](QChar ch) { c.PaneKey(ch); });
+    connect(pane_, &ReceivePaneView::columnsChanged, this,
+            [&c](int columns) { c.SetPaneColumns(columns); });
+    connect(hexShow_, &QCheckBox::clicked, this, [&c](bool on) { c.HexShowClicked(on); });
+    connect(pause_, &QPushButton::clicked, this, [&c] { c.PauseClicked(); });
+    connect(clearReceive_, &QPushButton::clicked, this, [&c] { c.ClearReceive(); });
+    connect(modify_, &QPushButton::clicked, this, [&c] { c.ModifyFolder(); });
+    connect(save_, &QPushButton::clicked, this, [&c] { c.Save(); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [&c](int tab) { c.SelectTab(tab); });
+
+    connect(port_, &QComboBox::activated, this, [&c](int i) { c.SelectPort(i); });
+    connect(baud_, &QComboBox::activated, this, [&c](int i) { c.SelectBaud(i); });
+    connect(parity_, &QComboBox::activated, this, [&c](int i) { c.SelectParity(i); });
+    connect(dataBits_, &QComboBox::activated, this, [&c](int i) { c.SelectDataBits(i); });
+    connect(stopBits_, &QComboBox::activated, this, [&c](int i) { c.SelectStopBits(i); });
+    connect(flow_, &QComboBox::activated, this, [&c](int i) { c.SelectFlow(i); });
+    connect(dtr_, &QCheckBox::clicked, this, [&c](bool on) { c.SetDtr(on); });
+    connect(rts_, &QCheckBox::clicked, this, [&c](bool on) { c.SetRts(on); });
+    connect(open_, &QPushButton::clicked, this, [this] {
+        // Opening a network printer may take a while (its web server is asked first).
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        core_->TogglePort();
+        QApplication::restoreOverrideCursor();
+    });
+
+    connect(address_, &IpAddressEdit::addressChanged, this,
+            [&c](const QString& a) { c.SetAddress(a); });
+    connect(multiple_, &QComboBox::activated, this, [&c](int i) { c.SelectMultiple(i); });
+    connect(netPort_, &QComboBox::activated, this, [&c](int i) { c.SelectNetPort(i); });
+    connect(hexSend_, &QCheckBox::clicked, this, [&c](bool on) { c.HexSendClicked(on); });
+    connect(sendNewLine_, &QCheckBox::clicked, this, [&c](bool on) { c.SetSendNewLine(on); });
+    connect(chineseMode_, &QCheckBox::clicked, this, [&c](bool on) { c.SetChineseMode(on); });
+    connect(autoSend_, &QCheckBox::clicked, this, [&c](bool on) { c.AutoSendClicked(on); });
+    connect(interval_, &QLineEdit::textEdited, this,
+            [&c](const QString& t) { c.SetIntervalText(t); });
+    connect(more_, &QPushButton::clicked, this, [&c] { c.MoreHidden(); });
+    connect(help_, &QPushButton::clicked, this, [&c] { c.HelpClicked(); });
+    connect(printTest_, &QPushButton::clicked, this, [&c] { c.PrintTest(); });
+
+    connect(sendPane_, &QPlainTextEdit::textChanged, this,
+            [this] { core_->SetSendPaneText(sendPane_->toPlainText()); });
+    connect(send_, &QPushButton::clicked, this, [&c] { c.SendAction(); });
+    connect(clearSend_, &QPushButton::clicked, this, [&c] { c.ClearSendPane(); });
+    connect(browse_, &QPushButton::clicked, this, [&c] { c.Browse(); });
+    connect(sendFile_, &QPushButton::clicked, this, [&c] { c.SendFile(); });
+
+    connect(pin_, &CPushPinButton::clicked, this, [&c] { c.PinClicked(); });
+    connect(reCount_, &QPushButton::clicked, this, [&c] { c.ReCount(); });
+    commandPage_->SetCommandHandler([&c](int code) { c.ConsoleCommand(code); });
+}
+
+void CPortwiseDlg::startDeviceWatch() {
+    watcher_ = std::make_unique<DeviceWatcher>();
+    if (!watcher_->IsValid())
+        return;
+    deviceQuiet_.setSingleShot(true);
+    deviceQuiet_.setInterval(kDeviceQuietMs);
+    connect(&deviceQuiet_, &QTimer::timeout, this,
+            [this] { core_->OnDeviceChange(ConsoleCore::kDeviceChangeCode); });
+    deviceNotifier_ = new QSocketNotifier(watcher_->Fd(), QSocketNotifier::Read, this);
+    connect(deviceNotifier_, &QSocketNotifier::activated, this, [this] {
+        if (watcher_->Drain())
+            deviceQuiet_.start();
+    });
+}
+
+// ---- Showing the core --------------------------------------------------------------------
+
+void CPortwiseDlg::onCoreChanged(unsigned changes) {
+    if (changes & ConsoleCore::ChangedControls) {
+        render();
+        return;
+    }
+    if (!frame_.isActive())
+        frame_.start();
+}
+
+void CPortwiseDlg::renderFrame() {
+    const ReceivePane& pane = core_->Pane();
+    if (pane.Version() != paneVersion_) {
+        paneVersion_ = pane.Version();
+        pane_->ShowText(pane.Text());
+    }
+    const ConsoleControls& k = core_->Controls();
+    SetText(rx_, k.rxText);
+    SetText(tx_, k.txText);
+}
+
+void CPortwiseDlg::render() {
+    const ConsoleControls& k = core_->Controls();
+    const EnabledControls& e = k.enabled;
+    const QSignalBlocker blockTabs(tabs_);
+    const QSignalBlocker blockSend(sendPane_);
+
+    if (port_->count() != k.portEntries.size() || [&] {
+            for (int i = 0; i < port_->count(); ++i)
+                if (port_->itemText(i) != k.portEntries[i])
+                    return true;
+            return false;
+        }()) {
+        port_->clear();
+        port_->addItems(k.portEntries);
+    }
+    SetCombo(port_, k.portIndex);
+    SetCombo(baud_, k.baudIndex);
+    SetCombo(parity_, k.parityIndex);
+    SetCombo(dataBits_, k.dataBitsIndex);
+    SetCombo(stopBits_, k.stopBitsIndex);
+    SetCombo(flow_, k.flowIndex);
+    SetChecked(dtr_, k.dtr);
+    SetChecked(rts_, k.rts);
+    SetText(open_, k.openCaption);
+    lamp_->setPixmap(Lamp(k.lampOn).pixmap(QSize(kLampSize, kLampSize)));
+    lamp_->setToolTip(k.lampOn ? PortwiseTexts::PortStateOpenToolTip()
+                               : PortwiseTexts::PortStateClosedToolTip());
+
+    address_->SetAddress(k.address);
+    SetCombo(multiple_, k.multipleIndex);
+    SetCombo(netPort_, k.netPortIndex);
+    SetChecked(hexSend_, k.hexSend);
+    SetChecked(sendNewLine_, k.sendNewLine);
+    SetChecked(chineseMode_, k.chineseMode);
+    SetChecked(autoSend_, k.autoSend);
+    if (interval_->text() != k.intervalText)
+        interval_->setText(k.intervalText);
+
+    SetChecked(hexShow_, k.hexShow);
+    SetText(pause_, k.pauseCaption);
+    savePath_->SetText(k.savePathText);
+    if (sendPane_->toPlainText() != k.sendPaneText) {
+        sendPane_->setPlainText(k.sendPaneText);
+        sendPane_->moveCursor(QTextCursor::End);
+    }
+    sendFilePath_->SetText(k.sendFileText);
+
+    SetText(more_, k.moreCaption);
+    tabs_->setVisible(k.expanded);
+    if (tabs_->currentIndex() != k.tab)
+        tabs_->setCurrentIndex(k.tab);
+    if (k.topmost != pin_->pinned()) {
+        pin_->setPinned(k.topmost);
+        applyTopmost(k.topmost);
+    }
+    SetText(status_, k.statusText);
+
+    const std::pair<QWidget*, bool> enabled[] = {
+        {port_, e.portList},
+        {baud_, e.baud},
+        {parity_, e.parity},
+        {dataBits_, e.dataBits},
+        {stopBits_, e.stopBits},
+        {flow_, e.flow},
+        {netPort_, e.netPort},
+        {open_, e.openButton},
+        {sendPane_, e.sendPane},
+        {send_, e.send},
+        {printTest_, e.printTest},
+        {clearSend_, e.sendClear},
+        {hexSend_, e.hexSend},
+        {autoSend_, e.autoSend},
+        {interval_, e.interval},
+        {browse_, e.browse},
+        {sendFile_, e.sendFile},
+        {chineseMode_, e.chineseMode},
+        {sendNewLine_, e.sendNewLine},
+        {dtr_, e.dtr},
+        {rts_, e.rts},
+        {address_, e.address},
+        {multiple_, e.multiple},
+    };
+    for (const auto& [w, on] : enabled)
+        if (w->isEnabled() != on)
+            w->setEnabled(on);
+    renderFrame();
+}
+
+void CPortwiseDlg::applyTopmost(bool on) {
+    const Qt::WindowFlags flags =
+        on ? windowFlags() | Qt::WindowStaysOnTopHint : windowFlags() & ~Qt::WindowStaysOnTopHint;
+    QWindow* w = windowHandle();
+    if (!w || !isVisible()) {
+        setWindowFlags(flags);
+        return;
+    }
+    // Only the native window's hint changes: the window is neither hidden nor moved nor made
+    // anew (setWindowFlags would do all three).
+    overrideWindowFlags(flags);
+    w->setFlags(flags);
+    if (!on)
+        w->raise(); // no longer above the others, but still in front
+}
+
+// ---- Window events -----------------------------------------------------------------------
+
+void CPortwiseDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    core_->SetPaneColumns(pane_->Columns());
+}
+
+void CPortwiseDlg::closeEvent(QCloseEvent* event) {
+    if (!closing_) {
+        closing_ = true;
+        core_->CloseRequest();
+    }
+    event->accept();
+    QDialog::done(QDialog::Accepted);
+}
+
+void CPortwiseDlg::reject() {
+    // Esc does nothing; the window closes by its close box (closeEvent).
+}

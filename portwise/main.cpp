@@ -1,0 +1,31 @@
+// Portwise: the printer port test bench. One window, the console; the program ends with it.
+
+#include "CPortwiseDlg.h"
+#include "PortwiseTexts.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <csignal>
+
+class CPortwiseApp : public QApplication {
+public:
+    CPortwiseApp(int& argc, char** argv) : QApplication(argc, argv) {
+        setApplicationName(PortwiseTexts::ProgramName());
+        setDesktopFileName(QStringLiteral("portwise"));
+        setWindowIcon(QIcon(QStringLiteral(":/portwise/portwise.svg")));
+        PortwiseTexts::InstallTranslator(*this);
+    }
+
+    int Run() {
+        CPortwiseDlg console;
+        return console.exec() >= 0 ? 0 : 1;
+    }
+};
+
+int main(int argc, char** argv) {
+    // A peer that goes away must not end the program: writes to it fail instead.
+    std::signal(SIGPIPE, SIG_IGN);
+    CPortwiseApp app(argc, argv);
+    return app.Run();
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The real window on a bench: its own settings folder, an empty device tree, socat pty pairs as
+// its serial ports, and recorded prompts (no box ever blocks a test).
+
+#include "CPortwiseDlg.h"
+#include "ConsoleRecorders.h"
+#include "FakeDeviceTree.h"
+#include "ScopedEnv.h"
+#include "SocatPair.h"
+#include "TempDir.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+class WindowBench {
+public:
+    explicit WindowBench(int serialPorts = 1) {
+        std::string extra;
+        for (int i = 0; i < serialPorts; ++i) {
+            pairs.push_back(std::make_unique<SocatPair>());
+            extra += (extra.empty() ? "" : ":") + pairs.back()->a();
+        }
+        extraPorts = std::make_unique<ScopedEnv>("PORTWISE_EXTRA_PORTS", extra);
+    }
+    ~WindowBench() { Close(); }
+
+    // The window as at a program start, shown.
+    CPortwiseDlg& Open() {
+        Close();
+        window = std::make_unique<CPortwiseDlg>(&prompts);
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return *window;
+    }
+    // Closes it as the close box does (settings written, port closed), then destroys it.
+    void Close() {
+        if (!window)
+            return;
+        window->close();
+        window.reset();
+    }
+
+    template <typename W = QWidget> W* Control(int id) const {
+        return window->findChild<W*>(QStringLiteral("ctl%1").arg(id));
+    }
+    void Click(int id) const {
+        auto* b = Control<QAbstractButton>(id);
+        EXPECT_TRUE(b && b->isEnabled() && b->isVisible()) << "control " << id;
+        if (b && b->isEnabled())
+            QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    }
+    ConsoleCore& Core() const { return window->Core(); }
+
+    // Types text as the keyboard does: each key to whichever control has the focus then.
+    static void TypeInto(QWidget* w, const QString& text) {
+        w->setFocus(Qt::OtherFocusReason);
+        for (QChar c : text) {
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+            QTest::keyClick(target, c.toLatin1());
+        }
+    }
+    static void Key(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    // The bytes a peer gets: n of them, and nothing more for a moment after (the window keeps
+    // handling the link's reports meanwhile).
+    static std::string Exactly(PtyPeer& peer, std::size_t n) {
+        std::string got = Collect(peer, n);
+        QTest::qWait(200);
+        return got + peer.read(1, 100);
+    }
+
+    static bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000) {
+        return QTest::qWaitFor(condition, timeoutMs);
+    }
+    // Reads n bytes from a peer while the window handles the link's reports.
+    static std::string Collect(PtyPeer& peer, std::size_t n, int timeoutMs = 10000) {
+        std::string got;
+        WaitFor(
+            [&] {
+                got += peer.read(n - got.size(), 10);
+                return got.size() >= n;
+            },
+            timeoutMs);
+        return got;
+    }
+
+    ScopedEnv lang{"LANG", std::string("C.UTF-8")};
+    ScopedEnv lcAll{"LC_ALL", std::nullopt};
+    TempDir home;
+    ScopedEnv settingsDir{"PORTWISE_SETTINGS_DIR", home.file("settings")};
+    FakeDeviceTree tree;
+    std::vector<std::unique_ptr<SocatPair>> pairs;
+    std::unique_ptr<ScopedEnv> extraPorts;
+    RecordedPrompts prompts;
+    std::unique_ptr<CPortwiseDlg> window;
+};
+
+// Chinese texts for the life of the object (the translation the program loads for zh_CN).
+class ChineseTexts {
+public:
+    ChineseTexts() {
+        ok_ = translator_.load(QStringLiteral(":/portwise/i18n/portwise_zh_CN.qm"));
+        QApplication::installTranslator(&translator_);
+    }
+    ~ChineseTexts() { QApplication::removeTranslator(&translator_); }
+    ChineseTexts(const ChineseTexts&) = delete;
+    ChineseTexts& operator=(const ChineseTexts&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    QTranslator translator_;
+    bool ok_ = false;
+};

@@ -1,0 +1,12 @@
+// The window tests run the real window with an application object: offscreen by default,
+// on an X server where the test's environment names one.
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,300 @@
+// The real window, offscreen, on socat ptys, loopback printers and a fake device tree, driven
+// through its controls as a technician would.
+
+#include "HexCodec.h"
+#include "TcpPeer.h"
+#include "WebFixture.h"
+#include "WindowBench.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+QString PaneText(const WindowBench& b) {
+    return b.Control<QPlainTextEdit>(1009)->toPlainText();
+}
+
+QString StatusText(const WindowBench& b) {
+    return b.Control<QLabel>(1004)->text();
+}
+
+void TypeInto(QWidget* w, const QString& text) {
+    WindowBench::TypeInto(w, text);
+}
+
+void SelectEntry(const WindowBench& b, int id, int index) {
+    auto* combo = b.Control<QComboBox>(id);
+    ASSERT_TRUE(combo->isEnabled());
+    combo->setFocus();
+    // As the keyboard does: the user's choice, not a program's.
+    while (combo->currentIndex() < index)
+        QTest::keyClick(combo, Qt::Key_Down);
+    while (combo->currentIndex() > index)
+        QTest::keyClick(combo, Qt::Key_Up);
+}
+
+} // namespace
+
+TEST(Window, OpensSendsAndReceivesOnASerialPort) {
+    WindowBench b;
+    b.Open();
+    PtyPeer printer(b.pairs[0]->b());
+    EXPECT_FALSE(b.Control(1010)->isEnabled());
+    EXPECT_FALSE(b.Control(1089)->isEnabled()); // Cut Paper
+    b.Click(1035);
+    ASSERT_TRUE(b.Core().PortOpen());
+    EXPECT_EQ(StatusText(b).toStdString(),
+              b.pairs[0]->a() + " OPENED,9600,N,8,1; CTS=0 DSR=0 RLSD=0");
+    EXPECT_EQ(b.Control<QAbstractButton>(1035)->text(), "Close\nPort");
+    EXPECT_FALSE(b.Control(1000)->isEnabled());
+
+    // HEX text, then ASCII text, from the send pane.
+    TypeInto(b.Control(1012), "1B 40");
+    b.Click(1010);
+    EXPECT_EQ(HexDisplay(WindowBench::Exactly(printer, 2)), "1B 40 ");
+    b.Click(1013); // HEX Send off: the pane shows the ASCII text
+    EXPECT_EQ(b.Control<QPlainTextEdit>(1012)->toPlainText(), "");
+    TypeInto(b.Control(1012), "Hello");
+    b.Click(1010);
+    EXPECT_EQ(WindowBench::Exactly(printer, 5), "Hello");
+
+    // Print Test: exactly its 16 bytes, whatever the send options say.
+    b.Click(1105);
+    b.Click(1097);
+    b.Click(1016);
+    EXPECT_EQ(WindowBench::Exactly(printer, 16), "Print test OK!\r\n");
+
+    // The printer commands of the "Others" page.
+    b.Control<QTabWidget>(1073)->setCurrentIndex(2);
+    b.Click(1089);
+    EXPECT_EQ(HexDisplay(WindowBench::Exactly(printer, 4)), "1D 56 42 00 ");
+    b.Click(1091);
+    EXPECT_EQ(HexDisplay(WindowBench::Exactly(printer, 11)), "1B 70 00 32 32 1B 70 01 32 32 00 ");
+    EXPECT_TRUE(WindowBench::WaitFor([&] {
+        return b.Control<QLabel>(1049)->text() == QString("TX:%1").arg(2 + 5 + 16 + 4 + 11);
+    }));
+
+    // What the printer answers, in both displays.
+    ASSERT_TRUE(printer.write("OK\x80"));
+    EXPECT_TRUE(WindowBench::WaitFor([&] { return PaneText(b) == QString::fromUtf8("OK€"); }));
+    EXPECT_EQ(b.Control<QLabel>(1040)->text(), "RX:3");
+    b.Click(1006);
+    EXPECT_EQ(PaneText(b), "4F 4B 80 ");
+    // Keys typed into the pane go to the printer; the pane does not change.
+    TypeInto(b.Control(1009), "x#");
+    EXPECT_EQ(WindowBench::Exactly(printer, 7), "\x1C\x26x\r\n\x1C\x2E"); // new line, brackets
+    EXPECT_EQ(PaneText(b), "4F 4B 80 ");
+
+    b.Click(1035);
+    EXPECT_EQ(StatusText(b), "Port closed.");
+    EXPECT_FALSE(b.Control(1089)->isEnabled());
+    EXPECT_TRUE(b.prompts.messages.isEmpty());
+}
+
+TEST(Window, AutoSendRepeatsEveryIntervalUntilStopped) {
+    WindowBench b;
+    b.Open();
+    PtyPeer printer(b.pairs[0]->b());
+    b.Click(1035);
+    b.Click(1013); // ASCII
+    TypeInto(b.Control(1012), "AB");
+    auto* interval = b.Control<QLineEdit>(1011);
+    interval->selectAll();
+    TypeInto(interval, "500");
+    EXPECT_EQ(b.Core().CycleMs(), 500);
+    b.Click(1014);
+    EXPECT_FALSE(b.Control(1012)->isEnabled());
+    EXPECT_FALSE(b.Control(1011)->isEnabled());
+    EXPECT_EQ(WindowBench::Collect(printer, 6, 20000), "ABABAB");
+    EXPECT_TRUE(WindowBench::WaitFor([&] { return b.Core().TxCount() >= 6; }));
+    b.Click(1014);
+    // Stopped: what was on its way lands, and nothing is sent after it for several intervals.
+    QTest::qWait(600);
+    printer.readQuiet(100);
+    const int64_t tx = b.Core().TxCount();
+    QTest::qWait(1500);
+    EXPECT_EQ(printer.readQuiet(100), "");
+    EXPECT_EQ(b.Core().TxCount(), tx);
+    EXPECT_TRUE(b.Control(1011)->isEnabled());
+}
+
+TEST(Window, SendsAFileAndShowsItsProgress) {
+    WindowBench b;
+    b.Open();
+    PtyPeer printer(b.pairs[0]->b());
+    b.Click(1035);
+    std::string data;
+    for (int i = 0; i < 10000; ++i)
+        data.push_back(static_cast<char>('a' + i % 26));
+    const std::string path = b.home.file("ticket.txt");
+    WriteFileBytes(path, data);
+    b.prompts.files = {QString::fromStdString(path)};
+    auto* shown = b.Control<QWidget>(1031);
+    b.Click(1030);
+    EXPECT_EQ(shown->toolTip().toStdString(), path);
+    b.Click(1013); // the file's bytes as they are
+    b.Click(1032);
+    EXPECT_EQ(shown->toolTip(), "Sending...");
+    EXPECT_FALSE(b.Control(1010)->isEnabled());
+    EXPECT_EQ(WindowBench::Collect(printer, data.size()), data);
+    EXPECT_TRUE(WindowBench::WaitFor([&] { return shown->toolTip() == "Send Completed."; }));
+    EXPECT_TRUE(b.Control(1010)->isEnabled());
+    EXPECT_TRUE(WindowBench::WaitFor([&] { return shown->toolTip().toStdString() == path; }));
+    EXPECT_EQ(b.Control<QLabel>(1049)->text(), "TX:0");
+}
+
+TEST(Window, SavesAndKeepsItsSettingsFromOneRunToTheNext) {
+    WindowBench b(2);
+    b.Open();
+    {
+        PtyPeer printer(b.pairs[0]->b());
+        b.Click(1035);
+        ASSERT_TRUE(printer.write("saved"));
+        EXPECT_TRUE(WindowBench::WaitFor([&] { return b.Core().RxCount() == 5; }));
+        b.prompts.folders = {QString::fromStdString(b.home.file("out"))};
+        b.Click(1028);
+        b.Click(1026);
+        EXPECT_EQ(b.Control<QWidget>(1027)->toolTip(), "OK, Rec00.txt saved");
+        const std::string saved = ReadFileBytes(b.home.file("out/Rec00.txt"));
+        EXPECT_EQ(saved.substr(saved.size() - 5), "saved");
+        b.Click(1035);
+    }
+    SelectEntry(b, 1000, 1);
+    SelectEntry(b, 1001, 5); // 38400
+    SelectEntry(b, 1020, 1); // ODD
+    SelectEntry(b, 1023, 1); // XON/XOFF
+    b.Click(1106);           // DTR off
+    b.Click(1006);           // HEX Show
+    b.Click(1066);           // page area hidden
+    b.Close();
+
+    b.Open();
+    EXPECT_EQ(b.Control<QComboBox>(1000)->currentText().toStdString(), b.pairs[1]->a());
+    EXPECT_EQ(b.Control<QComboBox>(1001)->currentText(), "38400");
+    EXPECT_EQ(b.Control<QComboBox>(1020)->currentText(), "ODD");
+    EXPECT_EQ(b.Control<QComboBox>(1023)->currentText(), "XON/XOFF");
+    EXPECT_FALSE(b.Control<QCheckBox>(1106)->isChecked());
+    EXPECT_TRUE(b.Control<QCheckBox>(1006)->isChecked());
+    EXPECT_FALSE(b.Control(1073)->isVisible());
+    EXPECT_EQ(b.Control<QAbstractButton>(1066)->text(), "More");
+    EXPECT_EQ(b.Control<QWidget>(1027)->toolTip().toStdString(), b.home.file("out"));
+}
+
+TEST(Window, NetworkPrinterThatHangsUpClosesThePort) {
+    const std::string address = "127.0.85.1";
+    HttpFixture web(address, "200");
+    ASSERT_TRUE(web.ok());
+    TcpPeer printer(address, 9100);
+    ASSERT_TRUE(printer.ok());
+    WindowBench b;
+    b.Open();
+    auto* ports = b.Control<QComboBox>(1000);
+    SelectEntry(b, 1000, ports->count() - 1);
+    EXPECT_EQ(ports->currentText(), "Ethernet");
+    EXPECT_TRUE(b.Control(1079)->isEnabled());
+    TypeInto(b.Control(1079), "127.0.85.1");
+    EXPECT_EQ(b.Core().Controls().address, "127.0.85.1");
+    b.Click(1035);
+    ASSERT_TRUE(b.Core().PortOpen());
+    ASSERT_TRUE(printer.accept(5000));
+    EXPECT_EQ(StatusText(b), "Ethernet OPENED.");
+    b.Click(1016);
+    EXPECT_EQ(printer.read(16, 5000), "Print test OK!\r\n");
+    ASSERT_TRUE(printer.write("\x10\x04"));
+    EXPECT_TRUE(WindowBench::WaitFor([&] { return b.Core().RxCount() == 2; }));
+
+    printer.closeConnection();
+    EXPECT_TRUE(WindowBench::WaitFor([&] { return !b.prompts.messages.isEmpty(); }));
+    EXPECT_EQ(b.prompts.messages, QStringList{"Connection has been broken!"});
+    EXPECT_FALSE(b.Core().PortOpen());
+    EXPECT_EQ(StatusText(b), "Port closed.");
+    EXPECT_TRUE(b.Control(1000)->isEnabled());
+}
+
+TEST(Window, UnpluggedUsbPrinterClosesThePort) {
+    WindowBench b;
+    b.tree.AddUsbDevice("1-2", "0483", "5720", "11101800002");
+    b.tree.AddUsbPrinterInterface("1-2", "1.0", "lp0");
+    SocatPair usb;
+    MakeDirs(b.tree.dev() + "/usb");
+    ASSERT_EQ(symlink(usb.a().c_str(), (b.tree.dev() + "/usb/lp0").c_str()), 0);
+    PtyPeer printer(usb.b());
+    b.Open();
+    auto* ports = b.Control<QComboBox>(1000);
+    ASSERT_EQ(ports->itemText(1), "USB1");
+    SelectEntry(b, 1000, 1);
+    b.Click(1035);
+    ASSERT_TRUE(b.Core().PortOpen());
+    EXPECT_EQ(StatusText(b), "USB1 OPENED.");
+    b.Click(1016);
+    EXPECT_EQ(printer.read(16, 5000), "Print test OK!\r\n");
+
+    // Unplugged: the device tree changes, the watcher tells the window.
+    std::filesystem::remove(b.tree.dev() + "/usb/lp0");
+    std::filesystem::remove_all(b.tree.sys() + "/bus/usb/devices/1-2");
+    std::filesystem::remove_all(b.tree.sys() + "/bus/usb/devices/1-2:1.0");
+    EXPECT_TRUE(WindowBench::WaitFor([&] { return !b.prompts.messages.isEmpty(); }));
+    EXPECT_EQ(b.prompts.messages, QStringList{"Connection has been broken!"});
+    EXPECT_FALSE(b.Core().PortOpen());
+    EXPECT_EQ(ports->count(), 2); // the pty and Ethernet
+    EXPECT_EQ(ports->currentIndex(), 0);
+}
+
+TEST(Window, SpeaksChinese) {
+    ChineseTexts zh;
+    ASSERT_TRUE(zh.ok());
+    WindowBench b;
+    CPortwiseDlg& w = b.Open();
+    EXPECT_EQ(w.windowTitle(), "Portwise V5.7 ");
+    EXPECT_EQ(b.Control<QAbstractButton>(1035)->text(), QString::fromUtf8("打开\n端口"));
+    EXPECT_EQ(StatusText(b), QString::fromUtf8("端口关闭！"));
+    EXPECT_EQ(b.Control<QAbstractButton>(1089)->text(), QString::fromUtf8("切刀"));
+    EXPECT_EQ(b.Control<QComboBox>(1003)->itemText(1), QString::fromUtf8("是"));
+    EXPECT_EQ(b.Control<QTabWidget>(1073)->tabText(0), QString::fromUtf8("串口循环"));
+    b.Click(1095);
+    EXPECT_TRUE(PaneText(b).startsWith(QString::fromUtf8("软件功能主要为:\n1.通过串口")));
+    // A network printer that refuses: the entry's Chinese name in the message.
+    auto* ports = b.Control<QComboBox>(1000);
+    SelectEntry(b, 1000, ports->count() - 1);
+    TypeInto(b.Control(1079), "127.0.86.1");
+    b.Click(1035);
+    EXPECT_EQ(b.prompts.messages, QStringList{QString::fromUtf8("以太网打开失败！")});
+}
+
+TEST(Window, KeyboardAloneAndKeysThatMustNotCloseIt) {
+    WindowBench b;
+    CPortwiseDlg& w = b.Open();
+    EXPECT_EQ(w.focusWidget(), b.Control(1035)); // the Open button starts with the focus
+    // Space on the focused button opens the port; Enter elsewhere, and Esc, change nothing.
+    WindowBench::Key(Qt::Key_Space);
+    EXPECT_TRUE(b.Core().PortOpen());
+    b.Control(1011)->setFocus();
+    WindowBench::Key(Qt::Key_Return);
+    WindowBench::Key(Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(b.Core().PortOpen());
+
+    // Tab walks the controls in reading order.
+    b.Control(1009)->setFocus();
+    WindowBench::Key(Qt::Key_Tab);
+    EXPECT_TRUE(b.Control(1073)->isAncestorOf(QApplication::focusWidget()))
+        << QApplication::focusWidget()->metaObject()->className();
+    b.Control(1012)->setFocus();
+    WindowBench::Key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), b.Control(1010));
+    // Enter in the send pane makes a new line there.
+    TypeInto(b.Control(1012), "AA");
+    WindowBench::Key(Qt::Key_Return);
+    TypeInto(b.Control(1012), "BB");
+    EXPECT_EQ(b.Control<QPlainTextEdit>(1012)->toPlainText(), "AA\nBB");
+    EXPECT_TRUE(w.isVisible());
+}
