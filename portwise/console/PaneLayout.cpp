@@ -36,11 +36,10 @@ void PaneLayout::newLine() {
 void PaneLayout::Append(const QString& text) {
     for (auto it = text.cbegin(); it != text.cend(); ++it) {
         if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
-            const char32_t c = QChar::surrogateToUcs4(*it, *(it + 1));
-            appendChar(c, QString(it, 2));
+            AppendChar(QChar::surrogateToUcs4(*it, *(it + 1)));
             ++it;
         } else {
-            appendChar(it->unicode(), QString(*it));
+            AppendChar(it->unicode());
         }
     }
 }
@@ -53,10 +52,10 @@ void PaneLayout::AppendLatin1(char c) {
         ++col_;
         return;
     }
-    appendChar(u, QString(QLatin1Char(c)));
+    AppendChar(u);
 }
 
-void PaneLayout::appendChar(char32_t c, const QString& glyph) {
+void PaneLayout::AppendChar(char32_t c) {
     if (c == '\n') {
         newLine();
         return;
@@ -64,7 +63,7 @@ void PaneLayout::appendChar(char32_t c, const QString& glyph) {
     if (c == '\t') {
         const int spaces = kTabStop - col_ % kTabStop;
         for (int i = 0; i < spaces; ++i)
-            appendChar(' ', QStringLiteral(" "));
+            AppendChar(' ');
         return;
     }
     if (c < 0x20 || (c >= 0x7F && c < 0xA0))
@@ -101,6 +100,11 @@ void PaneLayout::appendChar(char32_t c, const QString& glyph) {
             }
         }
     }
-    lines_.last().append(glyph);
+    if (QChar::requiresSurrogates(c)) {
+        lines_.last().append(QChar(QChar::highSurrogate(c)));
+        lines_.last().append(QChar(QChar::lowSurrogate(c)));
+    } else {
+        lines_.last().append(QChar(static_cast<char16_t>(c)));
+    }
     col_ += w;
 }

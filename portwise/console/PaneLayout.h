@@ -23,6 +23,7 @@ public:
 
     void Append(const QString& text);
     void AppendLatin1(char c);
+    void AppendChar(char32_t c);
 
     // Lines as displayed, wrapped ones included; an empty pane has one line.
     int LineCount() const { return static_cast<int>(lines_.size()); }
@@ -32,7 +33,6 @@ public:
     static int CharColumns(char32_t c);
 
 private:
-    void appendChar(char32_t c, const QString& glyph);
     void newLine();
 
     int columns_;

@@ -1,11 +1,29 @@
 #include "ReceivePane.h"
 
-#include "HexCodec.h"
+namespace {
+// "%02X " of a byte, without a temporary string.
+void HexForm(uint8_t byte, char out[3]) {
+    static const char digits[] = "0123456789ABCDEF";
+    out[0] = digits[byte >> 4];
+    out[1] = digits[byte & 0x0F];
+    out[2] = ' ';
+}
+} // namespace
 
 ReceivePane::ReceivePane(std::string codePage, QString helpText, QString clearLine, int columns)
     : codePage_(std::move(codePage)), helpText_(std::move(helpText)),
       clearLine_(std::move(clearLine)), layout_(columns),
-      decoder_(std::make_unique<AnsiDecoder>(codePage_)) {}
+      decoder_(std::make_unique<AnsiDecoder>(codePage_)) {
+    singleByte_ = true;
+    for (int b = 0x80; b <= 0xFF && singleByte_; ++b) {
+        AnsiDecoder alone(codePage_);
+        const QString c = QString::fromStdString(alone.Feed(static_cast<unsigned char>(b)));
+        if (c.isEmpty())
+            singleByte_ = false; // a lead byte: this code page has double-byte characters
+        else
+            highBytes_[static_cast<std::size_t>(b - 0x80)] = c.toUcs4().value(0);
+    }
+}
 
 void ReceivePane::Receive(uint8_t byte) {
     if (helpShown_)
@@ -18,7 +36,9 @@ void ReceivePane::Receive(uint8_t byte) {
         lead_ = clearLine_;
         relayout();
     }
-    hex_ += HexDisplayForm(byte);
+    char form[3];
+    HexForm(byte, form);
+    hex_.append(form, 3);
     chars_.push_back(static_cast<char>(byte));
     appendShown(byte);
     ++version_;
@@ -26,13 +46,18 @@ void ReceivePane::Receive(uint8_t byte) {
 
 void ReceivePane::appendShown(uint8_t byte) {
     if (hexShow_) {
-        const std::string form = HexDisplayForm(byte);
+        char form[3];
+        HexForm(byte, form);
         for (char c : form)
             layout_.AppendLatin1(c);
         return;
     }
     if (byte < 0x80 && !decoderPending_) {
         layout_.AppendLatin1(static_cast<char>(byte));
+        return;
+    }
+    if (singleByte_) {
+        layout_.AppendChar(highBytes_[byte - 0x80u]);
         return;
     }
     const std::string utf8 = decoder_->Feed(byte);

@@ -12,6 +12,7 @@
 #include "AnsiCodec.h"
 #include "PaneLayout.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -60,6 +61,10 @@ private:
     QString clearLine_;
     PaneLayout layout_;
     std::unique_ptr<AnsiDecoder> decoder_;
+    // For code pages of one byte per character: the character of each byte from 0x80 up
+    // (0 where a byte is none), so the common case needs no decoder.
+    std::array<char32_t, 128> highBytes_{};
+    bool singleByte_ = false;
     bool decoderPending_ = false; // a lead byte waits for its second byte
     std::string hex_;
     std::string chars_;

@@ -1,0 +1,196 @@
+// The window under a flood: 10 MB into its open serial port (a socat pty pair), shown in
+// character and in HEX display, beside socat draining the same kind of pair to /dev/null as
+// the limit, in the same run. Also the start-up time to the shown window and its resident
+// memory. Prints figures; asserts nothing. Run through bench/window.sh (offscreen, in the
+// sandbox).
+
+#include "CPortwiseDlg.h"
+#include "ConsoleRecorders.h"
+#include "Process.h"
+#include "ScopedEnv.h"
+#include "SocatPair.h"
+#include "TempDir.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+double ResidentMB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// Seconds since this process was started (exec, loader and all), from the kernel's record of
+// its start (10 ms resolution).
+double SinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(all.substr(all.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+    }
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double started = std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9 - started;
+}
+
+// Every byte value, in an order that looks like noise (what a confused printer sends).
+std::vector<char> Flood(std::size_t n) {
+    std::vector<char> data(n);
+    uint32_t x = 2463534242u;
+    for (char& c : data) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x & 0xFF);
+    }
+    return data;
+}
+
+int OpenFarEnd(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY);
+    termios t{};
+    if (fd >= 0 && tcgetattr(fd, &t) == 0) {
+        cfmakeraw(&t);
+        tcsetattr(fd, TCSANOW, &t);
+    }
+    return fd;
+}
+
+bool WriteAll(int fd, const std::vector<char>& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n =
+            write(fd, data.data() + done, std::min<std::size_t>(65536, data.size() - done));
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// socat reading the pair to /dev/null: how fast a pty pair can go here.
+double Limit(const std::vector<char>& data) {
+    SocatPair pair;
+    ChildProcess reader({"socat", "-u", "OPEN:" + pair.a() + ",rawer", "/dev/null"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int fd = OpenFarEnd(pair.b());
+    const auto t0 = Clock::now();
+    WriteAll(fd, data);
+    const double s = Seconds(t0, Clock::now());
+    close(fd);
+    return s;
+}
+
+// Runs the window's own event loop (as the program does) until the condition holds; QTest's
+// waits sleep between their rounds and would measure their sleeps.
+template <typename F> bool RunUntil(F condition, int timeoutMs = 600000) {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return condition();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::size_t total = (argc > 1 ? std::stoul(argv[1]) : 10) * 1000 * 1000;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // The bench's own set-up (a pty pair, temp folders) is not the program's start-up.
+    const auto setupStart = Clock::now();
+    TempDir home;
+    MakeDirs(home.file("sys/class/tty"));
+    MakeDirs(home.file("dev"));
+    SocatPair pair;
+    ScopedEnv sys("PORTWISE_SYSFS_ROOT", home.file("sys"));
+    ScopedEnv dev("PORTWISE_DEV_ROOT", home.file("dev"));
+    ScopedEnv extra("PORTWISE_EXTRA_PORTS", pair.a());
+    ScopedEnv settings("PORTWISE_SETTINGS_DIR", home.file("settings"));
+    ScopedEnv lang("LANG", std::string("C.UTF-8"));
+    const double setup = Seconds(setupStart, Clock::now());
+
+    QApplication app(argc, argv);
+    RecordedPrompts prompts;
+    CPortwiseDlg window(&prompts);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::printf("the window did not show\n");
+        return 1;
+    }
+    const double startup = SinceProcessStart() - setup;
+    QTest::qWait(1000);
+    const double idle = ResidentMB();
+    std::printf("start-up to the shown window  %8.2f s (from exec)\n", startup);
+    std::printf("idle resident memory          %8.1f MB\n\n", idle);
+
+    const std::vector<char> data = Flood(total);
+    const double limit = Limit(data);
+    std::printf("%-34s %8s %8s %6s %12s %s\n", "10 MB pty flood", "MB/s", "s", "ratio", "RX",
+                "resident MB before -> after");
+    std::printf("%-34s %8.1f %8.3f %6.2f %12s\n", "socat -> /dev/null (limit)", total / limit / 1e6,
+                limit, 1.0, "-");
+
+    ConsoleCore& core = window.Core();
+    core.TogglePort();
+    if (!core.PortOpen()) {
+        std::printf("cannot open %s\n", pair.a().c_str());
+        return 1;
+    }
+    const int fd = OpenFarEnd(pair.b());
+    for (bool hex : {false, true}) {
+        core.HexShowClicked(hex);
+        core.ClearReceive();
+        core.ReCount();
+        QTest::qWait(200);
+        const double before = ResidentMB();
+        const auto t0 = Clock::now();
+        std::thread writer([&] { WriteAll(fd, data); });
+        const bool all = RunUntil([&] { return core.RxCount() >= static_cast<int64_t>(total); });
+        const double s = Seconds(t0, Clock::now());
+        writer.join();
+        QTest::qWait(100);
+        const double after = ResidentMB();
+        std::printf("%-34s %8.1f %8.3f %6.2f %12lld %.1f -> %.1f (%+.1f)%s\n",
+                    hex ? "window, HEX display" : "window, character display", total / s / 1e6, s,
+                    limit / s, static_cast<long long>(core.RxCount()), before, after,
+                    after - before, all ? "" : "  INCOMPLETE");
+    }
+    close(fd);
+    core.TogglePort();
+    return 0;
+}
