@@ -21,7 +21,7 @@ elif [ $# -gt 0 ]; then
   exit 2
 fi
 
-work=$(mktemp -d)
+work=$(mktemp -d /tmp/portwise-demo.XXXX)
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done

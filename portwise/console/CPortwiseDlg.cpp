@@ -132,7 +132,7 @@ void CPortwiseDlg::createControls() {
     clearReceive_ = Numbered(new QPushButton(PortwiseTexts::Clear(), this), 1007);
     showGroup_ = new QGroupBox(PortwiseTexts::ShowReceiveData(), this);
 
-    savePath_ = Numbered(new ElidedLabel(this), 1027);
+    savePath_ = Numbered(new ElidedLabel(Qt::ElideMiddle, this), 1027);
     modify_ = Numbered(new QPushButton(PortwiseTexts::Modify(), this), 1028);
     save_ = Numbered(new QPushButton(PortwiseTexts::Save(), this), 1026);
     saveGroup_ = new QGroupBox(PortwiseTexts::SaveReceiveData(), this);
@@ -180,7 +180,8 @@ void CPortwiseDlg::createControls() {
     interval_->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), this));
     interval_->setAlignment(Qt::AlignRight);
-    interval_->setMaximumWidth(interval_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 9);
+    interval_->setFixedWidth(interval_->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) +
+                             interval_->fontMetrics().height());
     interval_->setAccessibleName(PortwiseTexts::IntervalPrefix() + PortwiseTexts::IntervalUnit());
     more_ = Numbered(new QPushButton(this), 1066);
     help_ = Numbered(new QPushButton(PortwiseTexts::Help(), this), 1095);
@@ -196,7 +197,7 @@ void CPortwiseDlg::createControls() {
     send_ = Numbered(new QPushButton(PortwiseTexts::Send(), this), 1010);
     clearSend_ = Numbered(new QPushButton(PortwiseTexts::Clear(), this), 1018);
 
-    sendFilePath_ = Numbered(new ElidedLabel(this), 1031);
+    sendFilePath_ = Numbered(new ElidedLabel(Qt::ElideMiddle, this), 1031);
     browse_ = Numbered(new QPushButton(PortwiseTexts::Browse(), this), 1030);
     sendFile_ = Numbered(new QPushButton(PortwiseTexts::Send(), this), 1032);
     sendFileGroup_ = new QGroupBox(PortwiseTexts::SendFile(), this);
@@ -204,10 +205,7 @@ void CPortwiseDlg::createControls() {
     pin_ = Numbered(new CPushPinButton(this), 1059);
     pin_->setToolTip(PortwiseTexts::PinToolTip());
     pin_->setAccessibleName(PortwiseTexts::PinToolTip());
-    status_ = Numbered(new QLabel(this), 1004);
-    status_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    status_->setMinimumWidth(status_->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 20);
+    status_ = Numbered(new ElidedLabel(Qt::ElideRight, this), 1004);
     rx_ = Numbered(new QLabel(this), 1040);
     tx_ = Numbered(new QLabel(this), 1049);
     for (QLabel* counter : {rx_, tx_}) {
@@ -493,7 +491,7 @@ void CPortwiseDlg::render() {
         pin_->setPinned(k.topmost);
         applyTopmost(k.topmost);
     }
-    SetText(status_, k.statusText);
+    status_->SetText(k.statusText);
 
     const std::pair<QWidget*, bool> enabled[] = {
         {port_, e.portList},

@@ -112,7 +112,7 @@ private:
     QPushButton* browse_ = nullptr;       // 1030
     QPushButton* sendFile_ = nullptr;     // 1032
     QGroupBox* sendFileGroup_ = nullptr;
-    QLabel* status_ = nullptr;       // 1004
+    ElidedLabel* status_ = nullptr;  // 1004
     QLabel* rx_ = nullptr;           // 1040
     QLabel* tx_ = nullptr;           // 1049
     QPushButton* reCount_ = nullptr; // 1041

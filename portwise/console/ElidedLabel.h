@@ -1,13 +1,13 @@
 #pragma once
-// A one-line text field that shortens a long path in its middle ("/home/…/Rec00.txt") to fit
-// its width; the whole text is in its tool tip.
+// A one-line text field that shortens a long text to fit its width, a path in its middle
+// ("/home/…/Rec00.txt"), a message at its end; the whole text is in its tool tip.
 
 #include <QFrame>
 
 class ElidedLabel : public QFrame {
     Q_OBJECT
 public:
-    explicit ElidedLabel(QWidget* parent = nullptr);
+    explicit ElidedLabel(Qt::TextElideMode mode, QWidget* parent = nullptr);
     void SetText(const QString& text);
     QString Text() const { return text_; }
     QSize sizeHint() const override;
@@ -17,5 +17,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    Qt::TextElideMode mode_;
     QString text_;
 };

@@ -2,6 +2,7 @@
 
 #include "ConsoleFonts.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QScrollBar>
 
@@ -27,9 +28,12 @@ void ReceivePaneView::ShowText(const QString& text) {
 }
 
 int ReceivePaneView::Columns() const {
-    const int advance = std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('0')));
-    const int margin = static_cast<int>(document()->documentMargin()) * 2;
-    return std::max(2, (viewport()->width() - margin - 2) / advance);
+    // The advance of a fixed-pitch glyph is rarely a whole pixel: measure it exactly, so a full
+    // line of the model is never wider than the pane.
+    const qreal advance =
+        std::max<qreal>(1, QFontMetricsF(font()).horizontalAdvance(QLatin1Char('0')));
+    const qreal margins = document()->documentMargin() * 2 + cursorWidth() + 1;
+    return std::max(2, static_cast<int>((viewport()->width() - margins) / advance));
 }
 
 void ReceivePaneView::keyPressEvent(QKeyEvent* event) {

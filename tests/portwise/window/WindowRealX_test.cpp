@@ -26,14 +26,16 @@ TEST(RealX, KeysFocusAndThePinOnANativeWindow) {
     WindowBench b;
     CPortwiseDlg& w = b.Open();
     PtyPeer printer(b.pairs[0]->b());
-    ASSERT_TRUE(WindowBench::WaitFor([&] { return QApplication::focusWidget() == b.Control(1035); }));
+    ASSERT_TRUE(
+        WindowBench::WaitFor([&] { return QApplication::focusWidget() == b.Control(1035); }));
 
     // Space on the focused Open button, through the X server.
     XKey("space");
     ASSERT_TRUE(WindowBench::WaitFor([&] { return b.Core().PortOpen(); }));
     // Tab to the receive pane; a letter typed there goes to the printer, the pane keeps its text.
     XKey("Tab");
-    ASSERT_TRUE(WindowBench::WaitFor([&] { return QApplication::focusWidget() == b.Control(1009); }));
+    ASSERT_TRUE(
+        WindowBench::WaitFor([&] { return QApplication::focusWidget() == b.Control(1009); }));
     XKey("a");
     EXPECT_EQ(WindowBench::Collect(printer, 1), "a");
     EXPECT_EQ(b.Control<QPlainTextEdit>(1009)->toPlainText(), "");

@@ -1,6 +1,7 @@
 // The real window, offscreen, on socat ptys, loopback printers and a fake device tree, driven
 // through its controls as a technician would.
 
+#include "ElidedLabel.h"
 #include "HexCodec.h"
 #include "TcpPeer.h"
 #include "WebFixture.h"
@@ -24,7 +25,7 @@ QString PaneText(const WindowBench& b) {
 }
 
 QString StatusText(const WindowBench& b) {
-    return b.Control<QLabel>(1004)->text();
+    return b.Control<ElidedLabel>(1004)->Text();
 }
 
 void TypeInto(QWidget* w, const QString& text) {
@@ -138,17 +139,17 @@ TEST(Window, SendsAFileAndShowsItsProgress) {
     const std::string path = b.home.file("ticket.txt");
     WriteFileBytes(path, data);
     b.prompts.files = {QString::fromStdString(path)};
-    auto* shown = b.Control<QWidget>(1031);
+    auto* shown = b.Control<ElidedLabel>(1031);
     b.Click(1030);
-    EXPECT_EQ(shown->toolTip().toStdString(), path);
+    EXPECT_EQ(shown->Text().toStdString(), path);
     b.Click(1013); // the file's bytes as they are
     b.Click(1032);
-    EXPECT_EQ(shown->toolTip(), "Sending...");
+    EXPECT_EQ(shown->Text(), "Sending...");
     EXPECT_FALSE(b.Control(1010)->isEnabled());
     EXPECT_EQ(WindowBench::Collect(printer, data.size()), data);
-    EXPECT_TRUE(WindowBench::WaitFor([&] { return shown->toolTip() == "Send Completed."; }));
+    EXPECT_TRUE(WindowBench::WaitFor([&] { return shown->Text() == "Send Completed."; }));
     EXPECT_TRUE(b.Control(1010)->isEnabled());
-    EXPECT_TRUE(WindowBench::WaitFor([&] { return shown->toolTip().toStdString() == path; }));
+    EXPECT_TRUE(WindowBench::WaitFor([&] { return shown->Text().toStdString() == path; }));
     EXPECT_EQ(b.Control<QLabel>(1049)->text(), "TX:0");
 }
 
@@ -163,7 +164,7 @@ TEST(Window, SavesAndKeepsItsSettingsFromOneRunToTheNext) {
         b.prompts.folders = {QString::fromStdString(b.home.file("out"))};
         b.Click(1028);
         b.Click(1026);
-        EXPECT_EQ(b.Control<QWidget>(1027)->toolTip(), "OK, Rec00.txt saved");
+        EXPECT_EQ(b.Control<ElidedLabel>(1027)->Text(), "OK, Rec00.txt saved");
         const std::string saved = ReadFileBytes(b.home.file("out/Rec00.txt"));
         EXPECT_EQ(saved.substr(saved.size() - 5), "saved");
         b.Click(1035);
@@ -186,7 +187,7 @@ TEST(Window, SavesAndKeepsItsSettingsFromOneRunToTheNext) {
     EXPECT_TRUE(b.Control<QCheckBox>(1006)->isChecked());
     EXPECT_FALSE(b.Control(1073)->isVisible());
     EXPECT_EQ(b.Control<QAbstractButton>(1066)->text(), "More");
-    EXPECT_EQ(b.Control<QWidget>(1027)->toolTip().toStdString(), b.home.file("out"));
+    EXPECT_EQ(b.Control<ElidedLabel>(1027)->Text().toStdString(), b.home.file("out"));
 }
 
 TEST(Window, NetworkPrinterThatHangsUpClosesThePort) {
