@@ -1,13 +1,10 @@
 #pragma once
-// The real window on a bench: its own settings folder, an empty device tree, socat pty pairs as
-// its serial ports, and recorded prompts (no box ever blocks a test).
+// The real window on a bench (see PortwiseTestHome) with recorded prompts: no box ever blocks
+// a test.
 
 #include "CPortwiseDlg.h"
 #include "ConsoleRecorders.h"
-#include "FakeDeviceTree.h"
-#include "ScopedEnv.h"
-#include "SocatPair.h"
-#include "TempDir.h"
+#include "PortwiseTestHome.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,22 +13,14 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
-class WindowBench {
+class WindowBench : public PortwiseTestHome {
 public:
-    explicit WindowBench(int serialPorts = 1) {
-        std::string extra;
-        for (int i = 0; i < serialPorts; ++i) {
-            pairs.push_back(std::make_unique<SocatPair>());
-            extra += (extra.empty() ? "" : ":") + pairs.back()->a();
-        }
-        extraPorts = std::make_unique<ScopedEnv>("PORTWISE_EXTRA_PORTS", extra);
-    }
+    explicit WindowBench(int serialPorts = 1) : PortwiseTestHome(serialPorts) {}
     ~WindowBench() { Close(); }
 
-    // The window as at a program start, shown.
+    // The window as at a program start, shown and active.
     CPortwiseDlg& Open() {
         Close();
         window = std::make_unique<CPortwiseDlg>(&prompts);
@@ -76,28 +65,6 @@ public:
         return got + peer.read(1, 100);
     }
 
-    static bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000) {
-        return QTest::qWaitFor(condition, timeoutMs);
-    }
-    // Reads n bytes from a peer while the window handles the link's reports.
-    static std::string Collect(PtyPeer& peer, std::size_t n, int timeoutMs = 10000) {
-        std::string got;
-        WaitFor(
-            [&] {
-                got += peer.read(n - got.size(), 10);
-                return got.size() >= n;
-            },
-            timeoutMs);
-        return got;
-    }
-
-    ScopedEnv lang{"LANG", std::string("C.UTF-8")};
-    ScopedEnv lcAll{"LC_ALL", std::nullopt};
-    TempDir home;
-    ScopedEnv settingsDir{"PORTWISE_SETTINGS_DIR", home.file("settings")};
-    FakeDeviceTree tree;
-    std::vector<std::unique_ptr<SocatPair>> pairs;
-    std::unique_ptr<ScopedEnv> extraPorts;
     RecordedPrompts prompts;
     std::unique_ptr<CPortwiseDlg> window;
 };
