@@ -15,9 +15,9 @@ ReceivePane::ReceivePane(std::string codePage, QString helpText, QString clearLi
       clearLine_(std::move(clearLine)), layout_(columns),
       decoder_(std::make_unique<AnsiDecoder>(codePage_)) {
     singleByte_ = true;
+    AnsiDecoder probe(codePage_); // each byte that is a character leaves it as it was
     for (int b = 0x80; b <= 0xFF && singleByte_; ++b) {
-        AnsiDecoder alone(codePage_);
-        const QString c = QString::fromStdString(alone.Feed(static_cast<unsigned char>(b)));
+        const QString c = QString::fromStdString(probe.Feed(static_cast<unsigned char>(b)));
         if (c.isEmpty())
             singleByte_ = false; // a lead byte: this code page has double-byte characters
         else
