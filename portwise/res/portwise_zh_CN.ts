@@ -401,107 +401,112 @@ cycle 依次向每个端口或地址发送 TEXT：发送一次，或每隔 MS �
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="283"/>
+        <location filename="../console/PortwiseTexts.cpp" line="291"/>
         <source>No port given: showing portwise-cli on a virtual serial pair made with socat.</source>
         <translation>未指定端口：用 socat 建立的虚拟串口对演示 portwise-cli。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="286"/>
+        <location filename="../console/PortwiseTexts.cpp" line="294"/>
         <source>Unknown command &quot;%1&quot;.</source>
         <translation>未知命令“%1”。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="289"/>
+        <location filename="../console/PortwiseTexts.cpp" line="297"/>
         <source>Unknown option &quot;%1&quot;.</source>
         <translation>未知选项“%1”。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="292"/>
+        <location filename="../console/PortwiseTexts.cpp" line="300"/>
         <source>Option &quot;%1&quot; needs a value.</source>
         <translation>选项“%1”需要一个值。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="295"/>
+        <location filename="../console/PortwiseTexts.cpp" line="303"/>
         <source>Option &quot;%1&quot; takes a whole number, not &quot;%2&quot;.</source>
         <translation>选项“%1”需要整数，而不是“%2”。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="298"/>
+        <location filename="../console/PortwiseTexts.cpp" line="306"/>
         <source>No port given.</source>
         <translation>未指定端口。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="301"/>
+        <location filename="../console/PortwiseTexts.cpp" line="309"/>
         <source>Nothing to send: give TEXT or --file.</source>
         <translation>没有要发送的数据：请给出文本或 --file。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="304"/>
+        <location filename="../console/PortwiseTexts.cpp" line="312"/>
         <source>Unexpected argument &quot;%1&quot;.</source>
         <translation>多余的参数“%1”。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="307"/>
+        <location filename="../console/PortwiseTexts.cpp" line="315"/>
         <source>Open file failed! %1: %2</source>
         <translation>文件打开失败！%1：%2</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="310"/>
+        <location filename="../console/PortwiseTexts.cpp" line="318"/>
         <source>%1 is not a serial device.</source>
         <translation>%1 不是串口设备。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="313"/>
+        <location filename="../console/PortwiseTexts.cpp" line="321"/>
         <source>Not every send was written to the port.</source>
         <translation>有发送数据未写入端口。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="316"/>
+        <location filename="../console/PortwiseTexts.cpp" line="324"/>
         <source>Serial settings &quot;%1&quot; are not valid (baud, parity N/O/E, data bits 5-8, stop bits 1 or 2, flow 0-2).</source>
         <translation>串口参数“%1”无效（波特率，校验 N/O/E，数据位 5-8，停止位 1 或 2，流控 0-2）。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="321"/>
+        <location filename="../console/PortwiseTexts.cpp" line="329"/>
         <source>No USB printer %1 is present.</source>
         <translation>USB 打印机 %1 不存在。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="324"/>
+        <location filename="../console/PortwiseTexts.cpp" line="332"/>
         <source>HTTP status %1</source>
         <translation>HTTP 状态 %1</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="327"/>
+        <location filename="../console/PortwiseTexts.cpp" line="335"/>
         <source>No answer: %1</source>
         <translation>无应答：%1</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="330"/>
+        <location filename="../console/PortwiseTexts.cpp" line="338"/>
         <source>&quot;%1&quot; is not a dotted IPv4 address.</source>
         <translation>“%1”不是点分十进制 IPv4 地址。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="333"/>
+        <location filename="../console/PortwiseTexts.cpp" line="341"/>
         <source>The demonstration failed: %1</source>
         <translation>演示失败：%1</translation>
     </message>
     <message>
+        <location filename="../console/PortwiseTexts.cpp" line="345"/>
         <source>Give either --serial PORTS or --net ADDRESSES.</source>
         <translation>请给出 --serial 端口 或 --net 地址（二者选一）。</translation>
     </message>
     <message>
+        <location filename="../console/PortwiseTexts.cpp" line="348"/>
         <source>Option &quot;%1&quot; goes with %2.</source>
         <translation>选项“%1”需与 %2 一起使用。</translation>
     </message>
     <message>
+        <location filename="../console/PortwiseTexts.cpp" line="351"/>
         <source>Cycle %1: %2 of %3 reached.</source>
         <translation>第 %1 次循环：%3 个目标中 %2 个已送达。</translation>
     </message>
     <message>
+        <location filename="../console/PortwiseTexts.cpp" line="354"/>
         <source>(written to %1)</source>
         <translation>（已写入 %1）</translation>
     </message>
     <message>
+        <location filename="../console/PortwiseTexts.cpp" line="357"/>
         <source>(could not be written to %1)</source>
         <translation>（无法写入 %1）</translation>
     </message>
