@@ -1,0 +1,943 @@
+#include "EscPosInterpreter.h"
+
+#include "AnsiCodec.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint8_t kHT = 0x09, kLF = 0x0A, kDLE = 0x10, kESC = 0x1B, kFS = 0x1C, kGS = 0x1D;
+constexpr uint8_t kEOT = 0x04, kENQ = 0x05, kDC4 = 0x14;
+
+constexpr int kNeedMore = 0;
+constexpr int kUnknown = -1;
+
+constexpr int kDefaultLineSpacing = 30;
+// The paper between the print head and the cutter: what a feed-and-cut moves before cutting.
+constexpr int kCutterFeed = 80;
+// Raster images larger than this are taken and skipped rather than kept.
+constexpr uint32_t kMaxRasterWidthBytes = 256;
+constexpr uint32_t kMaxRasterHeight = 4096;
+constexpr std::size_t kMaxRasterBytesPerReceipt = 8u << 20;
+constexpr int kMaxTabStops = 32;
+constexpr int kMaxBarcodeData = 255;
+constexpr std::size_t kMaxGbkCache = 1u << 15;
+
+// Length of the fixed part of the command in c[0..n) (n >= 2): kNeedMore while the next byte
+// decides it, kUnknown for a command this printer does not know.
+int HeaderLength(const uint8_t* c, std::size_t n) {
+    const uint8_t k = c[1];
+    const int third = n >= 3 ? c[2] : -1;
+    switch (c[0]) {
+    case kESC:
+        switch (k) {
+        case '@':
+        case '2':
+        case '<':
+        case 'L':
+        case 'S':
+        case 'i':
+        case 'm':
+        case 'v':
+        case 0x0C:
+        case 'D':
+            return 2;
+        case ' ':
+        case '!':
+        case '%':
+        case '-':
+        case '3':
+        case '=':
+        case '?':
+        case 'E':
+        case 'G':
+        case 'J':
+        case 'M':
+        case 'R':
+        case 'T':
+        case 'U':
+        case 'V':
+        case 'a':
+        case 'd':
+        case 'e':
+        case 'r':
+        case 't':
+        case 'u':
+        case '{':
+            return 3;
+        case '$':
+        case '\\':
+        case 'c':
+        case 'f':
+            return 4;
+        case '*':
+        case '&':
+        case 'p':
+        case '(':
+            return 5;
+        case 'W':
+            return 10;
+        default:
+            return kUnknown;
+        }
+    case kGS:
+        switch (k) {
+        case ':':
+        case 'c':
+            return 2;
+        case '!':
+        case '/':
+        case 'B':
+        case 'E':
+        case 'H':
+        case 'I':
+        case 'T':
+        case 'a':
+        case 'b':
+        case 'f':
+        case 'h':
+        case 'j':
+        case 'r':
+        case 'w':
+            return 3;
+        case '$':
+        case 'L':
+        case 'P':
+        case 'W':
+        case '\\':
+        case '*':
+            return 4;
+        case '^':
+        case 'z':
+        case '(':
+            return 5;
+        case 'V':
+            if (third < 0)
+                return kNeedMore;
+            return (third == 65 || third == 66 || third == 97 || third == 98 || third == 103 ||
+                    third == 104)
+                       ? 4
+                       : 3;
+        case 'k':
+            if (third < 0)
+                return kNeedMore;
+            return third >= 65 ? 4 : 3;
+        case 'v':
+            if (third < 0)
+                return kNeedMore;
+            return third == '0' ? 8 : kUnknown;
+        case 'Q':
+            if (third < 0)
+                return kNeedMore;
+            return third == '0' ? 8 : kUnknown;
+        case '8':
+            if (third < 0)
+                return kNeedMore;
+            return third == 'L' ? 7 : kUnknown;
+        case 'C':
+            if (third < 0)
+                return kNeedMore;
+            return third == '0' || third == '2' ? 5 : third == '1' ? 9 : kUnknown;
+        case 'g':
+            if (third < 0)
+                return kNeedMore;
+            return third == '0' || third == '2' ? 6 : kUnknown;
+        default:
+            return kUnknown;
+        }
+    case kFS:
+        switch (k) {
+        case '&':
+        case '.':
+            return 2;
+        case '!':
+        case '-':
+        case 'C':
+        case 'W':
+        case 'q':
+            return 3;
+        case 'S':
+        case '?':
+        case 'p':
+        case '2':
+            return 4;
+        case '(':
+            return 5;
+        case 'g':
+            if (third < 0)
+                return kNeedMore;
+            return third == '1' || third == '2' ? 10 : kUnknown;
+        default:
+            return kUnknown;
+        }
+    case kDLE:
+        switch (k) {
+        case kEOT:
+            if (third < 0)
+                return kNeedMore;
+            return third == 7 || third == 8 ? 4 : 3;
+        case kENQ:
+            return 3;
+        case kDC4:
+            if (third < 0)
+                return kNeedMore;
+            return third == 1 || third == 2 ? 5 : third == 7 ? 4 : third == 8 ? 10 : 3;
+        default:
+            return kUnknown;
+        }
+    default:
+        return kUnknown;
+    }
+}
+
+int Word(const uint8_t* p) {
+    return p[0] | (p[1] << 8);
+}
+
+// 0/48, 1/49, 2/50 style arguments: the value 0-2, or -1.
+int SmallChoice(uint8_t n) {
+    if (n <= 2)
+        return n;
+    if (n >= '0' && n <= '2')
+        return n - '0';
+    return -1;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// The first character of UTF-8 text; '?' for none or U+FFFD.
+char32_t FirstChar(const std::string& s) {
+    if (s.empty())
+        return U'?';
+    const auto* u = reinterpret_cast<const unsigned char*>(s.data());
+    char32_t c = u[0];
+    std::size_t extra = 0;
+    if (c >= 0xF0) {
+        c &= 0x07;
+        extra = 3;
+    } else if (c >= 0xE0) {
+        c &= 0x0F;
+        extra = 2;
+    } else if (c >= 0xC0) {
+        c &= 0x1F;
+        extra = 1;
+    } else if (c >= 0x80) {
+        return U'?';
+    }
+    if (s.size() <= extra)
+        return U'?';
+    for (std::size_t i = 1; i <= extra; ++i)
+        c = (c << 6) | (u[i] & 0x3F);
+    return c == 0xFFFD ? U'?' : c;
+}
+
+// iconv name of an ESC t character code table.
+const char* CodeTableName(int n) {
+    switch (n) {
+    case 2:
+        return "CP850";
+    case 3:
+        return "CP860";
+    case 4:
+        return "CP863";
+    case 5:
+        return "CP865";
+    case 16:
+        return "CP1252";
+    case 17:
+        return "CP866";
+    case 18:
+        return "CP852";
+    case 19:
+        return "CP858";
+    default:
+        return "CP437";
+    }
+}
+
+std::vector<int> DefaultTabStops() {
+    std::vector<int> stops;
+    for (int c = 8; c <= 256; c += 8)
+        stops.push_back(c);
+    return stops;
+}
+
+} // namespace
+
+EscPosInterpreter::EscPosInterpreter(const InterpreterConfig& config,
+                                     const PrinterIdentity& identity, const PrinterStatus& status)
+    : config_(config), identity_(identity), status_(status), tabStops_(DefaultTabStops()) {
+    config_.paperDots = std::clamp(config_.paperDots, 64, 4096);
+    config_.maxLengthDots = std::max(config_.maxLengthDots, 8);
+    current_.widthDots = config_.paperDots;
+}
+
+EscPosInterpreter::~EscPosInterpreter() = default;
+
+bool EscPosInterpreter::InCommand() const {
+    return inCommand_ || payload_ != Payload::None || leadByte_ >= 0;
+}
+
+bool EscPosInterpreter::HasContent() const {
+    return current_.HasPaper() || lineStarted_ || !current_.kicks.empty() ||
+           current_.commands > 0 || current_.unknown > 0;
+}
+
+std::size_t EscPosInterpreter::Feed(const uint8_t* data, std::size_t size, std::string& reply) {
+    reply_ = &reply;
+    std::size_t i = 0;
+    while (i < size && !ReceiptEnded()) {
+        if (payload_ == Payload::Skip || payload_ == Payload::Raster) {
+            // Image data and skipped blocks are taken in runs.
+            const std::size_t run =
+                static_cast<std::size_t>(std::min<uint64_t>(payloadLeft_, size - i));
+            if (payload_ == Payload::Raster && keepRaster_)
+                raster_.bits.insert(raster_.bits.end(), data + i, data + i + run);
+            i += run;
+            payloadLeft_ -= run;
+            if (payloadLeft_ == 0)
+                FinishPayload();
+        } else {
+            const uint8_t b = data[i++];
+            if (payload_ != Payload::None)
+                PayloadByte(b);
+            else if (inCommand_)
+                CommandByte(b);
+            else
+                TextByte(b);
+        }
+        if (y_ >= config_.maxLengthDots && current_.end == ReceiptEnd::Open)
+            current_.end = ReceiptEnd::MaxLength;
+    }
+    reply_ = nullptr;
+    return i;
+}
+
+void EscPosInterpreter::TextByte(uint8_t b) {
+    if (leadByte_ >= 0) {
+        const auto lead = static_cast<uint8_t>(leadByte_);
+        leadByte_ = -1;
+        if (b >= 0x40 && b <= 0xFE && b != 0x7F) {
+            PlaceChar(DecodeGbk(lead, b), true);
+            return;
+        }
+        PlaceChar(U'?', false); // a lead byte without its second half
+    }
+    switch (b) {
+    case kLF:
+        PrintLine(modes_.lineSpacing);
+        return;
+    case kHT:
+        Tab();
+        return;
+    case kESC:
+    case kGS:
+    case kFS:
+    case kDLE:
+        StartCommand(b);
+        return;
+    default:
+        break;
+    }
+    if (b < 0x20 || b == 0x7F)
+        return; // CR (no automatic line feed), NUL padding and other controls print nothing
+    if (b < 0x80)
+        PlaceChar(b, false);
+    else if (modes_.chinese && b >= 0x81 && b <= 0xFE)
+        leadByte_ = b;
+    else
+        PlaceChar(DecodeCodePage(b), false);
+}
+
+void EscPosInterpreter::StartCommand(uint8_t prefix) {
+    cmd_[0] = prefix;
+    cmdLen_ = 1;
+    inCommand_ = true;
+}
+
+void EscPosInterpreter::CommandByte(uint8_t b) {
+    cmd_[cmdLen_++] = b;
+    const int need = HeaderLength(cmd_.data(), cmdLen_);
+    if (need == kNeedMore || (need > 0 && cmdLen_ < static_cast<std::size_t>(need)))
+        return;
+    inCommand_ = false;
+    if (need == kUnknown) {
+        if (cmd_[0] == kDLE && cmdLen_ == 2) {
+            TextByte(b); // DLE starts no command here: the byte after it is plain data
+            return;
+        }
+        ++current_.unknown; // the prefix and its code are dropped
+        return;
+    }
+    Execute();
+}
+
+void EscPosInterpreter::Skip(uint64_t n) {
+    if (n > 0) {
+        payload_ = Payload::Skip;
+        payloadLeft_ = n;
+    }
+}
+
+void EscPosInterpreter::Execute() {
+    const uint8_t* c = cmd_.data();
+    const uint8_t k = c[1];
+    Receipt& r = current_;
+    ++r.commands;
+    auto skipped = [&r] { ++r.skipped; };
+    auto answer = [this, &r](const std::string& bytes) {
+        if (reply_)
+            reply_->append(bytes);
+        r.replyBytes += bytes.size();
+    };
+
+    if (c[0] == kESC) {
+        switch (k) {
+        case '@':
+            Reset();
+            return;
+        case '!':
+            modes_.font = c[2] & 0x01;
+            modes_.bold = (c[2] & 0x08) != 0;
+            modes_.scaleY = (c[2] & 0x10) ? 2 : 1;
+            modes_.scaleX = (c[2] & 0x20) ? 2 : 1;
+            modes_.underline = (c[2] & 0x80) ? 1 : 0;
+            return;
+        case '-':
+            if (SmallChoice(c[2]) >= 0)
+                modes_.underline = SmallChoice(c[2]);
+            return;
+        case 'E':
+        case 'G':
+            modes_.bold = (c[2] & 0x01) != 0;
+            return;
+        case 'M':
+            if (SmallChoice(c[2]) >= 0)
+                modes_.font = SmallChoice(c[2]) == 0 ? 0 : 1;
+            return;
+        case ' ':
+            modes_.rightSpacing = c[2];
+            return;
+        case '2':
+            modes_.lineSpacing = kDefaultLineSpacing;
+            return;
+        case '3':
+            modes_.lineSpacing = c[2];
+            return;
+        case 'a':
+            if (SmallChoice(c[2]) >= 0)
+                modes_.justification = SmallChoice(c[2]);
+            return;
+        case 'd':
+            PrintLine(c[2] * modes_.lineSpacing);
+            return;
+        case 'J':
+            PrintLine(c[2]);
+            return;
+        case '$': {
+            const int pos = Word(c + 2);
+            if (pos <= AreaWidth()) {
+                lineX_ = pos;
+                lineStarted_ = true;
+            }
+            return;
+        }
+        case '\\': {
+            const int pos = lineX_ + static_cast<int16_t>(Word(c + 2));
+            if (pos >= 0 && pos <= AreaWidth()) {
+                lineX_ = pos;
+                lineStarted_ = true;
+            }
+            return;
+        }
+        case 'p':
+            r.kicks.push_back({(c[2] & 0x01) ? 5 : 2, c[3] * 2, c[4] * 2});
+            return;
+        case 't':
+            modes_.codeTable = c[2];
+            return;
+        case 'R':
+            return; // international character set: this printer has one
+        case 'i':
+            Cut(CutKind::Full, 0);
+            return;
+        case 'm':
+            Cut(CutKind::Partial, 0);
+            return;
+        case 'v': {
+            uint8_t s = 0;
+            TransmitStatus(1, status_, s);
+            answer(std::string(1, static_cast<char>(s)));
+            return;
+        }
+        case 'u':
+            answer(std::string(1, '\0')); // drawer connector: no sensor
+            return;
+        case 'D':
+            tabStops_.clear();
+            payload_ = Payload::TabStops;
+            payloadLeft_ = kMaxTabStops;
+            return;
+        case '*': {
+            const int columns = Word(c + 3);
+            skipped();
+            Skip(static_cast<uint64_t>(columns) * ((c[2] == 32 || c[2] == 33) ? 3 : 1));
+            return;
+        }
+        case '&':
+            skipped();
+            if (c[3] <= c[4] && c[4] - c[3] < 95) {
+                payload_ = Payload::UserChars;
+                userCharsLeft_ = c[4] - c[3] + 1;
+                userCharHeight_ = c[2];
+                payloadLeft_ = 0;
+            }
+            return;
+        case '(':
+            skipped();
+            Skip(Word(c + 3));
+            return;
+        default:
+            skipped();
+            return;
+        }
+    }
+
+    if (c[0] == kGS) {
+        switch (k) {
+        case '!':
+            modes_.scaleX = ((c[2] >> 4) & 0x07) + 1;
+            modes_.scaleY = (c[2] & 0x07) + 1;
+            return;
+        case 'B':
+            modes_.reverse = (c[2] & 0x01) != 0;
+            return;
+        case 'L':
+            modes_.leftMargin = Word(c + 2);
+            return;
+        case 'W':
+            modes_.areaWidth = Word(c + 2);
+            return;
+        case 'V':
+            switch (c[2]) {
+            case 0:
+            case 48:
+                Cut(CutKind::Full, 0);
+                return;
+            case 1:
+            case 49:
+                Cut(CutKind::Partial, 0);
+                return;
+            case 65:
+            case 97:
+            case 103:
+                Cut(CutKind::Full, kCutterFeed + c[3]);
+                return;
+            case 66:
+            case 98:
+            case 104:
+                Cut(CutKind::Partial, kCutterFeed + c[3]);
+                return;
+            default:
+                --r.commands;
+                ++r.unknown;
+                return;
+            }
+        case 'r': {
+            uint8_t s = 0;
+            if (TransmitStatus(c[2], status_, s))
+                answer(std::string(1, static_cast<char>(s)));
+            return;
+        }
+        case 'I':
+            answer(IdentityReply(c[2], identity_));
+            return;
+        case 'v': {
+            const uint32_t widthBytes = Word(c + 4), height = Word(c + 6);
+            const uint64_t size = static_cast<uint64_t>(widthBytes) * height;
+            rasterMode_ = c[3] >= '0' ? c[3] - '0' : c[3];
+            keepRaster_ = widthBytes > 0 && height > 0 && widthBytes <= kMaxRasterWidthBytes &&
+                          height <= kMaxRasterHeight &&
+                          rasterBytesInReceipt_ + size <= kMaxRasterBytesPerReceipt;
+            raster_ = RasterMark{};
+            raster_.widthBytes = static_cast<uint16_t>(widthBytes);
+            raster_.height = static_cast<uint16_t>(std::min<uint32_t>(height, 0xFFFF));
+            raster_.scaleX = (rasterMode_ & 0x01) ? 2 : 1;
+            raster_.scaleY = (rasterMode_ & 0x02) ? 2 : 1;
+            if (keepRaster_)
+                raster_.bits.reserve(size);
+            payload_ = Payload::Raster;
+            payloadLeft_ = size;
+            if (size == 0)
+                FinishPayload();
+            return;
+        }
+        case '*':
+            skipped();
+            Skip(static_cast<uint64_t>(c[2]) * c[3] * 8);
+            return;
+        case '(':
+            skipped();
+            Skip(Word(c + 3));
+            return;
+        case '8':
+            skipped();
+            Skip(static_cast<uint64_t>(c[3]) | (static_cast<uint64_t>(c[4]) << 8) |
+                 (static_cast<uint64_t>(c[5]) << 16) | (static_cast<uint64_t>(c[6]) << 24));
+            return;
+        case 'Q':
+            skipped();
+            Skip(static_cast<uint64_t>(Word(c + 4)) * Word(c + 6));
+            return;
+        case 'k':
+            skipped();
+            if (c[2] >= 65) {
+                Skip(c[3]);
+            } else {
+                payload_ = Payload::UntilNul;
+                payloadLeft_ = kMaxBarcodeData;
+            }
+            return;
+        default:
+            skipped();
+            return;
+        }
+    }
+
+    if (c[0] == kFS) {
+        switch (k) {
+        case '&':
+            modes_.chinese = true;
+            return;
+        case '.':
+            modes_.chinese = false;
+            return;
+        case '!':
+            modes_.chineseDoubleWidth = (c[2] & 0x04) != 0;
+            modes_.chineseDoubleHeight = (c[2] & 0x08) != 0;
+            modes_.chineseUnderline = (c[2] & 0x80) ? 1 : 0;
+            return;
+        case '-':
+            if (SmallChoice(c[2]) >= 0)
+                modes_.chineseUnderline = SmallChoice(c[2]);
+            return;
+        case 'S':
+            modes_.chineseLeftSpacing = c[2];
+            modes_.chineseRightSpacing = c[3];
+            return;
+        case 'W':
+            modes_.chineseDoubleWidth = modes_.chineseDoubleHeight = (c[2] & 0x01) != 0;
+            return;
+        case '2':
+            skipped();
+            Skip(72);
+            return;
+        case 'q':
+            skipped();
+            if (c[2] > 0) {
+                payload_ = Payload::NvImages;
+                nvImagesLeft_ = c[2];
+                nvHeaderLen_ = 0;
+                payloadLeft_ = 0;
+            }
+            return;
+        case '(':
+            skipped();
+            Skip(Word(c + 3));
+            return;
+        case 'g':
+            skipped();
+            if (c[2] == '1')
+                Skip(Word(c + 8));
+            return;
+        default:
+            skipped();
+            return;
+        }
+    }
+
+    // DLE: the real-time commands.
+    switch (k) {
+    case kEOT: {
+        uint8_t s = 0;
+        if (RealTimeStatus(c[2], status_, s))
+            answer(std::string(1, static_cast<char>(s)));
+        else
+            skipped();
+        return;
+    }
+    case kDC4:
+        if (c[2] == 1) {
+            const int ms = std::clamp<int>(c[4], 1, 8) * 100;
+            r.kicks.push_back({c[3] == 1 ? 5 : 2, ms, ms});
+        } else {
+            skipped();
+        }
+        return;
+    default:
+        skipped(); // DLE ENQ: nothing to recover from
+        return;
+    }
+}
+
+void EscPosInterpreter::PayloadByte(uint8_t b) {
+    switch (payload_) {
+    case Payload::TabStops:
+        if (b == 0) {
+            payload_ = Payload::None;
+            return;
+        }
+        if (tabStops_.empty() || b > tabStops_.back())
+            tabStops_.push_back(b);
+        if (--payloadLeft_ == 0)
+            payload_ = Payload::None;
+        return;
+    case Payload::UntilNul:
+        if (b == 0 || --payloadLeft_ == 0)
+            payload_ = Payload::None;
+        return;
+    case Payload::UserChars:
+        if (payloadLeft_ == 0) { // the width byte of the next character
+            payloadLeft_ = static_cast<uint64_t>(userCharHeight_) * b;
+        } else {
+            --payloadLeft_;
+        }
+        if (payloadLeft_ == 0 && --userCharsLeft_ == 0)
+            payload_ = Payload::None;
+        return;
+    case Payload::NvImages:
+        if (nvHeaderLen_ < 4) {
+            nvHeader_[nvHeaderLen_++] = b;
+            if (nvHeaderLen_ < 4)
+                return;
+            payloadLeft_ =
+                static_cast<uint64_t>(Word(nvHeader_.data())) * Word(nvHeader_.data() + 2) * 8;
+            if (payloadLeft_ > 0)
+                return;
+        } else if (--payloadLeft_ > 0) {
+            return;
+        }
+        nvHeaderLen_ = 0;
+        if (--nvImagesLeft_ == 0)
+            payload_ = Payload::None;
+        return;
+    default:
+        payload_ = Payload::None;
+        return;
+    }
+}
+
+void EscPosInterpreter::FinishPayload() {
+    const Payload done = payload_;
+    payload_ = Payload::None;
+    payloadLeft_ = 0;
+    if (done == Payload::Raster)
+        Raster();
+}
+
+int EscPosInterpreter::AreaLeft() const {
+    return std::clamp(modes_.leftMargin, 0, config_.paperDots - 24);
+}
+
+int EscPosInterpreter::AreaWidth() const {
+    const int room = config_.paperDots - AreaLeft();
+    const int asked = modes_.areaWidth > 0 ? modes_.areaWidth : room;
+    return std::clamp(asked, 24, room);
+}
+
+void EscPosInterpreter::PlaceChar(char32_t code, bool wide) {
+    const bool fontB = modes_.font == 1;
+    int sx = modes_.scaleX, sy = modes_.scaleY;
+    int spacing = modes_.rightSpacing;
+    int underline = modes_.underline;
+    if (wide) {
+        if (modes_.chineseDoubleWidth)
+            sx = std::max(sx, 2);
+        if (modes_.chineseDoubleHeight)
+            sy = std::max(sy, 2);
+        spacing = modes_.chineseLeftSpacing + modes_.chineseRightSpacing;
+        underline = std::max(underline, modes_.chineseUnderline);
+    }
+    const int glyphWidth = fontB ? (wide ? 17 : 9) : (wide ? 24 : 12);
+    const int cellWidth = (glyphWidth + spacing) * sx;
+    const int cellHeight = (fontB ? 17 : 24) * sy;
+    if (lineX_ + cellWidth > AreaWidth()) {
+        if (cellWidth > AreaWidth())
+            return;                    // wider than the whole print area: nothing of it can print
+        PrintLine(modes_.lineSpacing); // the line is full: it prints, the character wraps
+    }
+    if (!lineStarted_) {
+        lineStarted_ = true;
+        lineJustification_ = modes_.justification;
+    }
+    GlyphMark m;
+    m.code = code;
+    m.x = static_cast<int16_t>(lineX_);
+    m.width = static_cast<uint16_t>(cellWidth);
+    m.height = static_cast<uint16_t>(cellHeight);
+    m.font = fontB ? 1 : 0;
+    m.flags = (modes_.bold ? kGlyphBold : 0) | (modes_.reverse ? kGlyphReverse : 0) |
+              (wide ? kGlyphWide : 0);
+    m.underline = static_cast<uint8_t>(underline);
+    m.scaleX = static_cast<uint8_t>(sx);
+    m.scaleY = static_cast<uint8_t>(sy);
+    line_.push_back(m);
+    lineX_ += cellWidth;
+    AppendUtf8(lineText_, code);
+}
+
+void EscPosInterpreter::Tab() {
+    const int column = ((modes_.font == 1 ? 9 : 12) + modes_.rightSpacing) * modes_.scaleX;
+    for (int stop : tabStops_) {
+        const int pos = stop * column;
+        if (pos <= lineX_)
+            continue;
+        if (pos > AreaWidth())
+            return; // past the last tab stop that fits: ignored
+        if (!lineStarted_) {
+            lineStarted_ = true;
+            lineJustification_ = modes_.justification;
+        }
+        lineText_.append(static_cast<std::size_t>(std::max(1, (pos - lineX_) / column)), ' ');
+        lineX_ = pos;
+        return;
+    }
+}
+
+void EscPosInterpreter::PrintLine(int feedDots) {
+    int height = 0;
+    for (const auto& g : line_)
+        height = std::max<int>(height, g.height);
+    if (lineStarted_) {
+        int offset = AreaLeft();
+        const int room = std::max(0, AreaWidth() - lineX_);
+        if (lineJustification_ == 1)
+            offset += room / 2;
+        else if (lineJustification_ == 2)
+            offset += room;
+        for (auto g : line_) {
+            g.x = static_cast<int16_t>(g.x + offset);
+            g.y = y_ + height - g.height;
+            current_.glyphs.push_back(g);
+        }
+    }
+    current_.text.push_back(lineText_);
+    line_.clear();
+    lineText_.clear();
+    lineX_ = 0;
+    lineStarted_ = false;
+    Advance(height > 0 ? std::max(feedDots, height) : feedDots);
+}
+
+void EscPosInterpreter::Advance(int dots) {
+    y_ += std::max(0, dots);
+    current_.lengthDots = y_;
+}
+
+void EscPosInterpreter::Cut(CutKind kind, int feedDots) {
+    if (lineStarted_)
+        PrintLine(modes_.lineSpacing);
+    Advance(feedDots);
+    current_.cut = kind;
+    current_.end = ReceiptEnd::Cut;
+}
+
+void EscPosInterpreter::Raster() {
+    if (lineStarted_)
+        PrintLine(modes_.lineSpacing);
+    const int width = raster_.widthBytes * 8 * raster_.scaleX;
+    const int height = raster_.height * raster_.scaleY;
+    int x = AreaLeft();
+    const int room = std::max(0, AreaWidth() - width);
+    if (modes_.justification == 1)
+        x += room / 2;
+    else if (modes_.justification == 2)
+        x += room;
+    if (keepRaster_ &&
+        raster_.bits.size() == static_cast<std::size_t>(raster_.widthBytes) * raster_.height) {
+        raster_.x = static_cast<int16_t>(x);
+        raster_.y = y_;
+        rasterBytesInReceipt_ += raster_.bits.size();
+        current_.text.push_back("[image " + std::to_string(width) + "x" + std::to_string(height) +
+                                "]");
+        current_.rasters.push_back(std::move(raster_));
+    } else {
+        ++current_.skipped;
+    }
+    raster_ = RasterMark{};
+    keepRaster_ = false;
+    Advance(height);
+}
+
+void EscPosInterpreter::Reset() {
+    modes_ = PrintModes{};
+    tabStops_ = DefaultTabStops();
+    line_.clear();
+    lineText_.clear();
+    lineX_ = 0;
+    lineStarted_ = false;
+}
+
+void EscPosInterpreter::ResetStream() {
+    inCommand_ = false;
+    cmdLen_ = 0;
+    payload_ = Payload::None;
+    payloadLeft_ = 0;
+    leadByte_ = -1;
+    raster_ = RasterMark{};
+    keepRaster_ = false;
+}
+
+Receipt EscPosInterpreter::TakeReceipt(ReceiptEnd why) {
+    // A receipt that reached the length limit leaves its unfinished line to the next one.
+    if (current_.end != ReceiptEnd::MaxLength && lineStarted_)
+        PrintLine(modes_.lineSpacing);
+    if (current_.end == ReceiptEnd::Open)
+        current_.end = why;
+    Receipt done = std::move(current_);
+    current_ = Receipt{};
+    current_.widthDots = config_.paperDots;
+    y_ = 0;
+    rasterBytesInReceipt_ = 0;
+    return done;
+}
+
+char32_t EscPosInterpreter::DecodeCodePage(uint8_t b) {
+    if (codePageFor_ != modes_.codeTable) {
+        AnsiDecoder decoder(CodeTableName(modes_.codeTable));
+        for (int i = 0; i < 128; ++i)
+            codePage_[i] = FirstChar(decoder.Feed(static_cast<unsigned char>(0x80 + i)));
+        codePageFor_ = modes_.codeTable;
+    }
+    return codePage_[b - 0x80];
+}
+
+char32_t EscPosInterpreter::DecodeGbk(uint8_t lead, uint8_t trail) {
+    const uint16_t key = static_cast<uint16_t>((lead << 8) | trail);
+    if (auto it = gbkCache_.find(key); it != gbkCache_.end())
+        return it->second;
+    // A fresh decoder for each pair, so an invalid pair leaves nothing behind for the next.
+    AnsiDecoder decoder("CP936");
+    std::string utf8 = decoder.Feed(lead);
+    utf8 += decoder.Feed(trail);
+    const char32_t c = FirstChar(utf8);
+    if (gbkCache_.size() < kMaxGbkCache)
+        gbkCache_.emplace(key, c);
+    return c;
+}

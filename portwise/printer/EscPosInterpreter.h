@@ -1,0 +1,144 @@
+#pragma once
+// The print engine of a receipt printer: takes the byte stream a host sends (text in the
+// printer's code page, GBK between FS & and FS ., ESC/POS commands), lays the receipt out on
+// the paper and answers the status and identity queries. Unknown commands are skipped by their
+// documented length and counted; no byte sequence makes it fail or grow without bound.
+//
+// Single-threaded: one instance per input stream, used by one thread at a time.
+
+#include "PrinterStatus.h"
+#include "Receipt.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct InterpreterConfig {
+    int paperDots = 576;          // print width: 576 (80 mm paper) or 384 (58 mm)
+    int maxLengthDots = 2000 * 8; // a receipt longer than this ends as though cut
+};
+
+// The print modes in force; what ESC @ resets.
+struct PrintModes {
+    int justification = 0; // 0 left, 1 centre, 2 right
+    bool bold = false;
+    int underline = 0; // 0, 1 or 2 dots
+    int font = 0;      // 0 Font A (12 x 24), 1 Font B (9 x 17)
+    int scaleX = 1;    // 1-8
+    int scaleY = 1;    // 1-8
+    bool reverse = false;
+    bool chinese = false; // FS &: bytes 0x81-0xFE start a GBK character
+    int chineseUnderline = 0;
+    bool chineseDoubleWidth = false;
+    bool chineseDoubleHeight = false;
+    int codeTable = 0;    // ESC t
+    int lineSpacing = 30; // dots
+    int rightSpacing = 0; // ESC SP, dots
+    int chineseLeftSpacing = 0;
+    int chineseRightSpacing = 0;
+    int leftMargin = 0; // GS L, dots
+    int areaWidth = 0;  // GS W, dots; 0: the whole paper
+};
+
+class EscPosInterpreter {
+public:
+    // status is read whenever a query arrives; it must outlive the interpreter.
+    EscPosInterpreter(const InterpreterConfig& config, const PrinterIdentity& identity,
+                      const PrinterStatus& status);
+    ~EscPosInterpreter();
+    EscPosInterpreter(const EscPosInterpreter&) = delete;
+    EscPosInterpreter& operator=(const EscPosInterpreter&) = delete;
+
+    // Takes bytes in order and appends what the printer answers to reply. Stops right after a
+    // command that ends the receipt (a cut, or the paper reaching the longest receipt) and
+    // returns how many bytes it took; then ReceiptEnded() is true until TakeReceipt().
+    std::size_t Feed(const uint8_t* data, std::size_t size, std::string& reply);
+    std::size_t Feed(const std::string& bytes, std::string& reply) {
+        return Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), reply);
+    }
+
+    bool ReceiptEnded() const { return current_.end != ReceiptEnd::Open; }
+    // Inside a command or a double-byte character: more bytes are due.
+    bool InCommand() const;
+    // Whether the receipt so far holds anything: paper, a pending line, a kick, a command.
+    bool HasContent() const;
+
+    // Ends the receipt (a line still in the buffer is printed first) and starts the next one.
+    // why is recorded unless the receipt already ended by itself.
+    Receipt TakeReceipt(ReceiptEnd why);
+    // Forgets a command that was cut off (the stream it came in ended); modes stay.
+    void ResetStream();
+
+    const PrintModes& modes() const { return modes_; }
+    // The paper position of the next line, in dots from the top of the receipt.
+    int position() const { return y_; }
+    // The line waiting in the buffer, as UTF-8.
+    const std::string& pendingText() const { return lineText_; }
+
+private:
+    enum class Payload : uint8_t { None, Skip, Raster, TabStops, UntilNul, UserChars, NvImages };
+
+    void TextByte(uint8_t b);
+    void StartCommand(uint8_t prefix);
+    void CommandByte(uint8_t b);
+    void PayloadByte(uint8_t b);
+    void Execute();
+    void FinishPayload();
+    void Skip(uint64_t n);
+
+    void PlaceChar(char32_t code, bool wide);
+    void Tab();
+    void PrintLine(int feedDots);
+    void Advance(int dots);
+    void Cut(CutKind kind, int feedDots);
+    void Raster();
+    void Reset();
+    int AreaLeft() const;
+    int AreaWidth() const;
+
+    char32_t DecodeCodePage(uint8_t b);
+    char32_t DecodeGbk(uint8_t lead, uint8_t trail);
+
+    InterpreterConfig config_;
+    PrinterIdentity identity_;
+    const PrinterStatus& status_;
+    PrintModes modes_;
+    std::vector<int> tabStops_; // columns
+
+    Receipt current_;
+    int y_ = 0;
+
+    // The line in the buffer: cells with x from the area's left edge, y not yet set.
+    std::vector<GlyphMark> line_;
+    std::string lineText_;
+    int lineX_ = 0; // next character's position, from the area's left edge
+    bool lineStarted_ = false;
+    int lineJustification_ = 0;
+    std::string* reply_ = nullptr;
+
+    // Command parsing.
+    std::array<uint8_t, 12> cmd_{};
+    std::size_t cmdLen_ = 0;
+    bool inCommand_ = false;
+    int leadByte_ = -1; // first byte of a GBK character waiting for its second
+    Payload payload_ = Payload::None;
+    uint64_t payloadLeft_ = 0;
+    // Raster being received.
+    RasterMark raster_;
+    bool keepRaster_ = false;
+    uint8_t rasterMode_ = 0;
+    // ESC & and FS q walk their own small structures.
+    int userCharsLeft_ = 0;
+    int userCharHeight_ = 0;
+    int nvImagesLeft_ = 0;
+    std::array<uint8_t, 4> nvHeader_{};
+    int nvHeaderLen_ = 0;
+    std::size_t rasterBytesInReceipt_ = 0;
+
+    std::unordered_map<uint16_t, char32_t> gbkCache_;
+    std::array<char32_t, 128> codePage_{};
+    int codePageFor_ = -1;
+};

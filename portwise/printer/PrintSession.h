@@ -1,0 +1,55 @@
+#pragma once
+// One input of the printer (its pty, or its print port) turned into jobs: the bytes go to the
+// interpreter and, as they come, into the job's raw file; a job ends with its receipt (a cut,
+// the length limit), after a silence, or with the input, and goes to the writer.
+//
+// Used by the printer's thread only.
+
+#include "EscPosInterpreter.h"
+#include "PrinterTexts.h"
+#include "ReceiptFolder.h"
+#include "ReceiptWriter.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+class PrintSession {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Setup {
+        InterpreterConfig config;
+        PrinterIdentity identity;
+        std::chrono::milliseconds flushAfter{1000}; // 0: no end by silence
+    };
+
+    // status, folder, writer and totals must outlive the session.
+    PrintSession(std::string source, const Setup& setup, const PrinterStatus& status,
+                 ReceiptFolder& folder, ReceiptWriter& writer, PrinterTotals& totals);
+
+    // Takes bytes that arrived; the printer's answers are appended to reply (none when null).
+    void Take(const uint8_t* data, std::size_t size, std::string* reply);
+    // When the job in progress ends by silence; empty when no job waits for that (none open,
+    // or a command is only half here: the printer waits for the rest, as a real one would).
+    std::optional<Clock::time_point> FlushDeadline() const;
+    void FlushIfDue(Clock::time_point now);
+    // The input ended (a connection closed): the job ends and a cut-off command is forgotten.
+    void EndInput();
+    // The printer stops: the job in progress ends.
+    void Stop();
+
+private:
+    void EndJob(ReceiptEnd why);
+
+    std::string source_;
+    Setup setup_;
+    EscPosInterpreter interpreter_;
+    ReceiptFolder& folder_;
+    ReceiptWriter& writer_;
+    PrinterTotals& totals_;
+    std::optional<ReceiptFolder::Job> job_;
+    uint64_t jobBytes_ = 0;
+    std::string problem_;
+    Clock::time_point lastByte_{};
+};

@@ -1,0 +1,307 @@
+#include "PrinterService.h"
+
+#include "LoopbackListener.h"
+#include "OutputLines.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kReadSize = 64 * 1024;
+constexpr int kReadsPerWakeUp = 16;
+// Answers nobody reads are dropped beyond this, so the printer never stops taking bytes.
+constexpr std::size_t kMaxOutbox = 4u << 20;
+// How often the pty is checked for an exclusive mode its last host left behind.
+constexpr auto kExclusiveCheck = std::chrono::milliseconds(100);
+
+int gSignalWrite = -1;
+
+void OnSignalCaught(int signal) {
+    const char c = static_cast<char>(signal);
+    [[maybe_unused]] ssize_t n = ::write(gSignalWrite, &c, 1);
+}
+
+int TimeoutMs(std::optional<Clock::time_point> deadline, Clock::time_point now) {
+    if (!deadline)
+        return -1;
+    if (*deadline <= now)
+        return 0;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now).count();
+    return static_cast<int>(std::min<long long>(ms, 60000));
+}
+
+void Earliest(std::optional<Clock::time_point>& a, std::optional<Clock::time_point> b) {
+    if (b && (!a || *b < *a))
+        a = b;
+}
+
+} // namespace
+
+PrinterService::PrinterService(const PrinterOptions& options)
+    : options_(options), buffer_(kReadSize) {
+    status_.paperEnd = options.paperEnd;
+    status_.coverOpen = options.coverOpen;
+}
+
+PrinterService::~PrinterService() {
+    gSignalWrite = -1;
+}
+
+bool PrinterService::Start(std::string& error) {
+    int fds[2];
+    if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+        error = PrinterTexts::CannotMakePty(std::strerror(errno));
+        return false;
+    }
+    signalRead_.reset(fds[0]);
+    signalWrite_.reset(fds[1]);
+    gSignalWrite = signalWrite_.get();
+    struct sigaction sa {};
+    sa.sa_handler = OnSignalCaught;
+    sigemptyset(&sa.sa_mask);
+    for (int s : {SIGINT, SIGTERM, SIGUSR1, SIGUSR2})
+        ::sigaction(s, &sa, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
+
+    const std::string dir = options_.outDir.empty() ? ReceiptFolder::DefaultDir() : options_.outDir;
+    std::string reason;
+    if (!folder_.Open(dir, reason)) {
+        error = PrinterTexts::CannotUseOutDir(dir, reason);
+        return false;
+    }
+
+    PrintSession::Setup setup;
+    setup.config.paperDots = PaperDots(options_.paperMm);
+    setup.config.maxLengthDots = static_cast<int>(options_.maxLengthMm) * kDotsPerMm;
+    setup.identity = IdentityForPaper(options_.paperMm);
+    setup.flushAfter = std::chrono::milliseconds(options_.flushAfterMs);
+    writer_ = std::make_unique<ReceiptWriter>(options_.render);
+
+    std::vector<std::string> lines;
+    if (options_.pty) {
+        pty_ = std::make_unique<PtyPort>();
+        if (!pty_->Open(options_.link, reason)) {
+            error = pty_->slavePath().empty()
+                        ? PrinterTexts::CannotMakePty(reason)
+                        : PrinterTexts::CannotMakeLink(
+                              options_.link.empty() ? "printerN" : options_.link, reason);
+            return false;
+        }
+        ptyChannel_.name = "pty";
+        ptyChannel_.fd = pty_->master();
+        ptyChannel_.pacer = Pacer(options_.paceBaud);
+        ptyChannel_.session =
+            std::make_unique<PrintSession>("pty", setup, status_, folder_, *writer_, totals_);
+        lines.push_back(PrinterTexts::PtyLine(pty_->slavePath()));
+        lines.push_back(PrinterTexts::LinkLine(pty_->linkPath()));
+    }
+    if (options_.tcp) {
+        printListener_ = ListenTcp(options_.address, options_.tcpPort, reason);
+        if (!printListener_) {
+            error = PrinterTexts::CannotListen(options_.address, options_.tcpPort, reason);
+            return false;
+        }
+        tcpChannel_.name = "tcp";
+        tcpChannel_.session =
+            std::make_unique<PrintSession>("tcp", setup, status_, folder_, *writer_, totals_);
+        lines.push_back(PrinterTexts::TcpLine(options_.address, options_.tcpPort));
+        if (options_.webPort > 0) {
+            web_ = std::make_unique<WebStatusServer>(options_.webStatus,
+                                                     [this] { return StatusPage(); });
+            if (!web_->Listen(options_.address, options_.webPort, reason)) {
+                error = PrinterTexts::CannotListen(options_.address, options_.webPort, reason);
+                return false;
+            }
+            lines.push_back(
+                PrinterTexts::WebLine(options_.address, options_.webPort, options_.webStatus));
+        }
+    }
+    lines.push_back(PrinterTexts::OutLine(folder_.dir()));
+    if (status_.Offline())
+        lines.push_back(PrinterTexts::StatusChanged(status_.paperEnd, status_.coverOpen));
+    lines.push_back(PrinterTexts::ReadyLine());
+    for (const auto& line : lines)
+        SayLine(line);
+    return true;
+}
+
+int PrinterService::Run() {
+    auto nextExclusiveCheck = Clock::now();
+    while (!stop_) {
+        PollSet polls;
+        polls.Add(signalRead_.get(), POLLIN, [this](short) { OnSignal(); });
+        if (pty_)
+            AddChannel(polls, ptyChannel_, false);
+        if (printListener_ && !connection_) {
+            polls.Add(printListener_.get(), POLLIN, [this](short) {
+                // One print connection at a time, as the printer's network port takes them;
+                // the next waits in the listen queue until this one closes.
+                connection_ = AcceptTcp(printListener_.get());
+                tcpChannel_.fd = connection_.get();
+                tcpChannel_.outbox.clear();
+                tcpChannel_.pacer = Pacer(options_.paceBaud);
+            });
+        }
+        if (connection_)
+            AddChannel(polls, tcpChannel_, true);
+        if (web_)
+            web_->AddTo(polls);
+
+        auto now = Clock::now();
+        std::optional<Clock::time_point> wake;
+        for (Channel* c : {&ptyChannel_, &tcpChannel_}) {
+            if (!c->session)
+                continue;
+            Earliest(wake, c->session->FlushDeadline());
+            if (c->fd >= 0)
+                Earliest(wake, c->pacer.NextByte(now));
+        }
+        if (web_)
+            Earliest(wake, web_->Expire(now));
+        if (pty_)
+            Earliest(wake, nextExclusiveCheck);
+
+        if (polls.Wait(TimeoutMs(wake, now)) < 0)
+            break;
+
+        now = Clock::now();
+        for (Channel* c : {&ptyChannel_, &tcpChannel_})
+            if (c->session)
+                c->session->FlushIfDue(now);
+        if (pty_ && now >= nextExclusiveCheck) {
+            pty_->ReleaseStaleExclusive();
+            nextExclusiveCheck = now + kExclusiveCheck;
+        }
+    }
+
+    for (Channel* c : {&ptyChannel_, &tcpChannel_})
+        if (c->session)
+            c->session->Stop();
+    writer_->Finish();
+    SayLine(PrinterTexts::SummaryLine(totals_));
+    return 0;
+}
+
+void PrinterService::AddChannel(PollSet& polls, Channel& channel, bool isTcp) {
+    short events = 0;
+    if (!channel.pacer.NextByte(Clock::now()))
+        events |= POLLIN;
+    if (!channel.outbox.empty())
+        events |= POLLOUT;
+    polls.Add(channel.fd, events, [this, &channel, isTcp](short revents) {
+        if (revents & POLLOUT)
+            WriteChannel(channel);
+        if (revents & (POLLIN | POLLHUP | POLLERR))
+            ReadChannel(channel, isTcp);
+    });
+}
+
+void PrinterService::ReadChannel(Channel& channel, bool isTcp) {
+    for (int i = 0; i < kReadsPerWakeUp && channel.fd >= 0; ++i) {
+        const std::size_t allowance = channel.pacer.Allowance(Clock::now(), buffer_.size());
+        if (allowance == 0)
+            return;
+        const ssize_t n = ::read(channel.fd, buffer_.data(), allowance);
+        if (n > 0) {
+            const auto size = static_cast<std::size_t>(n);
+            channel.pacer.Took(size);
+            std::string reply;
+            channel.session->Take(buffer_.data(), size, options_.echo ? nullptr : &reply);
+            if (options_.echo)
+                reply.assign(reinterpret_cast<const char*>(buffer_.data()), size);
+            Queue(channel, reply);
+            if (size < allowance)
+                return; // drained for now
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
+        if (isTcp) // the host closed its connection (or it broke)
+            CloseConnection();
+        return; // a pty keeps its slave open here, so it never ends this way
+    }
+}
+
+void PrinterService::Queue(Channel& channel, const std::string& bytes) {
+    if (bytes.empty())
+        return;
+    if (channel.outbox.size() + bytes.size() > kMaxOutbox) {
+        channel.dropped += bytes.size();
+        if (!channel.warned) {
+            SayError(PrinterTexts::RepliesDropped(channel.dropped));
+            channel.warned = true;
+        }
+        return;
+    }
+    channel.outbox += bytes;
+    WriteChannel(channel);
+}
+
+void PrinterService::WriteChannel(Channel& channel) {
+    while (!channel.outbox.empty() && channel.fd >= 0) {
+        const ssize_t n =
+            &channel == &tcpChannel_
+                ? ::send(channel.fd, channel.outbox.data(), channel.outbox.size(), MSG_NOSIGNAL)
+                : ::write(channel.fd, channel.outbox.data(), channel.outbox.size());
+        if (n > 0) {
+            channel.outbox.erase(0, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN)
+            channel.outbox.clear(); // the host is gone: its answers with it
+        return;
+    }
+}
+
+void PrinterService::CloseConnection() {
+    tcpChannel_.session->EndInput();
+    tcpChannel_.outbox.clear();
+    tcpChannel_.fd = -1;
+    connection_.reset();
+}
+
+void PrinterService::OnSignal() {
+    char caught[16];
+    const ssize_t n = ::read(signalRead_.get(), caught, sizeof caught);
+    for (ssize_t i = 0; i < n; ++i) {
+        switch (caught[i]) {
+        case SIGINT:
+        case SIGTERM:
+            stop_ = true;
+            // While the last pictures are drawn, a second Ctrl-C ends the printer at once (the
+            // raw bytes of every job are on disk already).
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGTERM, SIG_DFL);
+            break;
+        case SIGUSR1:
+            status_.paperEnd = !status_.paperEnd;
+            SayLine(PrinterTexts::StatusChanged(status_.paperEnd, status_.coverOpen));
+            break;
+        case SIGUSR2:
+            status_.coverOpen = !status_.coverOpen;
+            SayLine(PrinterTexts::StatusChanged(status_.paperEnd, status_.coverOpen));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+std::string PrinterService::StatusPage() const {
+    const PrinterIdentity id = IdentityForPaper(options_.paperMm);
+    return "<!DOCTYPE html><html><head><title>" + id.model + "</title></head><body><h1>" +
+           id.model + "</h1><p>Portwise virtual printer, " + std::to_string(options_.paperMm) +
+           " mm paper.</p><p>" + PrinterTexts::StatusChanged(status_.paperEnd, status_.coverOpen) +
+           "</p><p>" + std::to_string(totals_.receipts) + " receipts, " +
+           std::to_string(totals_.bytes) + " bytes so far.</p></body></html>\n";
+}

@@ -1,0 +1,68 @@
+#pragma once
+// portwise-printer at work: serves one printer on its pty, its print port and web server, on
+// one thread with poll(2), until SIGINT or SIGTERM. SIGUSR1 and SIGUSR2 toggle the paper-end
+// and cover-open states.
+
+#include "Pacer.h"
+#include "PrintSession.h"
+#include "PrinterOptions.h"
+#include "PrinterStatus.h"
+#include "PrinterTexts.h"
+#include "PtyPort.h"
+#include "ReceiptFolder.h"
+#include "ReceiptWriter.h"
+#include "UniqueFd.h"
+#include "WebStatusServer.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class PrinterService {
+public:
+    explicit PrinterService(const PrinterOptions& options);
+    ~PrinterService();
+    PrinterService(const PrinterService&) = delete;
+    PrinterService& operator=(const PrinterService&) = delete;
+
+    // Opens everything and prints where the printer is ("pty", "link", "tcp", "web", "out",
+    // then "ready"). False, with the reason, when the printer cannot serve.
+    bool Start(std::string& error);
+    // Serves until a stop signal; the exit status.
+    int Run();
+
+private:
+    // One input with its session and the answers waiting to go back.
+    struct Channel {
+        std::string name;
+        int fd = -1;
+        std::unique_ptr<PrintSession> session;
+        std::string outbox;
+        Pacer pacer;
+        uint64_t dropped = 0;
+        bool warned = false;
+    };
+
+    void AddChannel(PollSet& polls, Channel& channel, bool isTcp);
+    void ReadChannel(Channel& channel, bool isTcp);
+    void WriteChannel(Channel& channel);
+    void Queue(Channel& channel, const std::string& bytes);
+    void CloseConnection();
+    void OnSignal();
+    std::string StatusPage() const;
+
+    PrinterOptions options_;
+    PrinterStatus status_;
+    PrinterTotals totals_;
+    ReceiptFolder folder_;
+    std::unique_ptr<ReceiptWriter> writer_;
+    std::unique_ptr<PtyPort> pty_;
+    Channel ptyChannel_;
+    UniqueFd printListener_;
+    UniqueFd connection_;
+    Channel tcpChannel_;
+    std::unique_ptr<WebStatusServer> web_;
+    UniqueFd signalRead_, signalWrite_;
+    std::vector<uint8_t> buffer_;
+    bool stop_ = false;
+};

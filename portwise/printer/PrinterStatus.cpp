@@ -1,0 +1,81 @@
+#include "PrinterStatus.h"
+
+namespace {
+// Every status byte has bits 1 and 4 set and bits 0 and 7 clear, so a host can tell it from
+// echoed data.
+constexpr uint8_t kStatusBase = 0x12;
+} // namespace
+
+PrinterIdentity IdentityForPaper(int paperMm) {
+    PrinterIdentity id;
+    id.modelId = paperMm == 58 ? 0x3A : 0x50;
+    id.firmware = "5.7";
+    id.maker = "Portwise";
+    id.model = paperMm == 58 ? "58mm Series Printer" : "80mm Series Printer";
+    id.serial = "PW-VIRTUAL-" + std::to_string(paperMm);
+    return id;
+}
+
+bool RealTimeStatus(int n, const PrinterStatus& status, uint8_t& reply) {
+    reply = kStatusBase;
+    switch (n) {
+    case 1: // printer: bit 3 offline
+        if (status.Offline())
+            reply |= 0x08;
+        return true;
+    case 2: // offline cause: bit 2 cover open, bit 5 stopped by paper end
+        if (status.coverOpen)
+            reply |= 0x04;
+        if (status.paperEnd)
+            reply |= 0x20;
+        return true;
+    case 3: // errors: none that a virtual printer can have
+        return true;
+    case 4: // roll sensor: bits 2-3 near end, bits 5-6 paper end
+        if (status.paperEnd)
+            reply |= 0x0C | 0x60;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TransmitStatus(int n, const PrinterStatus& status, uint8_t& reply) {
+    switch (n) {
+    case 1:
+    case 49: // bits 0-1 near end, bits 2-3 paper end
+        reply = status.paperEnd ? 0x0F : 0x00;
+        return true;
+    case 2:
+    case 50: // bit 0: drawer connector pin 3; no drawer sensor here
+        reply = 0x00;
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string IdentityReply(int n, const PrinterIdentity& identity) {
+    auto block = [](const std::string& text) { return "_" + text + std::string(1, '\0'); };
+    switch (n) {
+    case 1:
+    case 49:
+        return std::string(1, static_cast<char>(identity.modelId));
+    case 2:
+    case 50:
+        return std::string(1, static_cast<char>(identity.typeId));
+    case 3:
+    case 51:
+        return std::string(1, static_cast<char>(identity.versionId));
+    case 65:
+        return block(identity.firmware);
+    case 66:
+        return block(identity.maker);
+    case 67:
+        return block(identity.model);
+    case 68:
+        return block(identity.serial);
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+// What the printer reports about itself: the real-time status bytes (DLE EOT), the transmitted
+// status (GS r, ESC v, ESC u) and its identity (GS I). Pure functions of the sensor state.
+
+#include <cstdint>
+#include <string>
+
+struct PrinterStatus {
+    bool paperEnd = false;  // the roll is empty (the near-end sensor then also reports)
+    bool coverOpen = false; // the cover is open
+
+    bool Offline() const { return paperEnd || coverOpen; }
+};
+
+struct PrinterIdentity {
+    uint8_t modelId = 0x50;   // GS I 1
+    uint8_t typeId = 0x03;    // GS I 2: double-byte characters, autocutter
+    uint8_t versionId = 0x57; // GS I 3
+    std::string firmware;     // GS I 65
+    std::string maker;        // GS I 66
+    std::string model;        // GS I 67
+    std::string serial;       // GS I 68
+};
+
+// The identity of the virtual printer for the paper width (80 or 58 mm).
+PrinterIdentity IdentityForPaper(int paperMm);
+
+// DLE EOT n: n 1 printer, 2 offline cause, 3 error, 4 paper roll sensor. Other n: no answer
+// (returns false).
+bool RealTimeStatus(int n, const PrinterStatus& status, uint8_t& reply);
+
+// GS r n: n 1 or 49 paper sensors, 2 or 50 drawer connector. Other n: no answer.
+bool TransmitStatus(int n, const PrinterStatus& status, uint8_t& reply);
+
+// GS I n: 1-3 (or 49-51) one byte; 65-68 a block "_" text NUL. Other n: empty (no answer).
+std::string IdentityReply(int n, const PrinterIdentity& identity);

@@ -1,0 +1,65 @@
+#pragma once
+// Every text portwise-printer prints, in one place. A developer tool: English only.
+
+#include "Receipt.h"
+
+#include <cstdint>
+#include <string>
+
+// One finished job as the printer reports it.
+struct JobReport {
+    int number = 0;
+    std::string source; // "pty" or "tcp"
+    uint64_t bytes = 0;
+    const Receipt* receipt = nullptr;
+    enum class Output { Png, NoPaper, Behind, RenderOff, Failed } output = Output::Png;
+    std::string pngPath;
+    std::string binPath;
+    std::string problem; // what went wrong keeping the files, if anything
+};
+
+struct PrinterTotals {
+    uint64_t jobs = 0;
+    uint64_t receipts = 0; // jobs that put out paper
+    uint64_t bytes = 0;
+    uint64_t commands = 0;
+    uint64_t skipped = 0;
+    uint64_t unknown = 0;
+    uint64_t replyBytes = 0;
+    uint64_t cuts = 0;
+    uint64_t kicks = 0;
+};
+
+namespace PrinterTexts {
+
+std::string Usage();
+
+// Command line.
+std::string UnexpectedArgument(const std::string& argument);
+std::string MissingValue(const std::string& option);
+std::string BadValue(const std::string& option, const std::string& value);
+std::string BadTcp(const std::string& value);
+std::string UnknownOption(const std::string& option);
+std::string SamePorts(int port);
+
+// Start-up: one "key value" line each, so scripts can pick them out.
+std::string PtyLine(const std::string& path);
+std::string LinkLine(const std::string& path);
+std::string TcpLine(const std::string& address, int port);
+std::string WebLine(const std::string& address, int port, int status);
+std::string OutLine(const std::string& dir);
+std::string ReadyLine();
+
+// Failures that stop the printer (exit status 1).
+std::string CannotMakePty(const std::string& reason);
+std::string CannotMakeLink(const std::string& path, const std::string& reason);
+std::string CannotListen(const std::string& address, int port, const std::string& reason);
+std::string CannotUseOutDir(const std::string& dir, const std::string& reason);
+
+// While running.
+std::string JobLine(const JobReport& report);
+std::string StatusChanged(bool paperEnd, bool coverOpen);
+std::string SummaryLine(const PrinterTotals& totals);
+std::string RepliesDropped(uint64_t bytes);
+
+} // namespace PrinterTexts

@@ -1,0 +1,80 @@
+#pragma once
+// One printed receipt as the print head laid it out: every character cell and raster image at
+// its place on the paper, in dots (203 dpi, 8 dots a millimetre), plus what else happened to
+// the paper (the cut, drawer kicks). Built by EscPosInterpreter, painted by ReceiptRenderer.
+// A plain value: no Qt, no I/O.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int kDotsPerMm = 8;
+
+enum class CutKind : uint8_t { None, Full, Partial };
+
+// Why the receipt ended.
+enum class ReceiptEnd : uint8_t {
+    Open,      // not ended yet
+    Cut,       // a cut command
+    MaxLength, // the paper reached the longest receipt the printer keeps in one piece
+    Silence,   // no byte arrived for a while
+    StreamEnd, // the connection closed or the printer stopped
+};
+
+enum GlyphFlags : uint8_t {
+    kGlyphBold = 1,
+    kGlyphReverse = 2, // white on black
+    kGlyphWide = 4,    // a double-byte (Chinese) character: a full-width cell
+};
+
+// One character cell. The glyph is the font's cell (Font A 12 x 24 dots, Font B 9 x 17; twice
+// as wide when kGlyphWide) magnified scaleX x scaleY and drawn at (x, y); width is the cell
+// with its character spacing, which underline and reverse also cover.
+struct GlyphMark {
+    char32_t code = 0;
+    int32_t y = 0;
+    int16_t x = 0;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    uint8_t font = 0; // 0 Font A, 1 Font B
+    uint8_t flags = 0;
+    uint8_t underline = 0; // dots thick: 0, 1 or 2
+    uint8_t scaleX = 1;
+    uint8_t scaleY = 1;
+};
+
+// A raster image: rows of widthBytes bytes, most significant bit leftmost, 1 = black; each dot
+// drawn scaleX x scaleY. Dots beyond the print area are cut off by the renderer.
+struct RasterMark {
+    int32_t y = 0;
+    int16_t x = 0;
+    uint16_t widthBytes = 0;
+    uint16_t height = 0;
+    uint8_t scaleX = 1;
+    uint8_t scaleY = 1;
+    std::vector<uint8_t> bits;
+};
+
+struct DrawerKick {
+    int pin = 2; // connector pin 2 or 5
+    int onMs = 0;
+    int offMs = 0;
+};
+
+struct Receipt {
+    int widthDots = 576;
+    int lengthDots = 0; // paper used, top to the last feed
+    std::vector<GlyphMark> glyphs;
+    std::vector<RasterMark> rasters;
+    std::vector<std::string> text; // the printed lines as UTF-8, raster images as "[image WxH]"
+    CutKind cut = CutKind::None;
+    ReceiptEnd end = ReceiptEnd::Open;
+    std::vector<DrawerKick> kicks;
+    uint64_t commands = 0; // commands carried out
+    uint64_t skipped = 0;  // known commands without effect here, skipped by their length
+    uint64_t unknown = 0;  // commands this printer does not know
+    uint64_t replyBytes = 0;
+
+    // Whether paper came out: something was printed or fed, or the paper was cut.
+    bool HasPaper() const { return lengthDots > 0 || cut != CutKind::None; }
+};

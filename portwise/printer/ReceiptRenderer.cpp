@@ -1,0 +1,166 @@
+#include "ReceiptRenderer.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kBandHeight = 1024;
+constexpr int kTallestGlyph = 24 * 8;
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+QString& FontFamily() {
+    static QString family;
+    return family;
+}
+
+// Font A cells are 12 x 24 dots (24 x 24 for Chinese), Font B 9 x 17 (17 x 17).
+int GlyphWidth(int font, bool wide) {
+    return font == 1 ? (wide ? 17 : 9) : (wide ? 24 : 12);
+}
+int GlyphHeight(int font) {
+    return font == 1 ? 17 : 24;
+}
+
+QImage RasterImage(const RasterMark& r) {
+    QImage img(r.widthBytes * 8, r.height, QImage::Format_Mono);
+    img.setColorTable({qRgba(0, 0, 0, 0), qRgba(0, 0, 0, 255)});
+    for (int row = 0; row < r.height; ++row)
+        std::memcpy(img.scanLine(row), r.bits.data() + static_cast<std::size_t>(row) * r.widthBytes,
+                    r.widthBytes);
+    return img;
+}
+
+} // namespace
+
+void ReceiptRenderer::PrepareFonts() {
+    QString& family = FontFamily();
+    if (!family.isEmpty())
+        return;
+    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontFile));
+    const QStringList families =
+        id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    for (const QString& f : families)
+        if (f.contains(QLatin1String("Mono")))
+            family = f;
+    if (family.isEmpty())
+        family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+}
+
+ReceiptRenderer::ReceiptRenderer() {
+    for (int font = 0; font < 2; ++font) {
+        QFont f(FontFamily());
+        f.setPixelSize(font == 1 ? 17 : 24);
+        f.setStyleStrategy(QFont::NoAntialias); // a thermal dot is on or off
+        f.setHintingPreference(QFont::PreferFullHinting);
+        fonts_[font] = f;
+    }
+}
+
+const QImage& ReceiptRenderer::Glyph(char32_t code, int font, bool wide, bool bold, bool white) {
+    const uint64_t key = static_cast<uint64_t>(code) << 8 | static_cast<uint64_t>(font) << 3 |
+                         (wide ? 4u : 0u) | (bold ? 2u : 0u) | (white ? 1u : 0u);
+    if (auto it = cache_.find(key); it != cache_.end())
+        return it->second;
+    const int w = GlyphWidth(font, wide), h = GlyphHeight(font);
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setFont(fonts_[font]);
+        p.setPen(white ? Qt::white : Qt::black);
+        const QString text = QString::fromUcs4(&code, 1);
+        const QFontMetrics fm(fonts_[font]);
+        const int x = (w - fm.horizontalAdvance(text)) / 2;
+        const int baseline = (h - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
+        p.drawText(QPoint(x, baseline), text);
+        if (bold) // emphasis prints every dot twice, one dot apart
+            p.drawText(QPoint(x + 1, baseline), text);
+    }
+    return cache_.emplace(key, std::move(img)).first->second;
+}
+
+QImage ReceiptRenderer::Render(const Receipt& receipt) {
+    const int width = std::max(receipt.widthDots, 8);
+    const int height = std::max(receipt.lengthDots, 8);
+    QImage out(width, height, QImage::Format_Mono);
+    out.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    out.fill(0);
+
+    std::vector<QImage> rasters;
+    rasters.reserve(receipt.rasters.size());
+    for (const auto& r : receipt.rasters)
+        rasters.push_back(RasterImage(r));
+
+    // Painted in bands so that a long receipt needs little memory; glyphs come line by line,
+    // so the first one a band needs is never far behind the last one the band before needed.
+    QImage band(width, kBandHeight, QImage::Format_RGB32);
+    std::size_t first = 0;
+    const auto& glyphs = receipt.glyphs;
+    for (int top = 0; top < height; top += kBandHeight) {
+        const int rows = std::min(kBandHeight, height - top);
+        band.fill(Qt::white);
+        {
+            QPainter p(&band);
+            p.translate(0, -top);
+            for (std::size_t i = 0; i < rasters.size(); ++i) {
+                const RasterMark& r = receipt.rasters[i];
+                const int h = r.height * r.scaleY;
+                if (r.y < top + rows && r.y + h > top)
+                    p.drawImage(QRect(r.x, r.y, r.widthBytes * 8 * r.scaleX, h), rasters[i]);
+            }
+            while (first < glyphs.size() && glyphs[first].y + kTallestGlyph <= top)
+                ++first;
+            for (std::size_t i = first; i < glyphs.size(); ++i) {
+                const GlyphMark& g = glyphs[i];
+                if (g.y - kTallestGlyph >= top + rows)
+                    break;
+                if (g.y >= top + rows || g.y + g.height <= top)
+                    continue;
+                const bool reverse = g.flags & kGlyphReverse;
+                const bool wide = g.flags & kGlyphWide;
+                if (reverse)
+                    p.fillRect(g.x, g.y, g.width, g.height, Qt::black);
+                if (g.code != U' ') {
+                    const QImage& img = Glyph(g.code, g.font, wide, g.flags & kGlyphBold, reverse);
+                    p.drawImage(QRect(g.x, g.y, img.width() * g.scaleX, img.height() * g.scaleY),
+                                img);
+                }
+                if (g.underline > 0)
+                    p.fillRect(g.x, g.y + g.height - g.underline, g.width, g.underline,
+                               reverse ? Qt::white : Qt::black);
+            }
+        }
+        for (int row = 0; row < rows; ++row) {
+            const auto* src = reinterpret_cast<const QRgb*>(band.constScanLine(row));
+            uchar* dst = out.scanLine(top + row);
+            for (int x = 0; x < width; ++x)
+                if (qGray(src[x]) < 128)
+                    dst[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
+        }
+    }
+    return out;
+}
+
+bool ReceiptRenderer::SavePng(const QImage& image, const std::string& path, std::string& error) {
+    const QString target = QString::fromStdString(path);
+    const QString part = target + QStringLiteral(".part");
+    if (!image.save(part, "PNG")) {
+        QFile::remove(part);
+        error = "cannot write " + path;
+        return false;
+    }
+    QFile::remove(target);
+    if (!QFile::rename(part, target)) {
+        QFile::remove(part);
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
