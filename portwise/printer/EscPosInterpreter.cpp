@@ -528,11 +528,13 @@ void EscPosInterpreter::Execute() {
         case 'B':
             modes_.reverse = (c[2] & 0x01) != 0;
             return;
-        case 'L':
-            modes_.leftMargin = Word(c + 2);
+        case 'L': // margins move only at the start of a line
+            if (!lineStarted_)
+                modes_.leftMargin = Word(c + 2);
             return;
         case 'W':
-            modes_.areaWidth = Word(c + 2);
+            if (!lineStarted_)
+                modes_.areaWidth = Word(c + 2);
             return;
         case 'V':
             switch (c[2]) {
@@ -832,6 +834,8 @@ void EscPosInterpreter::PrintLine(int feedDots) {
         else if (lineJustification_ == 2)
             offset += room;
         for (auto g : line_) {
+            if (g.x + offset + g.width > config_.paperDots)
+                continue; // beyond the print head: not printed
             g.x = static_cast<int16_t>(g.x + offset);
             g.y = y_ + height - g.height;
             current_.glyphs.push_back(g);

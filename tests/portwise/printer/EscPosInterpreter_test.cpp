@@ -1,0 +1,316 @@
+// The print engine on its own: what each command leaves behind (modes, paper, answers), how a
+// receipt is laid out, and that the byte stream may be cut anywhere.
+
+#include "EscPosInterpreter.h"
+#include "TempDir.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values)
+        s.push_back(static_cast<char>(v));
+    return s;
+}
+
+const std::string ESC = "\x1b", GS = "\x1d", FS = "\x1c", DLE = "\x10";
+
+struct Outcome {
+    std::string reply;
+    PrintModes modes;
+    int position = 0;
+    std::string pending;
+    Receipt receipt; // taken after the bytes (ended by silence unless they ended it)
+};
+
+Outcome Print(const std::string& bytes, PrinterStatus status = {}, InterpreterConfig config = {}) {
+    EscPosInterpreter p(config, IdentityForPaper(config.paperDots == 384 ? 58 : 80), status);
+    Outcome o;
+    std::size_t done = 0;
+    while (done < bytes.size() && !p.ReceiptEnded())
+        done += p.Feed(bytes.substr(done), o.reply);
+    o.modes = p.modes();
+    o.position = p.position();
+    o.pending = p.pendingText();
+    o.receipt = p.TakeReceipt(ReceiptEnd::Silence);
+    return o;
+}
+
+struct CommandCase {
+    const char* name;
+    std::string bytes;
+    PrinterStatus status;
+    std::string reply;
+    std::function<void(const Outcome&)> check;
+};
+
+} // namespace
+
+TEST(EscPosInterpreter, CommandsLeaveTheirStateAndAnswers) {
+    const PrinterStatus ok{};
+    const PrinterStatus paperEnd{true, false};
+    const PrinterStatus coverOpen{false, true};
+    const std::vector<CommandCase> cases = {
+        {"ESC @ resets every mode",
+         ESC + "!\x38" + ESC + "a\x01" + GS + "B\x01" + FS + "&" + ESC + "3\x50" + ESC + "@", ok,
+         "",
+         [](const Outcome& o) {
+             const PrintModes fresh;
+             EXPECT_EQ(o.modes.bold, fresh.bold);
+             EXPECT_EQ(o.modes.scaleX, 1);
+             EXPECT_EQ(o.modes.scaleY, 1);
+             EXPECT_EQ(o.modes.justification, 0);
+             EXPECT_FALSE(o.modes.reverse);
+             EXPECT_FALSE(o.modes.chinese);
+             EXPECT_EQ(o.modes.lineSpacing, 30);
+         }},
+        {"ESC ! sets font, emphasis, double height and width, underline", ESC + "!" + Bytes({0xB9}),
+         ok, "",
+         [](const Outcome& o) {
+             EXPECT_EQ(o.modes.font, 1);
+             EXPECT_TRUE(o.modes.bold);
+             EXPECT_EQ(o.modes.scaleX, 2);
+             EXPECT_EQ(o.modes.scaleY, 2);
+             EXPECT_EQ(o.modes.underline, 1);
+         }},
+        {"ESC a takes 0-2 and '0'-'2' and ignores the rest", ESC + "a2" + ESC + "a\x07", ok, "",
+         [](const Outcome& o) { EXPECT_EQ(o.modes.justification, 2); }},
+        {"ESC E switches emphasis by its lowest bit", ESC + "E\x03" + ESC + "E\x02", ok, "",
+         [](const Outcome& o) { EXPECT_FALSE(o.modes.bold); }},
+        {"GS ! sets width and height 1-8", GS + "!\x25", ok, "",
+         [](const Outcome& o) {
+             EXPECT_EQ(o.modes.scaleX, 3);
+             EXPECT_EQ(o.modes.scaleY, 6);
+         }},
+        {"FS & and FS . switch Chinese mode", FS + "&", ok, "",
+         [](const Outcome& o) { EXPECT_TRUE(o.modes.chinese); }},
+        {"LF prints the line and feeds one line", "abc\n", ok, "",
+         [](const Outcome& o) {
+             EXPECT_EQ(o.position, 30);
+             ASSERT_EQ(o.receipt.text.size(), 1u);
+             EXPECT_EQ(o.receipt.text[0], "abc");
+         }},
+        {"CR alone does not feed", "ab\r\rc", ok, "",
+         [](const Outcome& o) {
+             EXPECT_EQ(o.position, 0);
+             EXPECT_EQ(o.pending, "abc");
+         }},
+        {"ESC 3 then ESC d 3 feeds three lines of that spacing", ESC + "3\x28" + ESC + "d\x03", ok,
+         "", [](const Outcome& o) { EXPECT_EQ(o.position, 120); }},
+        {"ESC J feeds dots", ESC + "J\x10", ok, "",
+         [](const Outcome& o) { EXPECT_EQ(o.position, 16); }},
+        {"a double-height line feeds its own height", GS + "!\x01" + "A\n", ok, "",
+         [](const Outcome& o) { EXPECT_EQ(o.position, 48); }},
+        {"DLE EOT 1-4 of a ready printer",
+         DLE + "\x04\x01" + DLE + "\x04\x02" + DLE + "\x04\x03" + DLE + "\x04\x04", ok,
+         Bytes({0x12, 0x12, 0x12, 0x12}), nullptr},
+        {"DLE EOT 1-4 at paper end",
+         DLE + "\x04\x01" + DLE + "\x04\x02" + DLE + "\x04\x03" + DLE + "\x04\x04", paperEnd,
+         Bytes({0x1A, 0x32, 0x12, 0x7E}), nullptr},
+        {"DLE EOT 1, 2 and 4 with the cover open",
+         DLE + "\x04\x01" + DLE + "\x04\x02" + DLE + "\x04\x04", coverOpen,
+         Bytes({0x1A, 0x16, 0x12}), nullptr},
+        {"DLE EOT with an unknown n answers nothing and is skipped", DLE + "\x04\x09" + "x", ok, "",
+         [](const Outcome& o) {
+             EXPECT_EQ(o.receipt.skipped, 1u);
+             EXPECT_EQ(o.pending, "x");
+         }},
+        {"GS r 1 and 2 of a ready printer", GS + "r\x01" + GS + "r2", ok, Bytes({0x00, 0x00}),
+         nullptr},
+        {"GS r 1 at paper end", GS + "r1", paperEnd, Bytes({0x0F}), nullptr},
+        {"GS I 1, 2, 3 and the model name",
+         GS + "I\x01" + GS + "I\x02" + GS + "I\x03" + GS + "I\x43", ok,
+         Bytes({0x50, 0x03, 0x57}) + "_80mm Series Printer" + Bytes({0}), nullptr},
+        {"ESC p records both drawer kicks of Open Cashbox",
+         Bytes({0x1B, 0x70, 0x00, 0x32, 0x32, 0x1B, 0x70, 0x01, 0x32, 0x32, 0x00}), ok, "",
+         [](const Outcome& o) {
+             ASSERT_EQ(o.receipt.kicks.size(), 2u);
+             EXPECT_EQ(o.receipt.kicks[0].pin, 2);
+             EXPECT_EQ(o.receipt.kicks[0].onMs, 100);
+             EXPECT_EQ(o.receipt.kicks[0].offMs, 100);
+             EXPECT_EQ(o.receipt.kicks[1].pin, 5);
+             EXPECT_FALSE(o.receipt.HasPaper());
+         }},
+        {"GS V 66 0 (Cut Paper) feeds to the cutter and cuts partially",
+         Bytes({0x1D, 0x56, 0x42, 0x00}), ok, "",
+         [](const Outcome& o) {
+             EXPECT_EQ(o.receipt.cut, CutKind::Partial);
+             EXPECT_EQ(o.receipt.end, ReceiptEnd::Cut);
+             EXPECT_EQ(o.receipt.lengthDots, 80);
+         }},
+        {"GS V 0 cuts fully where the paper is, after printing the line", "ab" + GS + "V0", ok, "",
+         [](const Outcome& o) {
+             EXPECT_EQ(o.receipt.cut, CutKind::Full);
+             EXPECT_EQ(o.receipt.lengthDots, 30);
+             EXPECT_EQ(o.receipt.text, std::vector<std::string>{"ab"});
+         }},
+        {"an unknown ESC command is counted and the text after it prints", ESC + "~x\n", ok, "",
+         [](const Outcome& o) {
+             EXPECT_EQ(o.receipt.unknown, 1u);
+             EXPECT_EQ(o.receipt.text, std::vector<std::string>{"x"});
+         }},
+        {"a barcode (GS k, NUL-ended) is skipped by its length",
+         GS + "k\x04" + "12345" + Bytes({0}) + "after\n", ok, "",
+         [](const Outcome& o) {
+             EXPECT_EQ(o.receipt.skipped, 1u);
+             EXPECT_EQ(o.receipt.text, std::vector<std::string>{"after"});
+         }},
+        {"GS ( k (a QR code) is skipped by its pL pH length",
+         GS + "(k" + Bytes({0x05, 0x00}) + "1P0AB" + "after\n", ok, "",
+         [](const Outcome& o) {
+             EXPECT_EQ(o.receipt.skipped, 1u);
+             EXPECT_EQ(o.receipt.text, std::vector<std::string>{"after"});
+         }},
+        {"ESC * 33 (24-dot bit image) skips three bytes a column",
+         ESC + "*" + Bytes({33, 2, 0}) + "\n\n\n\n\n\n" + "after\n", ok, "",
+         [](const Outcome& o) { EXPECT_EQ(o.receipt.text, std::vector<std::string>{"after"}); }},
+        {"DLE followed by no command byte is plain data", DLE + "Z\n", ok, "",
+         [](const Outcome& o) {
+             EXPECT_EQ(o.receipt.text, std::vector<std::string>{"Z"});
+             EXPECT_EQ(o.receipt.unknown, 0u);
+         }},
+        {"GS v 0 prints a raster image dot for dot", GS + "v0" + Bytes({0, 1, 0, 2, 0, 0x81, 0x7E}),
+         ok, "",
+         [](const Outcome& o) {
+             ASSERT_EQ(o.receipt.rasters.size(), 1u);
+             const RasterMark& r = o.receipt.rasters[0];
+             EXPECT_EQ(r.widthBytes, 1);
+             EXPECT_EQ(r.height, 2);
+             EXPECT_EQ(r.bits, (std::vector<uint8_t>{0x81, 0x7E}));
+             EXPECT_EQ(o.position, 2);
+         }},
+        {"GS v 0 mode 3 doubles width and height, and is centred by ESC a 1",
+         ESC + "a1" + GS + "v0" + Bytes({3, 1, 0, 2, 0, 0xFF, 0xFF}), ok, "",
+         [](const Outcome& o) {
+             ASSERT_EQ(o.receipt.rasters.size(), 1u);
+             EXPECT_EQ(o.receipt.rasters[0].scaleX, 2);
+             EXPECT_EQ(o.receipt.rasters[0].x, (576 - 16) / 2);
+             EXPECT_EQ(o.position, 4);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome o = Print(c.bytes, c.status);
+        EXPECT_EQ(o.reply, c.reply);
+        if (c.check)
+            c.check(o);
+    }
+}
+
+TEST(EscPosInterpreter, LaysLinesOutOnThePaper) {
+    // Justification: a four-character line (48 dots) left, centred and right.
+    for (auto [just, paper, x] :
+         {std::tuple{0, 576, 0}, {1, 576, 264}, {2, 576, 528}, {1, 384, 168}, {2, 384, 336}}) {
+        InterpreterConfig config;
+        config.paperDots = paper;
+        const Outcome o = Print(ESC + "a" + Bytes({just}) + "abcd\n", {}, config);
+        ASSERT_EQ(o.receipt.glyphs.size(), 4u);
+        EXPECT_EQ(o.receipt.glyphs[0].x, x) << "justification " << just << ", paper " << paper;
+    }
+
+    // A line longer than the paper wraps: 48 Font A characters fit on 80 mm paper.
+    const Outcome wrapped = Print(std::string(50, 'x') + "\n");
+    ASSERT_EQ(wrapped.receipt.text.size(), 2u);
+    EXPECT_EQ(wrapped.receipt.text[0].size(), 48u);
+    EXPECT_EQ(wrapped.receipt.glyphs[48].x, 0);
+    EXPECT_EQ(wrapped.receipt.glyphs[48].y, 30);
+
+    // Mixed heights in one line stand on one baseline.
+    const Outcome mixed = Print("a" + GS + "!\x11" + "B\n");
+    ASSERT_EQ(mixed.receipt.glyphs.size(), 2u);
+    EXPECT_EQ(mixed.receipt.glyphs[0].y, 24);
+    EXPECT_EQ(mixed.receipt.glyphs[1].y, 0);
+    EXPECT_EQ(mixed.receipt.glyphs[1].width, 24);
+
+    // HT goes to the next tab stop (every 8 columns); ESC $ to an absolute position.
+    const Outcome tabs = Print("a\tb" + ESC + "$" + Bytes({200, 0}) + "c\n");
+    ASSERT_EQ(tabs.receipt.glyphs.size(), 3u);
+    EXPECT_EQ(tabs.receipt.glyphs[1].x, 96);
+    EXPECT_EQ(tabs.receipt.glyphs[2].x, 200);
+    EXPECT_EQ(tabs.receipt.text[0], "a       bc");
+}
+
+TEST(EscPosInterpreter, PrintsGbkBetweenTheChineseModeBrackets) {
+    // 中文 in GBK, as Portwise sends it with Chinese Mode ticked.
+    const Outcome o = Print(FS + "&" + Bytes({0xD6, 0xD0, 0xCE, 0xC4}) + FS + ".\n");
+    EXPECT_EQ(o.receipt.text, std::vector<std::string>{"中文"});
+    ASSERT_EQ(o.receipt.glyphs.size(), 2u);
+    EXPECT_EQ(o.receipt.glyphs[0].code, U'中');
+    EXPECT_TRUE(o.receipt.glyphs[0].flags & kGlyphWide);
+    EXPECT_EQ(o.receipt.glyphs[1].x, 24);
+
+    // Outside Chinese mode the same bytes are four characters of the code page (PC437).
+    const Outcome latin = Print(Bytes({0xD6, 0xD0}) + "\n");
+    EXPECT_EQ(latin.receipt.text, std::vector<std::string>{"╓╨"});
+
+    // A lead byte without its second half prints '?', and the byte after it counts as usual.
+    const Outcome broken = Print(FS + "&" + Bytes({0xD6}) + "\nok\n");
+    EXPECT_EQ(broken.receipt.text, (std::vector<std::string>{"?", "ok"}));
+}
+
+TEST(EscPosInterpreter, StopsAtTheCutAndAtTheLengthLimit) {
+    EscPosInterpreter p({}, IdentityForPaper(80), PrinterStatus{});
+    std::string reply;
+    const std::string stream = "A\n" + GS + "V" + Bytes({0}) + "B\n";
+    const std::size_t used = p.Feed(stream, reply);
+    EXPECT_EQ(used, 5u); // up to and with the cut: the rest belongs to the next receipt
+    EXPECT_TRUE(p.ReceiptEnded());
+    EXPECT_EQ(p.TakeReceipt(ReceiptEnd::Silence).end, ReceiptEnd::Cut);
+    EXPECT_EQ(p.Feed(stream.substr(used), reply), 2u);
+    EXPECT_EQ(p.TakeReceipt(ReceiptEnd::StreamEnd).text, std::vector<std::string>{"B"});
+
+    // Length limit 100 dots: the fourth line feed passes it; the half line waits for the next.
+    InterpreterConfig config;
+    config.maxLengthDots = 100;
+    EscPosInterpreter q(config, IdentityForPaper(80), PrinterStatus{});
+    const std::string lines = "1\n2\n3\n4\n5\n";
+    const std::size_t first = q.Feed(lines, reply);
+    EXPECT_EQ(first, 8u);
+    Receipt r = q.TakeReceipt(ReceiptEnd::Silence);
+    EXPECT_EQ(r.end, ReceiptEnd::MaxLength);
+    EXPECT_EQ(r.text.size(), 4u);
+    q.Feed(lines.substr(first), reply);
+    EXPECT_EQ(q.TakeReceipt(ReceiptEnd::Silence).text, std::vector<std::string>{"5"});
+}
+
+TEST(EscPosInterpreter, TheStreamMayBeCutAnywhere) {
+    // The sample receipt with status queries in it, taken whole and byte by byte: the same
+    // receipt and the same answers. A command split across reads must not change anything.
+    const std::string sample = ReadFileBytes(PORTWISE_TEST_DATA "/printer_sample_receipt.bin");
+    ASSERT_FALSE(sample.empty());
+    const std::size_t middle = sample.find("Virtual");
+    ASSERT_NE(middle, std::string::npos);
+    const std::string stream = DLE + "\x04\x01" + FS + "&" + Bytes({0xD6}) +
+                               sample.substr(0, middle) + GS + "I\x43" + sample.substr(middle);
+
+    auto take = [&](std::size_t step, std::string& reply) {
+        EscPosInterpreter p({}, IdentityForPaper(80), PrinterStatus{});
+        std::size_t done = 0;
+        while (done < stream.size() && !p.ReceiptEnded()) {
+            const std::size_t n = std::min(step, stream.size() - done);
+            done += p.Feed(stream.substr(done, n), reply);
+        }
+        EXPECT_EQ(done, stream.size());
+        return p.TakeReceipt(ReceiptEnd::StreamEnd);
+    };
+    std::string wholeReply, byteReply;
+    const Receipt whole = take(stream.size(), wholeReply);
+    const Receipt byByte = take(1, byteReply);
+    EXPECT_EQ(wholeReply, byteReply);
+    EXPECT_EQ(whole.text, byByte.text);
+    EXPECT_EQ(whole.lengthDots, byByte.lengthDots);
+    ASSERT_EQ(whole.glyphs.size(), byByte.glyphs.size());
+    for (std::size_t i = 0; i < whole.glyphs.size(); ++i) {
+        EXPECT_EQ(whole.glyphs[i].code, byByte.glyphs[i].code);
+        EXPECT_EQ(whole.glyphs[i].x, byByte.glyphs[i].x);
+        EXPECT_EQ(whole.glyphs[i].y, byByte.glyphs[i].y);
+    }
+    ASSERT_EQ(whole.rasters.size(), 1u);
+    ASSERT_EQ(byByte.rasters.size(), 1u);
+    EXPECT_EQ(whole.rasters[0].bits, byByte.rasters[0].bits);
+    EXPECT_EQ(whole.cut, CutKind::Partial);
+    EXPECT_EQ(whole.unknown, 0u);
+}
