@@ -19,8 +19,9 @@ constexpr std::size_t kReadSize = 64 * 1024;
 constexpr int kReadsPerWakeUp = 16;
 // Answers nobody reads are dropped beyond this, so the printer never stops taking bytes.
 constexpr std::size_t kMaxOutbox = 4u << 20;
-// How often the pty is checked for an exclusive mode its last host left behind.
-constexpr auto kExclusiveCheck = std::chrono::milliseconds(100);
+// How often the pty is checked for an exclusive mode its last host left behind, besides the
+// check at every close (which misses when another host held the port on at that moment).
+constexpr auto kExclusiveCheck = std::chrono::milliseconds(200);
 
 int gSignalWrite = -1;
 
@@ -138,8 +139,11 @@ int PrinterService::Run() {
     while (!stop_) {
         PollSet polls;
         polls.Add(signalRead_.get(), POLLIN, [this](short) { OnSignal(); });
-        if (pty_)
+        if (pty_) {
             AddChannel(polls, ptyChannel_, false);
+            if (pty_->closeWatch() >= 0)
+                polls.Add(pty_->closeWatch(), POLLIN, [this](short) { pty_->OnClosed(); });
+        }
         if (printListener_ && !connection_) {
             polls.Add(printListener_.get(), POLLIN, [this](short) {
                 // One print connection at a time, as the printer's network port takes them;

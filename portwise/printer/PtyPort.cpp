@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -101,6 +102,9 @@ bool PtyPort::Open(const std::string& link, std::string& error) {
     }
     const int flags = ::fcntl(master_.get(), F_GETFL);
     ::fcntl(master_.get(), F_SETFL, flags | O_NONBLOCK);
+    watch_.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (watch_ && ::inotify_add_watch(watch_.get(), name, IN_CLOSE) < 0)
+        watch_.reset(); // then only the periodic check clears a stale exclusive mode
     return link.empty() ? AutoLink(error) : MakeLink(link, error);
 }
 
@@ -141,13 +145,13 @@ bool PtyPort::AutoLink(std::string& error) {
     return false;
 }
 
-void PtyPort::ReleaseStaleExclusive() {
+bool PtyPort::ReleaseStaleExclusive() {
     int exclusive = 0;
     if (::ioctl(slave_.get(), TIOCGEXCL, &exclusive) != 0 || !exclusive)
-        return;
+        return true;
     struct stat st {};
     if (::fstat(slave_.get(), &st) != 0)
-        return;
+        return true;
     bool known = false;
     bool held = FlockHeld(st.st_dev, st.st_ino, known);
     if (!known) { // no /proc/locks: ask the lock itself
@@ -155,6 +159,18 @@ void PtyPort::ReleaseStaleExclusive() {
         if (!held)
             ::flock(slave_.get(), LOCK_UN);
     }
-    if (!held)
-        ::ioctl(slave_.get(), TIOCNXCL);
+    if (held)
+        return false;
+    ::ioctl(slave_.get(), TIOCNXCL);
+    return true;
+}
+
+void PtyPort::OnClosed() {
+    char events[4096];
+    while (::read(watch_.get(), events, sizeof events) > 0) {
+    }
+    // The kernel reports the close a moment before it drops the closing host's lock: look
+    // again for a short while (another host may hold the port on, then this gives up).
+    for (int i = 0; i < 50 && !ReleaseStaleExclusive(); ++i)
+        ::usleep(200);
 }

@@ -25,13 +25,18 @@ public:
 
     // A host that opened the port exclusively (TIOCEXCL, as Portwise does) leaves the pty
     // exclusive after it closes, and nobody but root could open it again. Clears that once no
-    // process holds a lock on the port any more.
-    void ReleaseStaleExclusive();
+    // process holds a lock on the port any more. False while a host still holds it.
+    bool ReleaseStaleExclusive();
+
+    // Readable when a host closed the port; then call OnClosed(), which clears a stale
+    // exclusive mode at once, so a host may open the port again right away.
+    int closeWatch() const { return watch_.get(); }
+    void OnClosed();
 
 private:
     bool MakeLink(const std::string& path, std::string& error);
     bool AutoLink(std::string& error);
 
-    UniqueFd master_, slave_, lock_;
+    UniqueFd master_, slave_, lock_, watch_;
     std::string slavePath_, linkPath_;
 };

@@ -1,0 +1,330 @@
+// portwise-printer as a peer of the real portwise-cli: on its own pty and on a loopback print
+// port behind its web server. Receipts, answers and the program's own lines are checked as a
+// technician would meet them.
+
+#include "Process.h"
+#include "ReceiptImages.h"
+#include "ScopedEnv.h"
+#include "TempDir.h"
+#include "WebFixture.h"
+
+#include <QImage>
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kDeadlineMs = 20000; // generous: the machine is loaded
+
+CommandResult Cli(std::vector<std::string> args) {
+    args.insert(args.begin(), PORTWISE_CLI);
+    return RunCommand(args, 60000);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// A running portwise-printer with its output folder and its stdout, ended by its PID.
+class Printer {
+public:
+    // runner: what to start the printer through (setpriv to run it as another user).
+    explicit Printer(std::vector<std::string> args, std::vector<std::string> runner = {}) {
+        ::chmod(dir_.path().c_str(), 0777); // an unprivileged printer writes here too
+        args.insert(args.begin(), PORTWISE_PRINTER);
+        args.insert(args.begin(), runner.begin(), runner.end());
+        args.insert(args.end(), {"--out", out()});
+        proc_ = std::make_unique<ChildProcess>(args, dir_.file("stdout"), dir_.file("stderr"));
+    }
+    Printer(const Printer&) = delete;
+    Printer& operator=(const Printer&) = delete;
+
+    std::string out() const { return dir_.file("out"); }
+    std::string stdoutText() const { return ReadFileBytes(dir_.file("stdout")); }
+    std::string stderrText() const { return ReadFileBytes(dir_.file("stderr")); }
+
+    bool ready() {
+        return WaitUntil(kDeadlineMs, [&] {
+            const auto lines = Lines(stdoutText());
+            return std::find(lines.begin(), lines.end(), "ready") != lines.end();
+        });
+    }
+    // The value of a start-up line "key value".
+    std::string value(const std::string& key) const {
+        for (const auto& line : Lines(stdoutText()))
+            if (line.rfind(key + " ", 0) == 0)
+                return line.substr(key.size() + 1);
+        return {};
+    }
+    // The lines "receipt N ...", waiting until there are at least n.
+    std::vector<std::string> receipts(std::size_t n) const {
+        std::vector<std::string> found;
+        WaitUntil(kDeadlineMs, [&] {
+            found.clear();
+            for (const auto& line : Lines(stdoutText()))
+                if (line.rfind("receipt ", 0) == 0)
+                    found.push_back(line);
+            return found.size() >= n;
+        });
+        return found;
+    }
+    bool waitForLine(const std::string& line) const {
+        return WaitUntil(kDeadlineMs, [&] {
+            const auto lines = Lines(stdoutText());
+            return std::find(lines.begin(), lines.end(), line) != lines.end();
+        });
+    }
+    int pid() const { return proc_->pid(); }
+    int stop() {
+        proc_->terminate();
+        return proc_->wait(kDeadlineMs);
+    }
+
+private:
+    TempDir dir_;
+    std::unique_ptr<ChildProcess> proc_;
+};
+
+// The file a job line names after its arrow.
+std::string PathOf(const std::string& jobLine) {
+    const auto arrow = jobLine.find(" -> ");
+    if (arrow == std::string::npos)
+        return {};
+    std::string path = jobLine.substr(arrow + 4);
+    return path.substr(0, path.find(' '));
+}
+
+std::string Stem(const std::string& path) {
+    return path.substr(0, path.rfind('.'));
+}
+
+std::string Sample() {
+    return ReadFileBytes(PORTWISE_TEST_DATA "/printer_sample_receipt.bin");
+}
+
+void ExpectSampleReceipt(const std::string& jobLine) {
+    const std::string png = PathOf(jobLine);
+    ASSERT_EQ(png.substr(png.size() - 4), ".png") << jobLine;
+    EXPECT_EQ(ReadFileBytes(Stem(png) + ".bin"), Sample());
+    const std::string text = ReadFileBytes(Stem(png) + ".txt");
+    EXPECT_NE(text.find("PORTWISE\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("中文打印测试 谢谢惠顾\n"), std::string::npos) << text;
+    const QImage picture(QString::fromStdString(png));
+    const QImage reference(QString::fromLatin1(ReferencePicture()));
+    EXPECT_LE(DifferingDots(picture, reference), kPictureTolerance) << png;
+}
+
+class PrinterOnPty : public ::testing::Test {
+protected:
+    ScopedEnv lang{"LANG", std::string("C.UTF-8")};
+    ScopedEnv lcAll{"LC_ALL", std::nullopt};
+    TempDir links;
+};
+
+} // namespace
+
+TEST_F(PrinterOnPty, PrintsWhatTheConsoleButtonsSend) {
+    Printer printer({"--link", links.file("printer"), "--flush-after", "300"});
+    ASSERT_TRUE(printer.ready()) << printer.stderrText();
+    const std::string port = printer.value("link");
+    EXPECT_EQ(port, links.file("printer"));
+
+    // The sample receipt as a file, then the console's Print Test, Cut Paper, Open Cashbox.
+    struct Case {
+        std::vector<std::string> cli;
+        std::string inLine; // part of the job line
+        std::string text;   // the .txt beside the picture ("" when no paper came out)
+    };
+    const std::vector<Case> cases = {
+        {{"send", port, "--file", PORTWISE_TEST_DATA "/printer_sample_receipt.bin"},
+         "1047 bytes, 23 commands, 14 lines, 79 mm, partial cut -> ",
+         ""},
+        {{"send", port, "--newline", "Print test OK!"},
+         "16 bytes, 0 commands, 1 line, 4 mm, no cut, ended by silence -> ",
+         "Print test OK!\n"},
+        {{"send", port, "--hex", "1D 56 42 00"},
+         "4 bytes, 1 command, 0 lines, 10 mm, partial cut",
+         "[partial cut]\n"},
+        {{"send", port, "--hex", "1B 70 00 32 32 1B 70 01 32 32 00"},
+         "11 bytes, 2 commands, drawer kick pin 2 100/100 ms, drawer kick pin 5 100/100 ms, no "
+         "paper -> ",
+         ""},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.cli[3]);
+        const auto r = Cli(c.cli);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto jobs = printer.receipts(i + 1);
+        ASSERT_EQ(jobs.size(), i + 1) << printer.stdoutText();
+        const std::string& line = jobs[i];
+        EXPECT_NE(line.find(c.inLine), std::string::npos) << line;
+        if (i == 0) {
+            ExpectSampleReceipt(line);
+        } else if (!c.text.empty()) {
+            EXPECT_EQ(ReadFileBytes(Stem(PathOf(line)) + ".txt"), c.text);
+        }
+    }
+    EXPECT_EQ(printer.stop(), 0);
+    EXPECT_NE(printer.stdoutText().find("portwise-printer: 4 jobs, 3 receipts, 1078 bytes"),
+              std::string::npos)
+        << printer.stdoutText();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(port)))
+        << "the link goes with the printer";
+}
+
+TEST_F(PrinterOnPty, AnswersComeBackThroughSendReply) {
+    // DLE EOT 1, 2, 4, GS r 1, GS I 1 from printers in three states.
+    const std::string queries = "10 04 01 10 04 02 10 04 04 1D 72 01 1D 49 01";
+    struct Case {
+        std::vector<std::string> flags;
+        std::string answer;
+    };
+    const std::vector<Case> cases = {
+        {{}, "12 12 12 00 50 "},
+        {{"--paper-end"}, "1A 32 7E 0F 50 "},
+        {{"--cover-open", "--paper", "58"}, "1A 16 12 00 3A "},
+        {{"--echo"}, "10 04 01 10 04 02 10 04 04 1D 72 01 1D 49 01 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        auto args = c.flags;
+        args.insert(args.end(), {"--link", links.file("p")});
+        Printer printer(args);
+        ASSERT_TRUE(printer.ready()) << printer.stderrText();
+        const auto r = Cli({"send", printer.value("link"), "--hex", queries, "--reply", "2500"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(Lines(r.out).at(0), c.answer);
+    }
+
+    // The paper runs out while the printer runs (SIGUSR1), and comes back.
+    Printer printer({"--link", links.file("p")});
+    ASSERT_TRUE(printer.ready());
+    auto status = [&] {
+        const auto r = Cli({"send", printer.value("link"), "--hex", "10 04 04", "--reply", "2500"});
+        return Lines(r.out).at(0);
+    };
+    EXPECT_EQ(status(), "12 ");
+    ::kill(printer.pid(), SIGUSR1);
+    ASSERT_TRUE(printer.waitForLine("status: paper end, cover closed"));
+    EXPECT_EQ(status(), "7E ");
+    ::kill(printer.pid(), SIGUSR1);
+    ASSERT_TRUE(printer.waitForLine("status: paper present, cover closed"));
+    EXPECT_EQ(status(), "12 ");
+}
+
+TEST_F(PrinterOnPty, PacedPrinterKeepsEveryByte) {
+    // 4000 bytes through a printer that reads at 115200 baud: all of them, in order.
+    std::string data;
+    for (int i = 0; i < 4000; ++i)
+        data.push_back(static_cast<char>("0123456789abcdef\n"[i % 17]));
+    WriteFileBytes(links.file("job.txt"), data);
+    Printer printer({"--link", links.file("p"), "--pace", "115200"});
+    ASSERT_TRUE(printer.ready());
+    const auto r = Cli({"send", printer.value("link"), "--file", links.file("job.txt")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto jobs = printer.receipts(1);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_NE(jobs[0].find("4000 bytes"), std::string::npos) << jobs[0];
+    EXPECT_EQ(ReadFileBytes(Stem(PathOf(jobs[0])) + ".bin"), data);
+}
+
+TEST_F(PrinterOnPty, OpensAgainForAHostWithoutPrivileges) {
+    // Portwise opens a port exclusively; a pty stays exclusive after it closes, which only root
+    // could get past. The printer clears that, so a technician's second Open works.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the printer and the host as another user";
+    ::chmod(links.path().c_str(), 0777);
+    ScopedEnv home("HOME", links.path());
+    ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+    const std::vector<std::string> asNobody = {"setpriv", "--reuid=65534", "--regid=65534",
+                                               "--clear-groups"};
+    Printer printer({"--link", links.file("p")}, asNobody);
+    ASSERT_TRUE(printer.ready()) << printer.stderrText();
+    for (int i = 1; i <= 3; ++i) {
+        std::vector<std::string> send = asNobody;
+        send.insert(send.end(), {PORTWISE_CLI, "send", links.file("p"), "--hex", "41 0A 1D 56 00"});
+        const auto r = RunCommand(send, 60000);
+        EXPECT_EQ(r.exitCode, 0) << "open number " << i << ": " << r.err;
+        EXPECT_EQ(printer.receipts(i).size(), static_cast<std::size_t>(i));
+    }
+}
+
+TEST(PrinterOnTcp, PrintsAfterTheWebProbeAndAnswers) {
+    const std::string address = "127.0.111.1";
+    Printer printer({"--tcp", address, "--flush-after", "0"});
+    ASSERT_TRUE(printer.ready()) << printer.stderrText();
+    EXPECT_EQ(printer.value("tcp"), address + ":9100");
+    EXPECT_EQ(printer.value("web"), "http://" + address + "/ answers 200");
+
+    auto r = Cli({"probe", address});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    r = Cli({"send", "tcp:" + address, "--file", PORTWISE_TEST_DATA "/printer_sample_receipt.bin"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    auto jobs = printer.receipts(1);
+    ASSERT_EQ(jobs.size(), 1u) << printer.stdoutText();
+    EXPECT_EQ(jobs[0].rfind("receipt 1 from tcp: 1047 bytes", 0), 0u) << jobs[0];
+    ExpectSampleReceipt(jobs[0]);
+
+    // A status query over the network; the job ends when the connection does.
+    r = Cli({"send", "tcp:" + address, "--hex", "10 04 01 1D 49 43", "--reply", "2500"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Lines(r.out).at(0),
+              "12 5F 38 30 6D 6D 20 53 65 72 69 65 73 20 50 72 69 6E 74 65 72 00 ");
+    jobs = printer.receipts(2);
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_NE(jobs[1].find("2 commands, 22 reply bytes, no paper"), std::string::npos) << jobs[1];
+}
+
+TEST(PrinterOnTcp, AWebServerThatRefusesKeepsThePrintPortUnused) {
+    const std::string address = "127.0.111.2";
+    Printer printer({"--tcp", address, "--web-status", "404"});
+    ASSERT_TRUE(printer.ready()) << printer.stderrText();
+    EXPECT_EQ(Cli({"probe", address}).exitCode, 1);
+    const auto r = Cli({"send", "tcp:" + address, "never printed"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(printer.stop(), 0);
+    EXPECT_NE(printer.stdoutText().find("portwise-printer: 0 jobs"), std::string::npos)
+        << printer.stdoutText();
+}
+
+TEST(PrinterProgram, SaysWhatIsWrongAndNamesItsPorts) {
+    TempDir dir;
+    // Bad options: status 2, the reason and the usage on stderr.
+    auto r = RunCommand({PORTWISE_PRINTER, "--paper", "76"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("bad value '76' for --paper"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("usage: portwise-printer"), std::string::npos);
+
+    // A print port that another printer holds: status 1 and why.
+    const std::string address = "127.0.111.3";
+    Printer first({"--tcp", address, "--web-port", "0"});
+    ASSERT_TRUE(first.ready());
+    r = RunCommand({PORTWISE_PRINTER, "--tcp", address, "--web-port", "0", "--out", dir.file("o")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("cannot listen on " + address + ":9100"), std::string::npos) << r.err;
+
+    // Two printers without --link take printer0 and printer1 under $XDG_RUNTIME_DIR.
+    MakeDirs(dir.file("run"));
+    ::chmod(dir.file("run").c_str(), 0700);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", dir.file("run"));
+    Printer a({}), b({});
+    ASSERT_TRUE(a.ready() && b.ready());
+    std::set<std::string> links = {a.value("link"), b.value("link")};
+    EXPECT_EQ(links, (std::set<std::string>{dir.file("run/portwise/printer0"),
+                                            dir.file("run/portwise/printer1")}));
+    char target[256] = {};
+    ASSERT_GT(::readlink(a.value("link").c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(target, a.value("pty"));
+}
