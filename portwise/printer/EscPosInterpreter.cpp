@@ -313,17 +313,25 @@ std::size_t EscPosInterpreter::Feed(const uint8_t* data, std::size_t size, std::
             payloadLeft_ -= run;
             if (payloadLeft_ == 0)
                 FinishPayload();
-        } else {
-            const uint8_t b = data[i++];
-            if (payload_ != Payload::None)
-                PayloadByte(b);
-            else if (inCommand_)
-                CommandByte(b);
-            else
-                TextByte(b);
+            continue;
         }
-        if (y_ >= config_.maxLengthDots && current_.end == ReceiptEnd::Open)
-            current_.end = ReceiptEnd::MaxLength;
+        if (payload_ == Payload::None && !inCommand_ && leadByte_ < 0) {
+            // Plain printable ASCII, the bulk of every receipt, goes onto the line in spans.
+            std::size_t end = i;
+            while (end < size && data[end] >= 0x20 && data[end] < 0x7F)
+                ++end;
+            if (end > i) {
+                i += PlaceAscii(data + i, end - i);
+                continue;
+            }
+        }
+        const uint8_t b = data[i++];
+        if (payload_ != Payload::None)
+            PayloadByte(b);
+        else if (inCommand_)
+            CommandByte(b);
+        else
+            TextByte(b);
     }
     reply_ = nullptr;
     return i;
@@ -400,6 +408,7 @@ void EscPosInterpreter::Execute() {
     const uint8_t k = c[1];
     Receipt& r = current_;
     ++r.commands;
+    cellsDirty_ = true;
     auto skipped = [&r] { ++r.skipped; };
     auto answer = [this, &r](const std::string& bytes) {
         if (reply_)
@@ -763,45 +772,108 @@ int EscPosInterpreter::AreaWidth() const {
     return std::clamp(asked, 24, room);
 }
 
-void EscPosInterpreter::PlaceChar(char32_t code, bool wide) {
-    const bool fontB = modes_.font == 1;
-    int sx = modes_.scaleX, sy = modes_.scaleY;
-    int spacing = modes_.rightSpacing;
-    int underline = modes_.underline;
-    if (wide) {
-        if (modes_.chineseDoubleWidth)
-            sx = std::max(sx, 2);
-        if (modes_.chineseDoubleHeight)
-            sy = std::max(sy, 2);
-        spacing = modes_.chineseLeftSpacing + modes_.chineseRightSpacing;
-        underline = std::max(underline, modes_.chineseUnderline);
+void EscPosInterpreter::RefreshCells() {
+    areaWidth_ = AreaWidth();
+    for (int wide = 0; wide < 2; ++wide) {
+        const bool fontB = modes_.font == 1;
+        int sx = modes_.scaleX, sy = modes_.scaleY;
+        int spacing = modes_.rightSpacing;
+        int underline = modes_.underline;
+        if (wide) {
+            if (modes_.chineseDoubleWidth)
+                sx = std::max(sx, 2);
+            if (modes_.chineseDoubleHeight)
+                sy = std::max(sy, 2);
+            spacing = modes_.chineseLeftSpacing + modes_.chineseRightSpacing;
+            underline = std::max(underline, modes_.chineseUnderline);
+        }
+        const int glyphWidth = fontB ? (wide ? 17 : 9) : (wide ? 24 : 12);
+        Cell& cell = cells_[wide];
+        cell.width = static_cast<uint16_t>((glyphWidth + spacing) * sx);
+        cell.height = static_cast<uint16_t>((fontB ? 17 : 24) * sy);
+        cell.font = fontB ? 1 : 0;
+        cell.flags =
+            static_cast<uint8_t>((modes_.bold ? kGlyphBold : 0) |
+                                 (modes_.reverse ? kGlyphReverse : 0) | (wide ? kGlyphWide : 0));
+        cell.underline = static_cast<uint8_t>(underline);
+        cell.scaleX = static_cast<uint8_t>(sx);
+        cell.scaleY = static_cast<uint8_t>(sy);
+        cell.key =
+            static_cast<uint64_t>(cell.width) | static_cast<uint64_t>(cell.height) << 16 |
+            static_cast<uint64_t>(cell.font) << 32 | static_cast<uint64_t>(cell.flags) << 40 |
+            static_cast<uint64_t>(cell.underline) << 48 | static_cast<uint64_t>(cell.scaleX) << 52 |
+            static_cast<uint64_t>(cell.scaleY) << 56;
     }
-    const int glyphWidth = fontB ? (wide ? 17 : 9) : (wide ? 24 : 12);
-    const int cellWidth = (glyphWidth + spacing) * sx;
-    const int cellHeight = (fontB ? 17 : 24) * sy;
-    if (lineX_ + cellWidth > AreaWidth()) {
-        if (cellWidth > AreaWidth())
-            return;                    // wider than the whole print area: nothing of it can print
-        PrintLine(modes_.lineSpacing); // the line is full: it prints, the character wraps
-    }
+    cellsDirty_ = false;
+}
+
+EscPosInterpreter::PendingRun& EscPosInterpreter::RunFor(const Cell& cell) {
     if (!lineStarted_) {
         lineStarted_ = true;
         lineJustification_ = modes_.justification;
     }
-    GlyphMark m;
-    m.code = code;
-    m.x = static_cast<int16_t>(lineX_);
-    m.width = static_cast<uint16_t>(cellWidth);
-    m.height = static_cast<uint16_t>(cellHeight);
-    m.font = fontB ? 1 : 0;
-    m.flags = (modes_.bold ? kGlyphBold : 0) | (modes_.reverse ? kGlyphReverse : 0) |
-              (wide ? kGlyphWide : 0);
-    m.underline = static_cast<uint8_t>(underline);
-    m.scaleX = static_cast<uint8_t>(sx);
-    m.scaleY = static_cast<uint8_t>(sy);
-    line_.push_back(m);
-    lineX_ += cellWidth;
-    AppendUtf8(lineText_, code);
+    if (lineRuns_.empty() || lineRuns_.back().key != cell.key || lineRuns_.back().end != lineX_) {
+        PendingRun pending;
+        pending.key = cell.key;
+        pending.end = lineX_;
+        TextRun& run = pending.run;
+        run.x = static_cast<int16_t>(lineX_);
+        run.cellWidth = cell.width;
+        run.height = cell.height;
+        run.font = cell.font;
+        run.flags = cell.flags;
+        run.underline = cell.underline;
+        run.scaleX = cell.scaleX;
+        run.scaleY = cell.scaleY;
+        run.first = static_cast<uint32_t>(current_.text.size());
+        lineRuns_.push_back(pending);
+    }
+    return lineRuns_.back();
+}
+
+std::size_t EscPosInterpreter::PlaceAscii(const uint8_t* text, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        if (cellsDirty_)
+            RefreshCells();
+        const Cell& cell = cells_[0];
+        if (cell.width > areaWidth_)
+            return size; // wider than the whole print area: nothing of it can print
+        if (lineX_ + cell.width > areaWidth_) {
+            PrintLine(modes_.lineSpacing); // the line is full: it prints, the text wraps
+            if (ReceiptEnded()) {
+                // The receipt reached its length: one character starts the next one's line,
+                // as PlaceChar would have it.
+                PlaceChar(text[done], false);
+                return done + 1;
+            }
+        }
+        const std::size_t fit = static_cast<std::size_t>((areaWidth_ - lineX_) / cell.width);
+        const std::size_t n = std::min(fit, size - done);
+        PendingRun& pending = RunFor(cell);
+        current_.text.append(reinterpret_cast<const char*>(text + done), n);
+        pending.run.count += static_cast<uint32_t>(n);
+        lineX_ += static_cast<int>(n) * cell.width;
+        pending.end = lineX_;
+        done += n;
+    }
+    return done;
+}
+
+void EscPosInterpreter::PlaceChar(char32_t code, bool wide) {
+    if (cellsDirty_)
+        RefreshCells();
+    const Cell& cell = cells_[wide ? 1 : 0];
+    if (lineX_ + cell.width > areaWidth_) {
+        if (cell.width > areaWidth_)
+            return;                    // wider than the whole print area: nothing of it can print
+        PrintLine(modes_.lineSpacing); // the line is full: it prints, the character wraps
+    }
+    PendingRun& pending = RunFor(cell);
+    AppendUtf8(current_.text, code);
+    ++pending.run.count;
+    lineX_ += cell.width;
+    pending.end = lineX_;
 }
 
 void EscPosInterpreter::Tab() {
@@ -816,7 +888,7 @@ void EscPosInterpreter::Tab() {
             lineStarted_ = true;
             lineJustification_ = modes_.justification;
         }
-        lineText_.append(static_cast<std::size_t>(std::max(1, (pos - lineX_) / column)), ' ');
+        current_.text.append(static_cast<std::size_t>(std::max(1, (pos - lineX_) / column)), ' ');
         lineX_ = pos;
         return;
     }
@@ -824,8 +896,8 @@ void EscPosInterpreter::Tab() {
 
 void EscPosInterpreter::PrintLine(int feedDots) {
     int height = 0;
-    for (const auto& g : line_)
-        height = std::max<int>(height, g.height);
+    for (const auto& pending : lineRuns_)
+        height = std::max<int>(height, pending.run.height);
     if (lineStarted_) {
         int offset = AreaLeft();
         const int room = std::max(0, AreaWidth() - lineX_);
@@ -833,17 +905,22 @@ void EscPosInterpreter::PrintLine(int feedDots) {
             offset += room / 2;
         else if (lineJustification_ == 2)
             offset += room;
-        for (auto g : line_) {
-            if (g.x + offset + g.width > config_.paperDots)
-                continue; // beyond the print head: not printed
-            g.x = static_cast<int16_t>(g.x + offset);
-            g.y = y_ + height - g.height;
-            current_.glyphs.push_back(g);
+        for (const auto& pending : lineRuns_) {
+            TextRun run = pending.run;
+            run.x = static_cast<int16_t>(run.x + offset);
+            run.y = y_ + height - run.height;
+            // Cells beyond the print head are not printed.
+            const int room = config_.paperDots - run.x;
+            if (static_cast<int>(run.count * run.cellWidth) > room)
+                run.count = room > 0 ? static_cast<uint32_t>(room / run.cellWidth) : 0;
+            if (run.count > 0)
+                current_.runs.push_back(run);
         }
     }
-    current_.text.push_back(lineText_);
-    line_.clear();
-    lineText_.clear();
+    current_.text.push_back('\n');
+    ++current_.lines;
+    lineStart_ = current_.text.size();
+    lineRuns_.clear();
     lineX_ = 0;
     lineStarted_ = false;
     Advance(height > 0 ? std::max(feedDots, height) : feedDots);
@@ -852,6 +929,8 @@ void EscPosInterpreter::PrintLine(int feedDots) {
 void EscPosInterpreter::Advance(int dots) {
     y_ += std::max(0, dots);
     current_.lengthDots = y_;
+    if (y_ >= config_.maxLengthDots && current_.end == ReceiptEnd::Open)
+        current_.end = ReceiptEnd::MaxLength;
 }
 
 void EscPosInterpreter::Cut(CutKind kind, int feedDots) {
@@ -878,8 +957,9 @@ void EscPosInterpreter::Raster() {
         raster_.x = static_cast<int16_t>(x);
         raster_.y = y_;
         rasterBytesInReceipt_ += raster_.bits.size();
-        current_.text.push_back("[image " + std::to_string(width) + "x" + std::to_string(height) +
-                                "]");
+        current_.text += "[image " + std::to_string(width) + "x" + std::to_string(height) + "]\n";
+        ++current_.lines;
+        lineStart_ = current_.text.size();
         current_.rasters.push_back(std::move(raster_));
     } else {
         ++current_.skipped;
@@ -891,9 +971,10 @@ void EscPosInterpreter::Raster() {
 
 void EscPosInterpreter::Reset() {
     modes_ = PrintModes{};
+    cellsDirty_ = true;
     tabStops_ = DefaultTabStops();
-    line_.clear();
-    lineText_.clear();
+    lineRuns_.clear();
+    current_.text.resize(lineStart_); // the buffer's line is dropped
     lineX_ = 0;
     lineStarted_ = false;
 }
@@ -917,6 +998,15 @@ Receipt EscPosInterpreter::TakeReceipt(ReceiptEnd why) {
     Receipt done = std::move(current_);
     current_ = Receipt{};
     current_.widthDots = config_.paperDots;
+    // The next receipt is likely as long as this one: no growing a page at a time.
+    current_.runs.reserve(done.runs.size());
+    current_.text.reserve(done.text.size());
+    // An unfinished line (left by the length limit) moves on with its runs.
+    current_.text.assign(done.text, lineStart_, std::string::npos);
+    done.text.resize(lineStart_);
+    for (auto& pending : lineRuns_)
+        pending.run.first -= static_cast<uint32_t>(lineStart_);
+    lineStart_ = 0;
     y_ = 0;
     rasterBytesInReceipt_ = 0;
     return done;

@@ -76,7 +76,7 @@ public:
     // The paper position of the next line, in dots from the top of the receipt.
     int position() const { return y_; }
     // The line waiting in the buffer, as UTF-8.
-    const std::string& pendingText() const { return lineText_; }
+    std::string pendingText() const { return current_.text.substr(lineStart_); }
 
 private:
     enum class Payload : uint8_t { None, Skip, Raster, TabStops, UntilNul, UserChars, NvImages };
@@ -90,6 +90,9 @@ private:
     void Skip(uint64_t n);
 
     void PlaceChar(char32_t code, bool wide);
+    // Places printable ASCII; returns how much it took (less only when the receipt ended).
+    std::size_t PlaceAscii(const uint8_t* text, std::size_t size);
+    void RefreshCells();
     void Tab();
     void PrintLine(int feedDots);
     void Advance(int dots);
@@ -111,9 +114,27 @@ private:
     Receipt current_;
     int y_ = 0;
 
-    // The line in the buffer: cells with x from the area's left edge, y not yet set.
-    std::vector<GlyphMark> line_;
-    std::string lineText_;
+    // The cell a character gets in the modes now, narrow and wide; worked out again after a
+    // command, since most commands change nothing of it.
+    struct Cell {
+        uint16_t width = 0, height = 0;
+        uint8_t font = 0, flags = 0, underline = 0, scaleX = 1, scaleY = 1;
+        uint64_t key = 0; // all of the above
+    };
+    Cell cells_[2];
+    bool cellsDirty_ = true;
+    int areaWidth_ = 0;
+
+    // The line in the buffer: runs with x from the area's left edge, y not yet set; their
+    // characters are already in current_.text, from lineStart_ on.
+    struct PendingRun {
+        TextRun run;
+        uint64_t key = 0;
+        int end = 0; // where the next cell of this run would go
+    };
+    std::vector<PendingRun> lineRuns_;
+    PendingRun& RunFor(const Cell& cell); // the run the next cell joins, or a new one
+    std::size_t lineStart_ = 0;
     int lineX_ = 0; // next character's position, from the area's left edge
     bool lineStarted_ = false;
     int lineJustification_ = 0;

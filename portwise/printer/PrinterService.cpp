@@ -15,8 +15,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kReadSize = 64 * 1024;
-constexpr int kReadsPerWakeUp = 16;
 // Answers nobody reads are dropped beyond this, so the printer never stops taking bytes.
 constexpr std::size_t kMaxOutbox = 4u << 20;
 // How often the pty is checked for an exclusive mode its last host left behind, besides the
@@ -46,13 +44,15 @@ void Earliest(std::optional<Clock::time_point>& a, std::optional<Clock::time_poi
 
 } // namespace
 
-PrinterService::PrinterService(const PrinterOptions& options)
-    : options_(options), buffer_(kReadSize) {
+PrinterService::PrinterService(const PrinterOptions& options) : options_(options) {
     status_.paperEnd = options.paperEnd;
     status_.coverOpen = options.coverOpen;
 }
 
 PrinterService::~PrinterService() {
+    // The readers stop before the pty and the connection they read from close.
+    ptyChannel_.pump.reset();
+    tcpChannel_.pump.reset();
     gSignalWrite = -1;
 }
 
@@ -98,7 +98,7 @@ bool PrinterService::Start(std::string& error) {
         }
         ptyChannel_.name = "pty";
         ptyChannel_.fd = pty_->master();
-        ptyChannel_.pacer = Pacer(options_.paceBaud);
+        ptyChannel_.pump = std::make_unique<InputPump>(pty_->master(), options_.paceBaud);
         ptyChannel_.session =
             std::make_unique<PrintSession>("pty", setup, status_, folder_, *writer_, totals_);
         lines.push_back(PrinterTexts::PtyLine(pty_->slavePath()));
@@ -149,9 +149,12 @@ int PrinterService::Run() {
                 // One print connection at a time, as the printer's network port takes them;
                 // the next waits in the listen queue until this one closes.
                 connection_ = AcceptTcp(printListener_.get());
+                if (!connection_)
+                    return;
                 tcpChannel_.fd = connection_.get();
                 tcpChannel_.outbox.clear();
-                tcpChannel_.pacer = Pacer(options_.paceBaud);
+                tcpChannel_.pump =
+                    std::make_unique<InputPump>(connection_.get(), options_.paceBaud);
             });
         }
         if (connection_)
@@ -161,13 +164,9 @@ int PrinterService::Run() {
 
         auto now = Clock::now();
         std::optional<Clock::time_point> wake;
-        for (Channel* c : {&ptyChannel_, &tcpChannel_}) {
-            if (!c->session)
-                continue;
-            Earliest(wake, c->session->FlushDeadline());
-            if (c->fd >= 0)
-                Earliest(wake, c->pacer.NextByte(now));
-        }
+        for (Channel* c : {&ptyChannel_, &tcpChannel_})
+            if (c->session)
+                Earliest(wake, c->session->FlushDeadline());
         if (web_)
             Earliest(wake, web_->Expire(now));
         if (pty_)
@@ -186,52 +185,38 @@ int PrinterService::Run() {
         }
     }
 
-    for (Channel* c : {&ptyChannel_, &tcpChannel_})
+    // What the readers took in before the stop is printed too.
+    for (Channel* c : {&ptyChannel_, &tcpChannel_}) {
+        if (c->pump)
+            Drain(*c, false);
+        c->pump.reset();
         if (c->session)
             c->session->Stop();
+    }
     writer_->Finish();
     SayLine(PrinterTexts::SummaryLine(totals_));
     return 0;
 }
 
 void PrinterService::AddChannel(PollSet& polls, Channel& channel, bool isTcp) {
-    short events = 0;
-    if (!channel.pacer.NextByte(Clock::now()))
-        events |= POLLIN;
+    polls.Add(channel.pump->readyFd(), POLLIN,
+              [this, &channel, isTcp](short) { Drain(channel, isTcp); });
     if (!channel.outbox.empty())
-        events |= POLLOUT;
-    polls.Add(channel.fd, events, [this, &channel, isTcp](short revents) {
-        if (revents & POLLOUT)
-            WriteChannel(channel);
-        if (revents & (POLLIN | POLLHUP | POLLERR))
-            ReadChannel(channel, isTcp);
-    });
+        polls.Add(channel.fd, POLLOUT, [this, &channel](short) { WriteChannel(channel); });
 }
 
-void PrinterService::ReadChannel(Channel& channel, bool isTcp) {
-    for (int i = 0; i < kReadsPerWakeUp && channel.fd >= 0; ++i) {
-        const std::size_t allowance = channel.pacer.Allowance(Clock::now(), buffer_.size());
-        if (allowance == 0)
-            return;
-        const ssize_t n = ::read(channel.fd, buffer_.data(), allowance);
-        if (n > 0) {
-            const auto size = static_cast<std::size_t>(n);
-            channel.pacer.Took(size);
-            std::string reply;
-            channel.session->Take(buffer_.data(), size, options_.echo ? nullptr : &reply);
-            if (options_.echo)
-                reply.assign(reinterpret_cast<const char*>(buffer_.data()), size);
-            Queue(channel, reply);
-            if (size < allowance)
-                return; // drained for now
-            continue;
-        }
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
-            return;
-        if (isTcp) // the host closed its connection (or it broke)
-            CloseConnection();
-        return; // a pty keeps its slave open here, so it never ends this way
+void PrinterService::Drain(Channel& channel, bool isTcp) {
+    channel.pump->Take(taken_);
+    if (!taken_.empty()) {
+        std::string reply;
+        channel.session->Take(taken_.data(), taken_.size(), options_.echo ? nullptr : &reply);
+        if (options_.echo)
+            reply.assign(reinterpret_cast<const char*>(taken_.data()), taken_.size());
+        taken_.clear();
+        Queue(channel, reply);
     }
+    if (isTcp && channel.pump->Ended())
+        CloseConnection(); // the host closed its connection (or it broke)
 }
 
 void PrinterService::Queue(Channel& channel, const std::string& bytes) {
@@ -268,6 +253,7 @@ void PrinterService::WriteChannel(Channel& channel) {
 }
 
 void PrinterService::CloseConnection() {
+    tcpChannel_.pump.reset();
     tcpChannel_.session->EndInput();
     tcpChannel_.outbox.clear();
     tcpChannel_.fd = -1;

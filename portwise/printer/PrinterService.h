@@ -3,7 +3,7 @@
 // one thread with poll(2), until SIGINT or SIGTERM. SIGUSR1 and SIGUSR2 toggle the paper-end
 // and cover-open states.
 
-#include "Pacer.h"
+#include "InputPump.h"
 #include "PrintSession.h"
 #include "PrinterOptions.h"
 #include "PrinterStatus.h"
@@ -32,19 +32,19 @@ public:
     int Run();
 
 private:
-    // One input with its session and the answers waiting to go back.
+    // One input with its reader, its session and the answers waiting to go back.
     struct Channel {
         std::string name;
         int fd = -1;
+        std::unique_ptr<InputPump> pump; // destroyed before fd closes
         std::unique_ptr<PrintSession> session;
         std::string outbox;
-        Pacer pacer;
         uint64_t dropped = 0;
         bool warned = false;
     };
 
     void AddChannel(PollSet& polls, Channel& channel, bool isTcp);
-    void ReadChannel(Channel& channel, bool isTcp);
+    void Drain(Channel& channel, bool isTcp);
     void WriteChannel(Channel& channel);
     void Queue(Channel& channel, const std::string& bytes);
     void CloseConnection();
@@ -63,6 +63,6 @@ private:
     Channel tcpChannel_;
     std::unique_ptr<WebStatusServer> web_;
     UniqueFd signalRead_, signalWrite_;
-    std::vector<uint8_t> buffer_;
+    std::vector<uint8_t> taken_;
     bool stop_ = false;
 };

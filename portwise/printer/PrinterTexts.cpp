@@ -131,7 +131,7 @@ std::string JobLine(const JobReport& j) {
         line += ", drawer kick pin " + std::to_string(k.pin) + " " + std::to_string(k.onMs) + "/" +
                 std::to_string(k.offMs) + " ms";
     if (r.HasPaper()) {
-        line += ", " + Plural(r.text.size(), "line", "lines") + ", " +
+        line += ", " + Plural(r.lines, "line", "lines") + ", " +
                 std::to_string((r.lengthDots + kDotsPerMm / 2) / kDotsPerMm) + " mm, " + EndText(r);
     }
     switch (j.output) {

@@ -43,6 +43,42 @@ struct GlyphMark {
     uint8_t scaleY = 1;
 };
 
+// The next character of UTF-8 text at pos (advanced past it).
+inline char32_t NextUtf8(const std::string& text, std::size_t& pos) {
+    const auto lead = static_cast<unsigned char>(text[pos++]);
+    if (lead < 0x80)
+        return lead;
+    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+    char32_t c = lead & (0x3F >> extra);
+    for (int i = 0; i < extra && pos < text.size(); ++i)
+        c = (c << 6) | (static_cast<unsigned char>(text[pos++]) & 0x3F);
+    return c;
+}
+
+// Character cells of one style side by side on one line: count cells whose characters stand in
+// the receipt's text from byte `first` on, cell i at x + i * cellWidth. A receipt keeps its
+// text once, as UTF-8, and a few of these a line.
+struct TextRun {
+    int32_t y = 0;
+    int16_t x = 0;
+    uint16_t cellWidth = 0;
+    uint16_t height = 0;
+    uint8_t font = 0;
+    uint8_t flags = 0;
+    uint8_t underline = 0;
+    uint8_t scaleX = 1;
+    uint8_t scaleY = 1;
+    uint32_t first = 0;
+    uint32_t count = 0;
+
+    GlyphMark Cell(char32_t code, uint32_t i) const {
+        return {code,      y,         static_cast<int16_t>(x + i * cellWidth),
+                cellWidth, height,    font,
+                flags,     underline, scaleX,
+                scaleY};
+    }
+};
+
 // A raster image: rows of widthBytes bytes, most significant bit leftmost, 1 = black; each dot
 // drawn scaleX x scaleY. Dots beyond the print area are cut off by the renderer.
 struct RasterMark {
@@ -63,10 +99,12 @@ struct DrawerKick {
 
 struct Receipt {
     int widthDots = 576;
-    int lengthDots = 0; // paper used, top to the last feed
-    std::vector<GlyphMark> glyphs;
+    int lengthDots = 0;        // paper used, top to the last feed
+    std::vector<TextRun> runs; // line by line, top to bottom
     std::vector<RasterMark> rasters;
-    std::vector<std::string> text; // the printed lines as UTF-8, raster images as "[image WxH]"
+    // The printed lines as UTF-8, each ended by a line feed; a raster image as "[image WxH]".
+    std::string text;
+    uint32_t lines = 0;
     CutKind cut = CutKind::None;
     ReceiptEnd end = ReceiptEnd::Open;
     std::vector<DrawerKick> kicks;
@@ -77,4 +115,20 @@ struct Receipt {
 
     // Whether paper came out: something was printed or fed, or the paper was cut.
     bool HasPaper() const { return lengthDots > 0 || cut != CutKind::None; }
+    // Every character cell, in order.
+    std::vector<GlyphMark> Glyphs() const {
+        std::vector<GlyphMark> cells;
+        for (const auto& run : runs) {
+            std::size_t pos = run.first;
+            for (uint32_t i = 0; i < run.count; ++i)
+                cells.push_back(run.Cell(NextUtf8(text, pos), i));
+        }
+        return cells;
+    }
+    std::vector<std::string> TextLines() const {
+        std::vector<std::string> split;
+        for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+            split.push_back(text.substr(at, nl - at));
+        return split;
+    }
 };

@@ -86,6 +86,20 @@ const QImage& ReceiptRenderer::Glyph(char32_t code, int font, bool wide, bool bo
     return cache_.emplace(key, std::move(img)).first->second;
 }
 
+void ReceiptRenderer::PaintCell(QPainter& p, const GlyphMark& g) {
+    const bool reverse = g.flags & kGlyphReverse;
+    if (reverse)
+        p.fillRect(g.x, g.y, g.width, g.height, Qt::black);
+    if (g.code != U' ') {
+        const QImage& img =
+            Glyph(g.code, g.font, g.flags & kGlyphWide, g.flags & kGlyphBold, reverse);
+        p.drawImage(QRect(g.x, g.y, img.width() * g.scaleX, img.height() * g.scaleY), img);
+    }
+    if (g.underline > 0)
+        p.fillRect(g.x, g.y + g.height - g.underline, g.width, g.underline,
+                   reverse ? Qt::white : Qt::black);
+}
+
 QImage ReceiptRenderer::Render(const Receipt& receipt) {
     const int width = std::max(receipt.widthDots, 8);
     const int height = std::max(receipt.lengthDots, 8);
@@ -98,11 +112,13 @@ QImage ReceiptRenderer::Render(const Receipt& receipt) {
     for (const auto& r : receipt.rasters)
         rasters.push_back(RasterImage(r));
 
-    // Painted in bands so that a long receipt needs little memory; glyphs come line by line,
-    // so the first one a band needs is never far behind the last one the band before needed.
-    QImage band(width, kBandHeight, QImage::Format_RGB32);
+    // Painted in bands so that a long receipt needs little memory; text comes line by line,
+    // so the first run a band needs is never far behind the last one the band before needed.
+    if (band_.width() != width)
+        band_ = QImage(width, kBandHeight, QImage::Format_RGB32);
+    QImage& band = band_;
     std::size_t first = 0;
-    const auto& glyphs = receipt.glyphs;
+    const auto& runs = receipt.runs;
     for (int top = 0; top < height; top += kBandHeight) {
         const int rows = std::min(kBandHeight, height - top);
         band.fill(Qt::white);
@@ -115,26 +131,17 @@ QImage ReceiptRenderer::Render(const Receipt& receipt) {
                 if (r.y < top + rows && r.y + h > top)
                     p.drawImage(QRect(r.x, r.y, r.widthBytes * 8 * r.scaleX, h), rasters[i]);
             }
-            while (first < glyphs.size() && glyphs[first].y + kTallestGlyph <= top)
+            while (first < runs.size() && runs[first].y + kTallestGlyph <= top)
                 ++first;
-            for (std::size_t i = first; i < glyphs.size(); ++i) {
-                const GlyphMark& g = glyphs[i];
-                if (g.y - kTallestGlyph >= top + rows)
+            for (std::size_t i = first; i < runs.size(); ++i) {
+                const TextRun& run = runs[i];
+                if (run.y - kTallestGlyph >= top + rows)
                     break;
-                if (g.y >= top + rows || g.y + g.height <= top)
+                if (run.y >= top + rows || run.y + run.height <= top)
                     continue;
-                const bool reverse = g.flags & kGlyphReverse;
-                const bool wide = g.flags & kGlyphWide;
-                if (reverse)
-                    p.fillRect(g.x, g.y, g.width, g.height, Qt::black);
-                if (g.code != U' ') {
-                    const QImage& img = Glyph(g.code, g.font, wide, g.flags & kGlyphBold, reverse);
-                    p.drawImage(QRect(g.x, g.y, img.width() * g.scaleX, img.height() * g.scaleY),
-                                img);
-                }
-                if (g.underline > 0)
-                    p.fillRect(g.x, g.y + g.height - g.underline, g.width, g.underline,
-                               reverse ? Qt::white : Qt::black);
+                std::size_t pos = run.first;
+                for (uint32_t cell = 0; cell < run.count; ++cell)
+                    PaintCell(p, run.Cell(NextUtf8(receipt.text, pos), cell));
             }
         }
         for (int row = 0; row < rows; ++row) {

@@ -11,6 +11,8 @@
 #include <QFont>
 #include <QImage>
 
+class QPainter;
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -29,8 +31,10 @@ public:
     static bool SavePng(const QImage& image, const std::string& path, std::string& error);
 
 private:
+    void PaintCell(QPainter& p, const GlyphMark& cell);
     const QImage& Glyph(char32_t code, int font, bool wide, bool bold, bool white);
 
     QFont fonts_[2];
+    QImage band_; // painted on, a band at a time
     std::unordered_map<uint64_t, QImage> cache_;
 };

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <pthread.h>
+#include <sched.h>
 
 namespace {
 
@@ -22,9 +23,7 @@ bool WriteText(const std::string& path, const std::string& text) {
 } // namespace
 
 std::string ReceiptText(const Receipt& r) {
-    std::string text;
-    for (const auto& line : r.text)
-        text += line + "\n";
+    std::string text = r.text;
     if (r.cut != CutKind::None)
         text += r.cut == CutKind::Partial ? "[partial cut]\n" : "[full cut]\n";
     for (const auto& k : r.kicks)
@@ -38,7 +37,12 @@ ReceiptWriter::ReceiptWriter(bool render) : render_(render) {
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &old);
-    thread_ = std::thread([this] { Run(); });
+    thread_ = std::thread([this] {
+        // Drawing waits for spare time: taking bytes from the host always comes first.
+        sched_param idle{};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+        Run();
+    });
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
@@ -52,7 +56,7 @@ void ReceiptWriter::Submit(FinishedJob job) {
         // Far behind: this receipt is written without its picture, and its layout is not kept.
         if (render_ && queue_.size() >= kMaxWaiting) {
             job.behind = true;
-            job.receipt.glyphs = {};
+            job.receipt.runs = {};
             job.receipt.rasters = {};
         }
         queue_.push_back(std::move(job));

@@ -24,6 +24,7 @@ struct Outcome {
     int position = 0;
     std::string pending;
     Receipt receipt; // taken after the bytes (ended by silence unless they ended it)
+    std::vector<GlyphMark> cells;
 };
 
 Outcome Print(const std::string& bytes, PrinterStatus status = {}, InterpreterConfig config = {}) {
@@ -36,6 +37,7 @@ Outcome Print(const std::string& bytes, PrinterStatus status = {}, InterpreterCo
     o.position = p.position();
     o.pending = p.pendingText();
     o.receipt = p.TakeReceipt(ReceiptEnd::Silence);
+    o.cells = o.receipt.Glyphs();
     return o;
 }
 
@@ -90,8 +92,8 @@ TEST(EscPosInterpreter, CommandsLeaveTheirStateAndAnswers) {
         {"LF prints the line and feeds one line", "abc\n", ok, "",
          [](const Outcome& o) {
              EXPECT_EQ(o.position, 30);
-             ASSERT_EQ(o.receipt.text.size(), 1u);
-             EXPECT_EQ(o.receipt.text[0], "abc");
+             ASSERT_EQ(o.receipt.lines, 1u);
+             EXPECT_EQ(o.receipt.TextLines()[0], "abc");
          }},
         {"CR alone does not feed", "ab\r\rc", ok, "",
          [](const Outcome& o) {
@@ -145,31 +147,33 @@ TEST(EscPosInterpreter, CommandsLeaveTheirStateAndAnswers) {
          [](const Outcome& o) {
              EXPECT_EQ(o.receipt.cut, CutKind::Full);
              EXPECT_EQ(o.receipt.lengthDots, 30);
-             EXPECT_EQ(o.receipt.text, std::vector<std::string>{"ab"});
+             EXPECT_EQ(o.receipt.TextLines(), std::vector<std::string>{"ab"});
          }},
         {"an unknown ESC command is counted and the text after it prints", ESC + "~x\n", ok, "",
          [](const Outcome& o) {
              EXPECT_EQ(o.receipt.unknown, 1u);
-             EXPECT_EQ(o.receipt.text, std::vector<std::string>{"x"});
+             EXPECT_EQ(o.receipt.TextLines(), std::vector<std::string>{"x"});
          }},
         {"a barcode (GS k, NUL-ended) is skipped by its length",
          GS + "k\x04" + "12345" + Bytes({0}) + "after\n", ok, "",
          [](const Outcome& o) {
              EXPECT_EQ(o.receipt.skipped, 1u);
-             EXPECT_EQ(o.receipt.text, std::vector<std::string>{"after"});
+             EXPECT_EQ(o.receipt.TextLines(), std::vector<std::string>{"after"});
          }},
         {"GS ( k (a QR code) is skipped by its pL pH length",
          GS + "(k" + Bytes({0x05, 0x00}) + "1P0AB" + "after\n", ok, "",
          [](const Outcome& o) {
              EXPECT_EQ(o.receipt.skipped, 1u);
-             EXPECT_EQ(o.receipt.text, std::vector<std::string>{"after"});
+             EXPECT_EQ(o.receipt.TextLines(), std::vector<std::string>{"after"});
          }},
         {"ESC * 33 (24-dot bit image) skips three bytes a column",
          ESC + "*" + Bytes({33, 2, 0}) + "\n\n\n\n\n\n" + "after\n", ok, "",
-         [](const Outcome& o) { EXPECT_EQ(o.receipt.text, std::vector<std::string>{"after"}); }},
+         [](const Outcome& o) {
+             EXPECT_EQ(o.receipt.TextLines(), std::vector<std::string>{"after"});
+         }},
         {"DLE followed by no command byte is plain data", DLE + "Z\n", ok, "",
          [](const Outcome& o) {
-             EXPECT_EQ(o.receipt.text, std::vector<std::string>{"Z"});
+             EXPECT_EQ(o.receipt.TextLines(), std::vector<std::string>{"Z"});
              EXPECT_EQ(o.receipt.unknown, 0u);
          }},
         {"GS v 0 prints a raster image dot for dot", GS + "v0" + Bytes({0, 1, 0, 2, 0, 0x81, 0x7E}),
@@ -207,48 +211,48 @@ TEST(EscPosInterpreter, LaysLinesOutOnThePaper) {
         InterpreterConfig config;
         config.paperDots = paper;
         const Outcome o = Print(ESC + "a" + Bytes({just}) + "abcd\n", {}, config);
-        ASSERT_EQ(o.receipt.glyphs.size(), 4u);
-        EXPECT_EQ(o.receipt.glyphs[0].x, x) << "justification " << just << ", paper " << paper;
+        ASSERT_EQ(o.cells.size(), 4u);
+        EXPECT_EQ(o.cells[0].x, x) << "justification " << just << ", paper " << paper;
     }
 
     // A line longer than the paper wraps: 48 Font A characters fit on 80 mm paper.
     const Outcome wrapped = Print(std::string(50, 'x') + "\n");
-    ASSERT_EQ(wrapped.receipt.text.size(), 2u);
-    EXPECT_EQ(wrapped.receipt.text[0].size(), 48u);
-    EXPECT_EQ(wrapped.receipt.glyphs[48].x, 0);
-    EXPECT_EQ(wrapped.receipt.glyphs[48].y, 30);
+    ASSERT_EQ(wrapped.receipt.lines, 2u);
+    EXPECT_EQ(wrapped.receipt.TextLines()[0].size(), 48u);
+    EXPECT_EQ(wrapped.cells[48].x, 0);
+    EXPECT_EQ(wrapped.cells[48].y, 30);
 
     // Mixed heights in one line stand on one baseline.
     const Outcome mixed = Print("a" + GS + "!\x11" + "B\n");
-    ASSERT_EQ(mixed.receipt.glyphs.size(), 2u);
-    EXPECT_EQ(mixed.receipt.glyphs[0].y, 24);
-    EXPECT_EQ(mixed.receipt.glyphs[1].y, 0);
-    EXPECT_EQ(mixed.receipt.glyphs[1].width, 24);
+    ASSERT_EQ(mixed.cells.size(), 2u);
+    EXPECT_EQ(mixed.cells[0].y, 24);
+    EXPECT_EQ(mixed.cells[1].y, 0);
+    EXPECT_EQ(mixed.cells[1].width, 24);
 
     // HT goes to the next tab stop (every 8 columns); ESC $ to an absolute position.
     const Outcome tabs = Print("a\tb" + ESC + "$" + Bytes({200, 0}) + "c\n");
-    ASSERT_EQ(tabs.receipt.glyphs.size(), 3u);
-    EXPECT_EQ(tabs.receipt.glyphs[1].x, 96);
-    EXPECT_EQ(tabs.receipt.glyphs[2].x, 200);
-    EXPECT_EQ(tabs.receipt.text[0], "a       bc");
+    ASSERT_EQ(tabs.cells.size(), 3u);
+    EXPECT_EQ(tabs.cells[1].x, 96);
+    EXPECT_EQ(tabs.cells[2].x, 200);
+    EXPECT_EQ(tabs.receipt.TextLines()[0], "a       bc");
 }
 
 TEST(EscPosInterpreter, PrintsGbkBetweenTheChineseModeBrackets) {
     // 中文 in GBK, as Portwise sends it with Chinese Mode ticked.
     const Outcome o = Print(FS + "&" + Bytes({0xD6, 0xD0, 0xCE, 0xC4}) + FS + ".\n");
-    EXPECT_EQ(o.receipt.text, std::vector<std::string>{"中文"});
-    ASSERT_EQ(o.receipt.glyphs.size(), 2u);
-    EXPECT_EQ(o.receipt.glyphs[0].code, U'中');
-    EXPECT_TRUE(o.receipt.glyphs[0].flags & kGlyphWide);
-    EXPECT_EQ(o.receipt.glyphs[1].x, 24);
+    EXPECT_EQ(o.receipt.TextLines(), std::vector<std::string>{"中文"});
+    ASSERT_EQ(o.cells.size(), 2u);
+    EXPECT_EQ(o.cells[0].code, U'中');
+    EXPECT_TRUE(o.cells[0].flags & kGlyphWide);
+    EXPECT_EQ(o.cells[1].x, 24);
 
     // Outside Chinese mode the same bytes are four characters of the code page (PC437).
     const Outcome latin = Print(Bytes({0xD6, 0xD0}) + "\n");
-    EXPECT_EQ(latin.receipt.text, std::vector<std::string>{"╓╨"});
+    EXPECT_EQ(latin.receipt.TextLines(), std::vector<std::string>{"╓╨"});
 
     // A lead byte without its second half prints '?', and the byte after it counts as usual.
     const Outcome broken = Print(FS + "&" + Bytes({0xD6}) + "\nok\n");
-    EXPECT_EQ(broken.receipt.text, (std::vector<std::string>{"?", "ok"}));
+    EXPECT_EQ(broken.receipt.TextLines(), (std::vector<std::string>{"?", "ok"}));
 }
 
 TEST(EscPosInterpreter, StopsAtTheCutAndAtTheLengthLimit) {
@@ -260,7 +264,7 @@ TEST(EscPosInterpreter, StopsAtTheCutAndAtTheLengthLimit) {
     EXPECT_TRUE(p.ReceiptEnded());
     EXPECT_EQ(p.TakeReceipt(ReceiptEnd::Silence).end, ReceiptEnd::Cut);
     EXPECT_EQ(p.Feed(stream.substr(used), reply), 2u);
-    EXPECT_EQ(p.TakeReceipt(ReceiptEnd::StreamEnd).text, std::vector<std::string>{"B"});
+    EXPECT_EQ(p.TakeReceipt(ReceiptEnd::StreamEnd).TextLines(), std::vector<std::string>{"B"});
 
     // Length limit 100 dots: the fourth line feed passes it; the half line waits for the next.
     InterpreterConfig config;
@@ -271,9 +275,9 @@ TEST(EscPosInterpreter, StopsAtTheCutAndAtTheLengthLimit) {
     EXPECT_EQ(first, 8u);
     Receipt r = q.TakeReceipt(ReceiptEnd::Silence);
     EXPECT_EQ(r.end, ReceiptEnd::MaxLength);
-    EXPECT_EQ(r.text.size(), 4u);
+    EXPECT_EQ(r.lines, 4u);
     q.Feed(lines.substr(first), reply);
-    EXPECT_EQ(q.TakeReceipt(ReceiptEnd::Silence).text, std::vector<std::string>{"5"});
+    EXPECT_EQ(q.TakeReceipt(ReceiptEnd::Silence).TextLines(), std::vector<std::string>{"5"});
 }
 
 TEST(EscPosInterpreter, TheStreamMayBeCutAnywhere) {
@@ -302,11 +306,12 @@ TEST(EscPosInterpreter, TheStreamMayBeCutAnywhere) {
     EXPECT_EQ(wholeReply, byteReply);
     EXPECT_EQ(whole.text, byByte.text);
     EXPECT_EQ(whole.lengthDots, byByte.lengthDots);
-    ASSERT_EQ(whole.glyphs.size(), byByte.glyphs.size());
-    for (std::size_t i = 0; i < whole.glyphs.size(); ++i) {
-        EXPECT_EQ(whole.glyphs[i].code, byByte.glyphs[i].code);
-        EXPECT_EQ(whole.glyphs[i].x, byByte.glyphs[i].x);
-        EXPECT_EQ(whole.glyphs[i].y, byByte.glyphs[i].y);
+    const auto wholeCells = whole.Glyphs(), byteCells = byByte.Glyphs();
+    ASSERT_EQ(wholeCells.size(), byteCells.size());
+    for (std::size_t i = 0; i < wholeCells.size(); ++i) {
+        EXPECT_EQ(wholeCells[i].code, byteCells[i].code);
+        EXPECT_EQ(wholeCells[i].x, byteCells[i].x);
+        EXPECT_EQ(wholeCells[i].y, byteCells[i].y);
     }
     ASSERT_EQ(whole.rasters.size(), 1u);
     ASSERT_EQ(byByte.rasters.size(), 1u);

@@ -53,7 +53,7 @@ TEST(PrinterFuzz, RandomStreamsStayOnThePaper) {
             const Receipt r = p.TakeReceipt(ReceiptEnd::StreamEnd);
             // The limit, plus at most one feed (255 lines of 255 dots) or one magnified image.
             ASSERT_LE(r.lengthDots, config.maxLengthDots + 255 * 255);
-            for (const auto& g : r.glyphs) {
+            for (const auto& g : r.Glyphs()) {
                 ASSERT_GE(g.x, 0);
                 ASSERT_LE(g.x + g.width, 576);
                 ASSERT_GE(g.y, 0);

@@ -37,15 +37,16 @@ TEST(ReceiptRenderer, PutsEveryDotWhereTheLayoutSays) {
     raster.scaleX = raster.scaleY = 2;
     raster.bits = {0xA0}; // dots 0 and 2
     r.rasters.push_back(raster);
-    GlyphMark space; // a reversed, underlined blank: a black cell with a white underline
-    space.code = U' ';
+    TextRun space; // a reversed, underlined blank: a black cell with a white underline
     space.x = 30;
     space.y = 10;
-    space.width = 12;
+    space.cellWidth = 12;
     space.height = 24;
     space.flags = kGlyphReverse;
     space.underline = 2;
-    r.glyphs.push_back(space);
+    space.count = 1;
+    r.text = " \n";
+    r.runs.push_back(space);
 
     ReceiptRenderer renderer;
     const QImage img = renderer.Render(r);

@@ -1,0 +1,44 @@
+#pragma once
+// Reads one input of the printer (its pty, or a print connection) on a thread of its own, as
+// fast as the host sends or at a serial line's pace, into a buffer the printer's thread takes
+// from. So the line never waits while the printer interprets; only a full buffer (the
+// printer far behind) holds the host back, as a real printer's full buffer does.
+//
+// The thread is stopped and joined by the destructor: destroy the pump before closing its fd.
+
+#include "Pacer.h"
+#include "UniqueFd.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class InputPump {
+public:
+    InputPump(int fd, long paceBaud);
+    ~InputPump();
+    InputPump(const InputPump&) = delete;
+    InputPump& operator=(const InputPump&) = delete;
+
+    // Readable while bytes wait or the input has ended.
+    int readyFd() const { return ready_.fd(); }
+    // Moves what has arrived to the end of out. Printer thread only.
+    void Take(std::vector<uint8_t>& out);
+    // The host closed the input (a connection's end) and everything before was taken.
+    bool Ended();
+
+private:
+    void Run();
+
+    const int fd_;
+    Pacer pacer_;
+    EventFd ready_, stop_;
+    std::mutex mutex_;
+    std::condition_variable space_;
+    std::vector<uint8_t> buffer_;
+    bool ended_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
