@@ -219,7 +219,7 @@ double PrinterIntake(const std::string& dir, const std::string& stream, std::siz
 // reading the pty cost nothing.
 void InterpreterAlone(const std::string& stream, std::size_t total) {
     InterpreterConfig config;
-    EscPosInterpreter p(config, IdentityForPaper(80), PrinterStatus{});
+    EscPosInterpreter p(config, IdentityForPaper(80), kReadyPrinter);
     std::string reply;
     std::size_t receipts = 0;
     const auto t0 = Clock::now();
@@ -291,7 +291,7 @@ void RenderMetre() {
     Receipt receipt;
     for (int round = 0; round < 5; ++round) {
         const auto t0 = Clock::now();
-        EscPosInterpreter p(config, IdentityForPaper(80), PrinterStatus{});
+        EscPosInterpreter p(config, IdentityForPaper(80), kReadyPrinter);
         std::string reply;
         p.Feed(bytes, reply);
         receipt = p.TakeReceipt(ReceiptEnd::Cut);
@@ -325,7 +325,7 @@ void RandomRun(std::size_t total, unsigned seed) {
     static const char kPrefixes[] = {0x1B, 0x1D, 0x1C, 0x10, 0x0A, 0x09};
     std::uniform_int_distribution<int> byte(0, 255), tail(0, 6), pick(0, 9);
     InterpreterConfig config;
-    EscPosInterpreter p(config, IdentityForPaper(80), PrinterStatus{});
+    EscPosInterpreter p(config, IdentityForPaper(80), kReadyPrinter);
     ReceiptRenderer renderer;
     std::string chunk, reply;
     std::size_t fed = 0, chunks = 0, receipts = 0, painted = 0, replies = 0;

@@ -48,6 +48,8 @@ public:
     // status is read whenever a query arrives; it must outlive the interpreter.
     EscPosInterpreter(const InterpreterConfig& config, const PrinterIdentity& identity,
                       const PrinterStatus& status);
+    EscPosInterpreter(const InterpreterConfig&, const PrinterIdentity&,
+                      const PrinterStatus&&) = delete; // a temporary status would dangle
     ~EscPosInterpreter();
     EscPosInterpreter(const EscPosInterpreter&) = delete;
     EscPosInterpreter& operator=(const EscPosInterpreter&) = delete;

@@ -12,6 +12,9 @@ struct PrinterStatus {
     bool Offline() const { return paperEnd || coverOpen; }
 };
 
+// Paper in, cover closed.
+inline const PrinterStatus kReadyPrinter{};
+
 struct PrinterIdentity {
     uint8_t modelId = 0x50;   // GS I 1
     uint8_t typeId = 0x03;    // GS I 2: double-byte characters, autocutter

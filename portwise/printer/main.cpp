@@ -10,6 +10,15 @@
 
 #include <cstdio>
 
+namespace {
+// Qt only draws here; its notes (a missing XDG_RUNTIME_DIR and the like) mean nothing to the
+// printer's user. Real failures still show.
+void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        SayError(text.toStdString());
+}
+} // namespace
+
 int main(int argc, char** argv) {
     const PrinterOptionsResult parsed =
         ParsePrinterOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -25,6 +34,7 @@ int main(int argc, char** argv) {
 
     // Fonts need a GUI application; the printer never shows a window.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(QtMessages);
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     ReceiptRenderer::PrepareFonts();

@@ -256,7 +256,7 @@ TEST(EscPosInterpreter, PrintsGbkBetweenTheChineseModeBrackets) {
 }
 
 TEST(EscPosInterpreter, StopsAtTheCutAndAtTheLengthLimit) {
-    EscPosInterpreter p({}, IdentityForPaper(80), PrinterStatus{});
+    EscPosInterpreter p({}, IdentityForPaper(80), kReadyPrinter);
     std::string reply;
     const std::string stream = "A\n" + GS + "V" + Bytes({0}) + "B\n";
     const std::size_t used = p.Feed(stream, reply);
@@ -269,7 +269,7 @@ TEST(EscPosInterpreter, StopsAtTheCutAndAtTheLengthLimit) {
     // Length limit 100 dots: the fourth line feed passes it; the half line waits for the next.
     InterpreterConfig config;
     config.maxLengthDots = 100;
-    EscPosInterpreter q(config, IdentityForPaper(80), PrinterStatus{});
+    EscPosInterpreter q(config, IdentityForPaper(80), kReadyPrinter);
     const std::string lines = "1\n2\n3\n4\n5\n";
     const std::size_t first = q.Feed(lines, reply);
     EXPECT_EQ(first, 8u);
@@ -291,7 +291,7 @@ TEST(EscPosInterpreter, TheStreamMayBeCutAnywhere) {
                                sample.substr(0, middle) + GS + "I\x43" + sample.substr(middle);
 
     auto take = [&](std::size_t step, std::string& reply) {
-        EscPosInterpreter p({}, IdentityForPaper(80), PrinterStatus{});
+        EscPosInterpreter p({}, IdentityForPaper(80), kReadyPrinter);
         std::size_t done = 0;
         while (done < stream.size() && !p.ReceiptEnded()) {
             const std::size_t n = std::min(step, stream.size() - done);

@@ -41,7 +41,7 @@ TEST(PrinterFuzz, RandomStreamsStayOnThePaper) {
                 c = static_cast<char>(rng());
             return s;
         }();
-        EscPosInterpreter p(config, IdentityForPaper(80), PrinterStatus{});
+        EscPosInterpreter p(config, IdentityForPaper(80), kReadyPrinter);
         std::string reply;
         std::uniform_int_distribution<std::size_t> chunk(1, 700);
         std::size_t done = 0;

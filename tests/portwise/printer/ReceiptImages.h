@@ -26,7 +26,7 @@ inline double DifferingDots(const QImage& a, const QImage& b) {
 
 // The receipt the bytes print on an 80 mm printer (the stream ends it if no cut does).
 inline Receipt Interpret(const std::string& bytes) {
-    EscPosInterpreter p({}, IdentityForPaper(80), PrinterStatus{});
+    EscPosInterpreter p({}, IdentityForPaper(80), kReadyPrinter);
     std::string reply;
     p.Feed(bytes, reply);
     return p.TakeReceipt(ReceiptEnd::StreamEnd);
