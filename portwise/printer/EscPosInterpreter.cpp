@@ -3,6 +3,9 @@
 #include "AnsiCodec.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -23,168 +26,66 @@ constexpr int kMaxTabStops = 32;
 constexpr int kMaxBarcodeData = 255;
 constexpr std::size_t kMaxGbkCache = 1u << 15;
 
+// The length (prefix included) of a fixed-length command, looked up by its code byte in
+// (length, codes) pairs; kUnknown when no pair has it.
+int FixedLength(uint8_t code, std::initializer_list<std::pair<int, std::string_view>> table) {
+    for (const auto& [length, codes] : table)
+        if (code != 0 && codes.find(static_cast<char>(code)) != std::string_view::npos)
+            return length;
+    return kUnknown;
+}
+
 // Length of the fixed part of the command in c[0..n) (n >= 2): kNeedMore while the next byte
-// decides it, kUnknown for a command this printer does not know.
+// decides it, kUnknown for a command this printer does not know. What follows the fixed part
+// (image data, barcode text, tab stops...) is Execute's business.
 int HeaderLength(const uint8_t* c, std::size_t n) {
     const uint8_t k = c[1];
     const int third = n >= 3 ? c[2] : -1;
     switch (c[0]) {
     case kESC:
-        switch (k) {
-        case '@':
-        case '2':
-        case '<':
-        case 'L':
-        case 'S':
-        case 'i':
-        case 'm':
-        case 'v':
-        case 0x0C:
-        case 'D':
-            return 2;
-        case ' ':
-        case '!':
-        case '%':
-        case '-':
-        case '3':
-        case '=':
-        case '?':
-        case 'E':
-        case 'G':
-        case 'J':
-        case 'M':
-        case 'R':
-        case 'T':
-        case 'U':
-        case 'V':
-        case 'a':
-        case 'd':
-        case 'e':
-        case 'r':
-        case 't':
-        case 'u':
-        case '{':
-            return 3;
-        case '$':
-        case '\\':
-        case 'c':
-        case 'f':
-            return 4;
-        case '*':
-        case '&':
-        case 'p':
-        case '(':
-            return 5;
-        case 'W':
-            return 10;
-        default:
-            return kUnknown;
-        }
+        return FixedLength(k, {{2, "@2<LSimvD\x0c"},
+                               {3, " !%-3=?EGJMRTUVadertu{"},
+                               {4, "$\\cf"},
+                               {5, "*&p("},
+                               {10, "W"}});
     case kGS:
+        if (std::string_view("VkvQ8Cg").find(static_cast<char>(k)) != std::string_view::npos &&
+            third < 0)
+            return kNeedMore;
         switch (k) {
-        case ':':
-        case 'c':
-            return 2;
-        case '!':
-        case '/':
-        case 'B':
-        case 'E':
-        case 'H':
-        case 'I':
-        case 'T':
-        case 'a':
-        case 'b':
-        case 'f':
-        case 'h':
-        case 'j':
-        case 'r':
-        case 'w':
-            return 3;
-        case '$':
-        case 'L':
-        case 'P':
-        case 'W':
-        case '\\':
-        case '*':
-            return 4;
-        case '^':
-        case 'z':
-        case '(':
-            return 5;
-        case 'V':
-            if (third < 0)
-                return kNeedMore;
-            return (third == 65 || third == 66 || third == 97 || third == 98 || third == 103 ||
-                    third == 104)
+        case 'V': // GS V m, or GS V m n for the cuts that feed first
+            return third == 65 || third == 66 || third == 97 || third == 98 || third == 103 ||
+                           third == 104
                        ? 4
                        : 3;
-        case 'k':
-            if (third < 0)
-                return kNeedMore;
+        case 'k': // GS k m d... NUL, or GS k m n d1...dn
             return third >= 65 ? 4 : 3;
-        case 'v':
-            if (third < 0)
-                return kNeedMore;
+        case 'v': // GS v 0 m xL xH yL yH
+        case 'Q': // GS Q 0 m xL xH yL yH
             return third == '0' ? 8 : kUnknown;
-        case 'Q':
-            if (third < 0)
-                return kNeedMore;
-            return third == '0' ? 8 : kUnknown;
-        case '8':
-            if (third < 0)
-                return kNeedMore;
+        case '8': // GS 8 L p1 p2 p3 p4
             return third == 'L' ? 7 : kUnknown;
         case 'C':
-            if (third < 0)
-                return kNeedMore;
             return third == '0' || third == '2' ? 5 : third == '1' ? 9 : kUnknown;
         case 'g':
-            if (third < 0)
-                return kNeedMore;
             return third == '0' || third == '2' ? 6 : kUnknown;
         default:
-            return kUnknown;
+            return FixedLength(k, {{2, ":c"}, {3, "!/BEHITabfhjrw"}, {4, "$LPW\\*"}, {5, "^z("}});
         }
     case kFS:
-        switch (k) {
-        case '&':
-        case '.':
-            return 2;
-        case '!':
-        case '-':
-        case 'C':
-        case 'W':
-        case 'q':
-            return 3;
-        case 'S':
-        case '?':
-        case 'p':
-        case '2':
-            return 4;
-        case '(':
-            return 5;
-        case 'g':
-            if (third < 0)
-                return kNeedMore;
-            return third == '1' || third == '2' ? 10 : kUnknown;
-        default:
-            return kUnknown;
-        }
+        if (k == 'g') // FS g 1 / FS g 2 m a1 a2 a3 a4 nL nH
+            return third < 0 ? kNeedMore : third == '1' || third == '2' ? 10 : kUnknown;
+        return FixedLength(k, {{2, "&."}, {3, "!-CWq"}, {4, "S?p2"}, {5, "("}});
     case kDLE:
-        switch (k) {
-        case kEOT:
-            if (third < 0)
-                return kNeedMore;
-            return third == 7 || third == 8 ? 4 : 3;
-        case kENQ:
+        if (k == kENQ)
             return 3;
-        case kDC4:
-            if (third < 0)
-                return kNeedMore;
-            return third == 1 || third == 2 ? 5 : third == 7 ? 4 : third == 8 ? 10 : 3;
-        default:
+        if (k != kEOT && k != kDC4)
             return kUnknown;
-        }
+        if (third < 0)
+            return kNeedMore;
+        if (k == kEOT) // DLE EOT n, with a fourth byte for n 7 and 8
+            return third == 7 || third == 8 ? 4 : 3;
+        return third == 1 || third == 2 ? 5 : third == 7 ? 4 : third == 8 ? 10 : 3;
     default:
         return kUnknown;
     }
@@ -404,305 +305,322 @@ void EscPosInterpreter::Skip(uint64_t n) {
 }
 
 void EscPosInterpreter::Execute() {
-    const uint8_t* c = cmd_.data();
-    const uint8_t k = c[1];
-    Receipt& r = current_;
-    ++r.commands;
-    cellsDirty_ = true;
-    auto skipped = [&r] { ++r.skipped; };
-    auto answer = [this, &r](const std::string& bytes) {
-        if (reply_)
-            reply_->append(bytes);
-        r.replyBytes += bytes.size();
-    };
+    ++current_.commands;
+    cellsDirty_ = true; // most commands change nothing of the cells, some do
+    switch (cmd_[0]) {
+    case kESC:
+        ExecuteEsc(cmd_.data());
+        return;
+    case kGS:
+        ExecuteGs(cmd_.data());
+        return;
+    case kFS:
+        ExecuteFs(cmd_.data());
+        return;
+    default:
+        ExecuteDle(cmd_.data());
+        return;
+    }
+}
 
-    if (c[0] == kESC) {
-        switch (k) {
-        case '@':
-            Reset();
-            return;
-        case '!':
-            modes_.font = c[2] & 0x01;
-            modes_.bold = (c[2] & 0x08) != 0;
-            modes_.scaleY = (c[2] & 0x10) ? 2 : 1;
-            modes_.scaleX = (c[2] & 0x20) ? 2 : 1;
-            modes_.underline = (c[2] & 0x80) ? 1 : 0;
-            return;
-        case '-':
-            if (SmallChoice(c[2]) >= 0)
-                modes_.underline = SmallChoice(c[2]);
-            return;
-        case 'E':
-        case 'G':
-            modes_.bold = (c[2] & 0x01) != 0;
-            return;
-        case 'M':
-            if (SmallChoice(c[2]) >= 0)
-                modes_.font = SmallChoice(c[2]) == 0 ? 0 : 1;
-            return;
-        case ' ':
-            modes_.rightSpacing = c[2];
-            return;
-        case '2':
-            modes_.lineSpacing = kDefaultLineSpacing;
-            return;
-        case '3':
-            modes_.lineSpacing = c[2];
-            return;
-        case 'a':
-            if (SmallChoice(c[2]) >= 0)
-                modes_.justification = SmallChoice(c[2]);
-            return;
-        case 'd':
-            PrintLine(c[2] * modes_.lineSpacing);
-            return;
-        case 'J':
-            PrintLine(c[2]);
-            return;
-        case '$': {
-            const int pos = Word(c + 2);
-            if (pos <= AreaWidth()) {
-                lineX_ = pos;
-                lineStarted_ = true;
-            }
-            return;
+void EscPosInterpreter::Answer(const std::string& bytes) {
+    if (reply_)
+        reply_->append(bytes);
+    current_.replyBytes += bytes.size();
+}
+
+void EscPosInterpreter::ExecuteEsc(const uint8_t* c) {
+    const uint8_t k = c[1];
+    switch (k) {
+    case '@':
+        Reset();
+        return;
+    case '!':
+        modes_.font = c[2] & 0x01;
+        modes_.bold = (c[2] & 0x08) != 0;
+        modes_.scaleY = (c[2] & 0x10) ? 2 : 1;
+        modes_.scaleX = (c[2] & 0x20) ? 2 : 1;
+        modes_.underline = (c[2] & 0x80) ? 1 : 0;
+        return;
+    case '-':
+        if (SmallChoice(c[2]) >= 0)
+            modes_.underline = SmallChoice(c[2]);
+        return;
+    case 'E':
+    case 'G':
+        modes_.bold = (c[2] & 0x01) != 0;
+        return;
+    case 'M':
+        if (SmallChoice(c[2]) >= 0)
+            modes_.font = SmallChoice(c[2]) == 0 ? 0 : 1;
+        return;
+    case ' ':
+        modes_.rightSpacing = c[2];
+        return;
+    case '2':
+        modes_.lineSpacing = kDefaultLineSpacing;
+        return;
+    case '3':
+        modes_.lineSpacing = c[2];
+        return;
+    case 'a':
+        if (SmallChoice(c[2]) >= 0)
+            modes_.justification = SmallChoice(c[2]);
+        return;
+    case 'd':
+        PrintLine(c[2] * modes_.lineSpacing);
+        return;
+    case 'J':
+        PrintLine(c[2]);
+        return;
+    case '$': {
+        const int pos = Word(c + 2);
+        if (pos <= AreaWidth()) {
+            lineX_ = pos;
+            lineStarted_ = true;
         }
-        case '\\': {
-            const int pos = lineX_ + static_cast<int16_t>(Word(c + 2));
-            if (pos >= 0 && pos <= AreaWidth()) {
-                lineX_ = pos;
-                lineStarted_ = true;
-            }
-            return;
+        return;
+    }
+    case '\\': {
+        const int pos = lineX_ + static_cast<int16_t>(Word(c + 2));
+        if (pos >= 0 && pos <= AreaWidth()) {
+            lineX_ = pos;
+            lineStarted_ = true;
         }
-        case 'p':
-            r.kicks.push_back({(c[2] & 0x01) ? 5 : 2, c[3] * 2, c[4] * 2});
-            return;
-        case 't':
-            modes_.codeTable = c[2];
-            return;
-        case 'R':
-            return; // international character set: this printer has one
-        case 'i':
+        return;
+    }
+    case 'p':
+        current_.kicks.push_back({(c[2] & 0x01) ? 5 : 2, c[3] * 2, c[4] * 2});
+        return;
+    case 't':
+        modes_.codeTable = c[2];
+        return;
+    case 'R':
+        return; // international character set: this printer has one
+    case 'i':
+        Cut(CutKind::Full, 0);
+        return;
+    case 'm':
+        Cut(CutKind::Partial, 0);
+        return;
+    case 'v': {
+        uint8_t s = 0;
+        TransmitStatus(1, status_, s);
+        Answer(std::string(1, static_cast<char>(s)));
+        return;
+    }
+    case 'u':
+        Answer(std::string(1, '\0')); // drawer connector: no sensor
+        return;
+    case 'D':
+        tabStops_.clear();
+        payload_ = Payload::TabStops;
+        payloadLeft_ = kMaxTabStops;
+        return;
+    case '*': {
+        const int columns = Word(c + 3);
+        ++current_.skipped;
+        Skip(static_cast<uint64_t>(columns) * ((c[2] == 32 || c[2] == 33) ? 3 : 1));
+        return;
+    }
+    case '&':
+        ++current_.skipped;
+        if (c[3] <= c[4] && c[4] - c[3] < 95) {
+            payload_ = Payload::UserChars;
+            userCharsLeft_ = c[4] - c[3] + 1;
+            userCharHeight_ = c[2];
+            payloadLeft_ = 0;
+        }
+        return;
+    case '(':
+        ++current_.skipped;
+        Skip(Word(c + 3));
+        return;
+    default:
+        ++current_.skipped;
+        return;
+    }
+}
+
+void EscPosInterpreter::ExecuteGs(const uint8_t* c) {
+    const uint8_t k = c[1];
+    switch (k) {
+    case '!':
+        modes_.scaleX = ((c[2] >> 4) & 0x07) + 1;
+        modes_.scaleY = (c[2] & 0x07) + 1;
+        return;
+    case 'B':
+        modes_.reverse = (c[2] & 0x01) != 0;
+        return;
+    case 'L': // margins move only at the start of a line
+        if (!lineStarted_)
+            modes_.leftMargin = Word(c + 2);
+        return;
+    case 'W':
+        if (!lineStarted_)
+            modes_.areaWidth = Word(c + 2);
+        return;
+    case 'V':
+        switch (c[2]) {
+        case 0:
+        case 48:
             Cut(CutKind::Full, 0);
             return;
-        case 'm':
+        case 1:
+        case 49:
             Cut(CutKind::Partial, 0);
             return;
-        case 'v': {
-            uint8_t s = 0;
-            TransmitStatus(1, status_, s);
-            answer(std::string(1, static_cast<char>(s)));
+        case 65:
+        case 97:
+        case 103:
+            Cut(CutKind::Full, kCutterFeed + c[3]);
             return;
-        }
-        case 'u':
-            answer(std::string(1, '\0')); // drawer connector: no sensor
-            return;
-        case 'D':
-            tabStops_.clear();
-            payload_ = Payload::TabStops;
-            payloadLeft_ = kMaxTabStops;
-            return;
-        case '*': {
-            const int columns = Word(c + 3);
-            skipped();
-            Skip(static_cast<uint64_t>(columns) * ((c[2] == 32 || c[2] == 33) ? 3 : 1));
-            return;
-        }
-        case '&':
-            skipped();
-            if (c[3] <= c[4] && c[4] - c[3] < 95) {
-                payload_ = Payload::UserChars;
-                userCharsLeft_ = c[4] - c[3] + 1;
-                userCharHeight_ = c[2];
-                payloadLeft_ = 0;
-            }
-            return;
-        case '(':
-            skipped();
-            Skip(Word(c + 3));
+        case 66:
+        case 98:
+        case 104:
+            Cut(CutKind::Partial, kCutterFeed + c[3]);
             return;
         default:
-            skipped();
+            --current_.commands;
+            ++current_.unknown;
             return;
         }
+    case 'r': {
+        uint8_t s = 0;
+        if (TransmitStatus(c[2], status_, s))
+            Answer(std::string(1, static_cast<char>(s)));
+        return;
     }
-
-    if (c[0] == kGS) {
-        switch (k) {
-        case '!':
-            modes_.scaleX = ((c[2] >> 4) & 0x07) + 1;
-            modes_.scaleY = (c[2] & 0x07) + 1;
-            return;
-        case 'B':
-            modes_.reverse = (c[2] & 0x01) != 0;
-            return;
-        case 'L': // margins move only at the start of a line
-            if (!lineStarted_)
-                modes_.leftMargin = Word(c + 2);
-            return;
-        case 'W':
-            if (!lineStarted_)
-                modes_.areaWidth = Word(c + 2);
-            return;
-        case 'V':
-            switch (c[2]) {
-            case 0:
-            case 48:
-                Cut(CutKind::Full, 0);
-                return;
-            case 1:
-            case 49:
-                Cut(CutKind::Partial, 0);
-                return;
-            case 65:
-            case 97:
-            case 103:
-                Cut(CutKind::Full, kCutterFeed + c[3]);
-                return;
-            case 66:
-            case 98:
-            case 104:
-                Cut(CutKind::Partial, kCutterFeed + c[3]);
-                return;
-            default:
-                --r.commands;
-                ++r.unknown;
-                return;
-            }
-        case 'r': {
-            uint8_t s = 0;
-            if (TransmitStatus(c[2], status_, s))
-                answer(std::string(1, static_cast<char>(s)));
-            return;
-        }
-        case 'I':
-            answer(IdentityReply(c[2], identity_));
-            return;
-        case 'v': {
-            const uint32_t widthBytes = Word(c + 4), height = Word(c + 6);
-            const uint64_t size = static_cast<uint64_t>(widthBytes) * height;
-            rasterMode_ = c[3] >= '0' ? c[3] - '0' : c[3];
-            keepRaster_ = widthBytes > 0 && height > 0 && widthBytes <= kMaxRasterWidthBytes &&
-                          height <= kMaxRasterHeight &&
-                          rasterBytesInReceipt_ + size <= kMaxRasterBytesPerReceipt;
-            raster_ = RasterMark{};
-            raster_.widthBytes = static_cast<uint16_t>(widthBytes);
-            raster_.height = static_cast<uint16_t>(std::min<uint32_t>(height, 0xFFFF));
-            raster_.scaleX = (rasterMode_ & 0x01) ? 2 : 1;
-            raster_.scaleY = (rasterMode_ & 0x02) ? 2 : 1;
-            if (keepRaster_)
-                raster_.bits.reserve(size);
-            payload_ = Payload::Raster;
-            payloadLeft_ = size;
-            if (size == 0)
-                FinishPayload();
-            return;
-        }
-        case '*':
-            skipped();
-            Skip(static_cast<uint64_t>(c[2]) * c[3] * 8);
-            return;
-        case '(':
-            skipped();
-            Skip(Word(c + 3));
-            return;
-        case '8':
-            skipped();
-            Skip(static_cast<uint64_t>(c[3]) | (static_cast<uint64_t>(c[4]) << 8) |
-                 (static_cast<uint64_t>(c[5]) << 16) | (static_cast<uint64_t>(c[6]) << 24));
-            return;
-        case 'Q':
-            skipped();
-            Skip(static_cast<uint64_t>(Word(c + 4)) * Word(c + 6));
-            return;
-        case 'k':
-            skipped();
-            if (c[2] >= 65) {
-                Skip(c[3]);
-            } else {
-                payload_ = Payload::UntilNul;
-                payloadLeft_ = kMaxBarcodeData;
-            }
-            return;
-        default:
-            skipped();
-            return;
-        }
+    case 'I':
+        Answer(IdentityReply(c[2], identity_));
+        return;
+    case 'v': {
+        const uint32_t widthBytes = Word(c + 4), height = Word(c + 6);
+        const uint64_t size = static_cast<uint64_t>(widthBytes) * height;
+        rasterMode_ = c[3] >= '0' ? c[3] - '0' : c[3];
+        keepRaster_ = widthBytes > 0 && height > 0 && widthBytes <= kMaxRasterWidthBytes &&
+                      height <= kMaxRasterHeight &&
+                      rasterBytesInReceipt_ + size <= kMaxRasterBytesPerReceipt;
+        raster_ = RasterMark{};
+        raster_.widthBytes = static_cast<uint16_t>(widthBytes);
+        raster_.height = static_cast<uint16_t>(std::min<uint32_t>(height, 0xFFFF));
+        raster_.scaleX = (rasterMode_ & 0x01) ? 2 : 1;
+        raster_.scaleY = (rasterMode_ & 0x02) ? 2 : 1;
+        if (keepRaster_)
+            raster_.bits.reserve(size);
+        payload_ = Payload::Raster;
+        payloadLeft_ = size;
+        if (size == 0)
+            FinishPayload();
+        return;
     }
-
-    if (c[0] == kFS) {
-        switch (k) {
-        case '&':
-            modes_.chinese = true;
-            return;
-        case '.':
-            modes_.chinese = false;
-            return;
-        case '!':
-            modes_.chineseDoubleWidth = (c[2] & 0x04) != 0;
-            modes_.chineseDoubleHeight = (c[2] & 0x08) != 0;
-            modes_.chineseUnderline = (c[2] & 0x80) ? 1 : 0;
-            return;
-        case '-':
-            if (SmallChoice(c[2]) >= 0)
-                modes_.chineseUnderline = SmallChoice(c[2]);
-            return;
-        case 'S':
-            modes_.chineseLeftSpacing = c[2];
-            modes_.chineseRightSpacing = c[3];
-            return;
-        case 'W':
-            modes_.chineseDoubleWidth = modes_.chineseDoubleHeight = (c[2] & 0x01) != 0;
-            return;
-        case '2':
-            skipped();
-            Skip(72);
-            return;
-        case 'q':
-            skipped();
-            if (c[2] > 0) {
-                payload_ = Payload::NvImages;
-                nvImagesLeft_ = c[2];
-                nvHeaderLen_ = 0;
-                payloadLeft_ = 0;
-            }
-            return;
-        case '(':
-            skipped();
-            Skip(Word(c + 3));
-            return;
-        case 'g':
-            skipped();
-            if (c[2] == '1')
-                Skip(Word(c + 8));
-            return;
-        default:
-            skipped();
-            return;
+    case '*':
+        ++current_.skipped;
+        Skip(static_cast<uint64_t>(c[2]) * c[3] * 8);
+        return;
+    case '(':
+        ++current_.skipped;
+        Skip(Word(c + 3));
+        return;
+    case '8':
+        ++current_.skipped;
+        Skip(static_cast<uint64_t>(c[3]) | (static_cast<uint64_t>(c[4]) << 8) |
+             (static_cast<uint64_t>(c[5]) << 16) | (static_cast<uint64_t>(c[6]) << 24));
+        return;
+    case 'Q':
+        ++current_.skipped;
+        Skip(static_cast<uint64_t>(Word(c + 4)) * Word(c + 6));
+        return;
+    case 'k':
+        ++current_.skipped;
+        if (c[2] >= 65) {
+            Skip(c[3]);
+        } else {
+            payload_ = Payload::UntilNul;
+            payloadLeft_ = kMaxBarcodeData;
         }
+        return;
+    default:
+        ++current_.skipped;
+        return;
     }
+}
 
-    // DLE: the real-time commands.
+void EscPosInterpreter::ExecuteFs(const uint8_t* c) {
+    const uint8_t k = c[1];
+    switch (k) {
+    case '&':
+        modes_.chinese = true;
+        return;
+    case '.':
+        modes_.chinese = false;
+        return;
+    case '!':
+        modes_.chineseDoubleWidth = (c[2] & 0x04) != 0;
+        modes_.chineseDoubleHeight = (c[2] & 0x08) != 0;
+        modes_.chineseUnderline = (c[2] & 0x80) ? 1 : 0;
+        return;
+    case '-':
+        if (SmallChoice(c[2]) >= 0)
+            modes_.chineseUnderline = SmallChoice(c[2]);
+        return;
+    case 'S':
+        modes_.chineseLeftSpacing = c[2];
+        modes_.chineseRightSpacing = c[3];
+        return;
+    case 'W':
+        modes_.chineseDoubleWidth = modes_.chineseDoubleHeight = (c[2] & 0x01) != 0;
+        return;
+    case '2':
+        ++current_.skipped;
+        Skip(72);
+        return;
+    case 'q':
+        ++current_.skipped;
+        if (c[2] > 0) {
+            payload_ = Payload::NvImages;
+            nvImagesLeft_ = c[2];
+            nvHeaderLen_ = 0;
+            payloadLeft_ = 0;
+        }
+        return;
+    case '(':
+        ++current_.skipped;
+        Skip(Word(c + 3));
+        return;
+    case 'g':
+        ++current_.skipped;
+        if (c[2] == '1')
+            Skip(Word(c + 8));
+        return;
+    default:
+        ++current_.skipped;
+        return;
+    }
+}
+
+// The real-time commands.
+void EscPosInterpreter::ExecuteDle(const uint8_t* c) {
+    const uint8_t k = c[1];
     switch (k) {
     case kEOT: {
         uint8_t s = 0;
         if (RealTimeStatus(c[2], status_, s))
-            answer(std::string(1, static_cast<char>(s)));
+            Answer(std::string(1, static_cast<char>(s)));
         else
-            skipped();
+            ++current_.skipped;
         return;
     }
     case kDC4:
         if (c[2] == 1) {
             const int ms = std::clamp<int>(c[4], 1, 8) * 100;
-            r.kicks.push_back({c[3] == 1 ? 5 : 2, ms, ms});
+            current_.kicks.push_back({c[3] == 1 ? 5 : 2, ms, ms});
         } else {
-            skipped();
+            ++current_.skipped;
         }
         return;
     default:
-        skipped(); // DLE ENQ: nothing to recover from
+        ++current_.skipped; // DLE ENQ: nothing to recover from
         return;
     }
 }

@@ -88,6 +88,11 @@ private:
     void CommandByte(uint8_t b);
     void PayloadByte(uint8_t b);
     void Execute();
+    void ExecuteEsc(const uint8_t* c);
+    void ExecuteGs(const uint8_t* c);
+    void ExecuteFs(const uint8_t* c);
+    void ExecuteDle(const uint8_t* c);
+    void Answer(const std::string& bytes);
     void FinishPayload();
     void Skip(uint64_t n);
 
