@@ -25,6 +25,7 @@
 #include <functional>
 #include <poll.h>
 #include <random>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -134,6 +135,28 @@ void Row(const char* what, std::size_t bytes, double s, const char* note) {
     std::printf("%-44s %9.1f MB/s  %8.3f s  %s\n", what, bytes / s / 1e6, s, note);
 }
 
+// CPU seconds a process has used so far (user and system, all its threads).
+double CpuSeconds(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    const auto paren = all.rfind(')');
+    if (paren == std::string::npos)
+        return 0;
+    std::istringstream fields(all.substr(paren + 2));
+    std::string f;
+    double ticks = 0;
+    for (int i = 3; fields >> f && i <= 15; ++i)
+        if (i == 14 || i == 15) // utime, stime
+            ticks += std::stod(f);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// One contender's run: bytes a second (0 when it failed) and CPU milliseconds a megabyte.
+struct IntakeRun {
+    double rate = 0;
+    double cpuMsPerMb = 0;
+};
+
 // Bytes a process has read so far (rchar of /proc/PID/io).
 long long BytesRead(int pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/io");
@@ -147,17 +170,18 @@ long long BytesRead(int pid) {
 
 // socat reading a pty it made, to /dev/null: the limit of the pty itself. socat keeps its pty
 // when the writer closes it, so it is done when it has read every byte.
-double SocatIntake(const std::string& dir, const std::string& stream, std::size_t total) {
+IntakeRun SocatIntake(const std::string& dir, const std::string& stream, std::size_t total) {
     const std::string link = dir + "/socat-pty";
     const int pid = Spawn({"socat", "-u", "PTY,raw,echo=0,link=" + link, "/dev/null"});
     struct stat st {};
     if (!WaitFor([&] { return stat(link.c_str(), &st) == 0; }, 10)) {
         std::printf("socat: no pty\n");
         End(pid);
-        return 0;
+        return {};
     }
     const int fd = OpenRaw(link);
     const long long before = BytesRead(pid);
+    const double cpu0 = CpuSeconds(pid);
     const auto t0 = Clock::now();
     bool ok = WriteAll(fd, stream, total);
     const auto end = Clock::now() + std::chrono::seconds(60);
@@ -167,14 +191,15 @@ double SocatIntake(const std::string& dir, const std::string& stream, std::size_
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     const double s = Seconds(t0, Clock::now());
+    const double cpu = CpuSeconds(pid) - cpu0;
     close(fd);
     End(pid);
-    return ok ? total / s : 0;
+    return {ok ? total / s : 0, cpu * 1000 / (total / 1e6)};
 }
 
 // The printer taking the same stream; done when it answers a status query sent after it.
-double PrinterIntake(const std::string& dir, const std::string& stream, std::size_t total,
-                     bool render) {
+IntakeRun PrinterIntake(const std::string& dir, const std::string& stream, std::size_t total,
+                        bool render) {
     static int run = 0;
     const std::string tag = std::to_string(++run);
     const std::string link = dir + "/printer-pty" + tag, log = dir + "/printer" + tag + ".log";
@@ -199,20 +224,22 @@ double PrinterIntake(const std::string& dir, const std::string& stream, std::siz
             30)) {
         std::printf("portwise-printer did not start\n");
         End(pid);
-        return 0;
+        return {};
     }
     const int fd = OpenRaw(link);
     tcflush(fd, TCIOFLUSH);
+    const double cpu0 = CpuSeconds(pid);
     const auto t0 = Clock::now();
     bool ok = WriteAll(fd, stream, total) && WriteAll(fd, "\x10\x04\x01", 3);
     pollfd p{fd, POLLIN, 0};
     unsigned char answer = 0;
     ok = ok && poll(&p, 1, 120000) == 1 && read(fd, &answer, 1) == 1 && answer == 0x12;
     const double s = Seconds(t0, Clock::now());
+    const double cpu = CpuSeconds(pid) - cpu0;
     close(fd);
     End(pid); // pictures still waiting are drawn before it ends
     std::filesystem::remove_all(dir + (render ? "/out-render" : "/out-plain"));
-    return ok ? total / s : 0;
+    return {ok ? total / s : 0, cpu * 1000 / (total / 1e6)};
 }
 
 // The interpreter alone on the same stream, in this process: what the printer could take if
@@ -243,29 +270,46 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The machine is shared: the contenders take turns, round after round, and the medians count.
+// The machine is shared with other work: the contenders take turns, round after round. Each
+// gets its median and its best round (the one least disturbed); the CPU time a megabyte costs
+// each is the figure load disturbs least.
 void Intake(const std::string& dir, std::size_t total, int rounds) {
     const std::string stream = ReceiptStream();
-    std::printf("intake: %zu MB of receipt text through a pty, unpaced; median of %d rounds\n",
+    std::printf("intake: %zu MB of receipt text through a pty, unpaced; %d rounds\n",
                 total / 1000000, rounds);
     InterpreterAlone(stream, total);
-    std::vector<double> socat, printer, plain;
+    std::vector<IntakeRun> socat, printer, plain;
     for (int round = 0; round < rounds; ++round) {
         socat.push_back(SocatIntake(dir, stream, total));
         printer.push_back(PrinterIntake(dir, stream, total, true));
         plain.push_back(PrinterIntake(dir, stream, total, false));
     }
-    auto row = [&](const char* who, const std::vector<double>& rates, const char* note) {
-        const double m = Median(rates);
-        const bool ok = std::count(rates.begin(), rates.end(), 0.0) == 0;
-        Row(who, total, m > 0 ? total / m : 0, ok ? note : "INCOMPLETE");
+    struct Figures {
+        double median, best, cpu;
+        bool ok;
     };
-    row("socat pty -> /dev/null (the limit)", socat, "all bytes");
-    row("portwise-printer (interpreting, rendering)", printer, "all bytes, then the status answer");
-    row("portwise-printer --no-render", plain, "all bytes, then the status answer");
-    if (Median(socat) > 0)
-        std::printf("printer / socat: %.2f (must be at least 0.50)\n\n",
-                    Median(printer) / Median(socat));
+    auto figures = [](const std::vector<IntakeRun>& runs) {
+        std::vector<double> rates, cpu;
+        for (const auto& r : runs) {
+            rates.push_back(r.rate);
+            cpu.push_back(r.cpuMsPerMb);
+        }
+        const bool ok = std::count(rates.begin(), rates.end(), 0.0) == 0;
+        return Figures{Median(rates), *std::max_element(rates.begin(), rates.end()), Median(cpu),
+                       ok};
+    };
+    std::printf("%-44s %12s %12s %14s\n", "", "median", "best", "CPU a MB");
+    auto row = [](const char* who, const Figures& f, const char* note) {
+        std::printf("%-44s %7.1f MB/s %7.1f MB/s %9.1f ms  %s\n", who, f.median / 1e6, f.best / 1e6,
+                    f.cpu, f.ok ? note : "INCOMPLETE");
+    };
+    const Figures s = figures(socat), p = figures(printer), n = figures(plain);
+    row("socat pty -> /dev/null (the limit)", s, "");
+    row("portwise-printer (interpreting, rendering)", p, "then its status answer");
+    row("portwise-printer --no-render", n, "then its status answer");
+    if (s.best > 0)
+        std::printf("printer / socat: best %.2f, median %.2f (must be at least 0.50)\n\n",
+                    p.best / s.best, p.median / s.median);
 }
 
 void RenderMetre() {
@@ -392,7 +436,7 @@ int main(int argc, char** argv) {
 
     char tmpl[] = "/tmp/printer-bench-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
-    Intake(dir, intakeMb * 1000 * 1000, 5);
+    Intake(dir, intakeMb * 1000 * 1000, 7);
     RenderMetre();
     RandomRun(randomMb * 1000 * 1000, seed);
     std::filesystem::remove_all(dir);

@@ -9,6 +9,11 @@
 
 namespace {
 constexpr std::size_t kChunk = 64 * 1024;
+// Bytes are handed over when this much has gathered, or when the line pauses this long: the
+// printer's thread then wakes a few hundred times a second in a flood, not for every few
+// kilobytes, and an answer waits a millisecond at the most.
+constexpr std::size_t kBatch = 256 * 1024;
+constexpr int kPauseMs = 1;
 // What may wait for the printer's thread before the host is held back.
 constexpr std::size_t kMaxBuffered = 16u << 20;
 } // namespace
@@ -36,10 +41,8 @@ void InputPump::Take(std::vector<uint8_t>& out) {
     ready_.Reset();
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (out.empty())
-            out.swap(buffer_);
-        else
-            out.insert(out.end(), buffer_.begin(), buffer_.end());
+        // Copied, not swapped: both buffers keep their memory, so no page is touched fresh.
+        out.insert(out.end(), buffer_.begin(), buffer_.end());
         buffer_.clear();
         if (ended_)
             ready_.Signal(); // stays readable: the end is still to be seen
@@ -54,48 +57,77 @@ bool InputPump::Ended() {
 
 void InputPump::Run() {
     std::vector<uint8_t> chunk(kChunk);
+    bool unannounced = false; // bytes in the buffer the printer's thread was not told about
+    auto announce = [&] {
+        ready_.Signal();
+        unannounced = false;
+    };
     for (;;) {
+        std::size_t buffered = 0;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             space_.wait(lock, [this] { return stopping_ || buffer_.size() < kMaxBuffered; });
             if (stopping_)
                 return;
+            buffered = buffer_.size();
         }
+        if (unannounced && buffered == 0)
+            unannounced = false; // taken already, on an earlier signal
         const auto now = std::chrono::steady_clock::now();
-        int timeout = -1;
-        std::size_t allowance = pacer_.Allowance(now, chunk.size());
+        int timeout = unannounced ? kPauseMs : -1;
+        const std::size_t allowance = pacer_.Allowance(now, chunk.size());
         if (allowance == 0) {
             const auto next = pacer_.NextByte(now);
-            timeout = next ? static_cast<int>(
-                                 std::chrono::ceil<std::chrono::milliseconds>(*next - now).count())
-                           : 0;
+            const int wait =
+                next ? static_cast<int>(
+                           std::chrono::ceil<std::chrono::milliseconds>(*next - now).count())
+                     : 0;
+            timeout = timeout < 0 ? wait : std::min(timeout, wait);
         }
         pollfd fds[2] = {{stop_.fd(), POLLIN, 0},
                          {fd_, static_cast<short>(allowance ? POLLIN : 0), 0}};
-        if (::poll(fds, 2, timeout) < 0 && errno != EINTR)
+        const int ready = ::poll(fds, 2, timeout);
+        if (ready < 0 && errno != EINTR)
             return;
         if (fds[0].revents)
             return; // stopping
-        if (allowance == 0 || fds[1].revents == 0)
-            continue;
-        const ssize_t n = ::read(fd_, chunk.data(), allowance);
-        if (n > 0) {
-            pacer_.Took(static_cast<std::size_t>(n));
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                buffer_.insert(buffer_.end(), chunk.data(), chunk.data() + n);
-            }
-            ready_.Signal();
+        if (ready == 0 && unannounced) {
+            announce(); // the line paused
             continue;
         }
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        if (allowance == 0 || fds[1].revents == 0)
             continue;
+        // Read on until the line is drained for now (or the chunk is full).
+        std::size_t got = 0;
+        ssize_t n = 0;
+        int error = 0;
+        while (got < allowance) {
+            n = ::read(fd_, chunk.data() + got, allowance - got);
+            if (n <= 0) {
+                error = n < 0 ? errno : 0;
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        if (got > 0) {
+            pacer_.Took(got);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                buffer_.insert(buffer_.end(), chunk.data(), chunk.data() + got);
+                buffered = buffer_.size();
+            }
+            unannounced = true;
+            if (buffered >= kBatch)
+                announce();
+        }
+        if (n > 0 || error == EAGAIN || error == EINTR || (n < 0 && got > 0))
+            continue; // a failing read fails again next time, after these bytes
         // The host closed the connection (or it broke).
         {
             std::lock_guard<std::mutex> lock(mutex_);
             ended_ = true;
         }
-        ready_.Signal();
+        announce();
         return;
     }
 }

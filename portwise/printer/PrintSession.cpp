@@ -11,6 +11,7 @@ PrintSession::PrintSession(std::string source, const Setup& setup, const Printer
 
 void PrintSession::Take(const uint8_t* data, std::size_t size, std::string* reply) {
     lastByte_ = Clock::now();
+    writer_.NoteInput();
     std::string discarded;
     std::string& answers = reply ? *reply : discarded;
     while (size > 0) {

@@ -3,8 +3,11 @@
 #include "OutputLines.h"
 #include "ReceiptRenderer.h"
 
+#include "UniqueFd.h"
+
+#include <cerrno>
 #include <csignal>
-#include <fstream>
+#include <fcntl.h>
 #include <optional>
 #include <pthread.h>
 #include <sched.h>
@@ -13,11 +16,28 @@ namespace {
 
 // Receipts that may wait for their picture; beyond that a flood would only pile up memory.
 constexpr std::size_t kMaxWaiting = 64;
+// A line this long without a byte counts as quiet; a picture waits for that at the most this.
+constexpr auto kQuiet = std::chrono::milliseconds(50);
+constexpr auto kLongestWait = std::chrono::seconds(2);
+
+int64_t Nanoseconds(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
 
 bool WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out);
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!fd)
+        return false;
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd.get(), text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 } // namespace
@@ -37,12 +57,7 @@ ReceiptWriter::ReceiptWriter(bool render) : render_(render) {
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &old);
-    thread_ = std::thread([this] {
-        // Drawing waits for spare time: taking bytes from the host always comes first.
-        sched_param idle{};
-        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
-        Run();
-    });
+    thread_ = std::thread([this] { Run(); });
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
@@ -53,15 +68,20 @@ ReceiptWriter::~ReceiptWriter() {
 void ReceiptWriter::Submit(FinishedJob job) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        // Far behind: this receipt is written without its picture, and its layout is not kept.
-        if (render_ && queue_.size() >= kMaxWaiting) {
-            job.behind = true;
-            job.receipt.runs = {};
-            job.receipt.rasters = {};
+        if (render_ && job.receipt.HasPaper()) {
+            // Far behind: this receipt is written without its picture.
+            if (waitingPictures_ >= kMaxWaiting)
+                job.behind = true;
+            else
+                ++waitingPictures_;
         }
         queue_.push_back(std::move(job));
     }
     cv_.notify_one();
+}
+
+void ReceiptWriter::NoteInput() {
+    lastInput_.store(Nanoseconds(std::chrono::steady_clock::now()), std::memory_order_relaxed);
 }
 
 void ReceiptWriter::Finish() {
@@ -74,23 +94,91 @@ void ReceiptWriter::Finish() {
         thread_.join();
 }
 
+// Jobs are reported in order. A picture is drawn once the line is quiet (or the receipt has
+// waited long enough): drawing never competes with a host that is sending. Jobs behind it
+// have their text written at once and keep no more than their report meanwhile, so a flood
+// does not pile up memory.
 void ReceiptWriter::Run() {
     std::optional<ReceiptRenderer> renderer; // made on this thread, when first needed
+    std::deque<FinishedJob> pending;         // in order; only the front may wait
     for (;;) {
-        FinishedJob job;
+        std::deque<FinishedJob> incoming;
+        bool stopping = false;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            cv_.wait(lock, [this] { return done_ || !queue_.empty(); });
+            auto due = [&] { return !pending.empty() && PictureDue(pending.front()); };
+            while (!done_ && queue_.empty() && !due()) {
+                if (pending.empty())
+                    cv_.wait(lock);
+                else
+                    cv_.wait_until(lock, NextDue(pending.front()));
+            }
+            incoming.swap(queue_);
+            stopping = done_;
+        }
+        for (auto& job : incoming) {
+            if (job.receipt.HasPaper() && !WriteText(job.stem + ".txt", ReceiptText(job.receipt)))
+                job.problem +=
+                    (job.problem.empty() ? "" : "; ") + ("cannot write " + job.stem + ".txt");
+            if (!NeedsPicture(job)) { // its report is all that is left to give: free the rest
+                std::string().swap(job.receipt.text);
+                std::vector<TextRun>().swap(job.receipt.runs);
+                std::vector<RasterMark>().swap(job.receipt.rasters);
+            }
+            pending.push_back(std::move(job));
+        }
+        while (!pending.empty()) {
+            FinishedJob& job = pending.front();
+            if (NeedsPicture(job)) {
+                if (!stopping && !PictureDue(job))
+                    break;
+                Draw(job, renderer);
+                std::lock_guard<std::mutex> lock(mutex_);
+                --waitingPictures_;
+            } else {
+                Report(job, {});
+            }
+            pending.pop_front();
+        }
+        if (stopping && pending.empty()) {
+            std::lock_guard<std::mutex> lock(mutex_);
             if (queue_.empty())
                 return;
-            job = std::move(queue_.front());
-            queue_.pop_front();
         }
-        Handle(job, renderer);
     }
 }
 
-void ReceiptWriter::Handle(FinishedJob& job, std::optional<ReceiptRenderer>& renderer) {
+bool ReceiptWriter::NeedsPicture(const FinishedJob& job) const {
+    return render_ && job.receipt.HasPaper() && !job.behind;
+}
+
+std::chrono::steady_clock::time_point ReceiptWriter::NextDue(const FinishedJob& job) const {
+    const auto quietAt = std::chrono::steady_clock::time_point(
+                             std::chrono::nanoseconds(lastInput_.load(std::memory_order_relaxed))) +
+                         kQuiet;
+    return std::min(job.finished + kLongestWait, quietAt);
+}
+
+bool ReceiptWriter::PictureDue(const FinishedJob& job) const {
+    return std::chrono::steady_clock::now() >= NextDue(job);
+}
+
+void ReceiptWriter::Draw(FinishedJob& job, std::optional<ReceiptRenderer>& renderer) {
+    // Drawing takes spare time only: taking bytes from the host always comes first.
+    sched_param param{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
+    if (!renderer)
+        renderer.emplace();
+    const std::string png = job.stem + ".png";
+    std::string error;
+    const bool saved = ReceiptRenderer::SavePng(renderer->Render(job.receipt), png, error);
+    pthread_setschedparam(pthread_self(), SCHED_OTHER, &param);
+    if (!saved)
+        job.problem += (job.problem.empty() ? "" : "; ") + error;
+    Report(job, saved ? png : std::string());
+}
+
+void ReceiptWriter::Report(const FinishedJob& job, const std::string& png) {
     JobReport report;
     report.number = job.number;
     report.source = job.source;
@@ -98,28 +186,14 @@ void ReceiptWriter::Handle(FinishedJob& job, std::optional<ReceiptRenderer>& ren
     report.receipt = &job.receipt;
     report.binPath = job.stem + ".bin";
     report.problem = job.problem;
-    auto problem = [&report](const std::string& text) {
-        report.problem += (report.problem.empty() ? "" : "; ") + text;
-    };
-    if (!job.receipt.HasPaper()) {
+    report.pngPath = png;
+    if (!job.receipt.HasPaper())
         report.output = JobReport::Output::NoPaper;
-    } else {
-        if (!WriteText(job.stem + ".txt", ReceiptText(job.receipt)))
-            problem("cannot write " + job.stem + ".txt");
-        if (!render_) {
-            report.output = JobReport::Output::RenderOff;
-        } else if (job.behind) {
-            report.output = JobReport::Output::Behind;
-        } else {
-            if (!renderer)
-                renderer.emplace();
-            report.pngPath = job.stem + ".png";
-            std::string error;
-            if (!ReceiptRenderer::SavePng(renderer->Render(job.receipt), report.pngPath, error)) {
-                report.output = JobReport::Output::Failed;
-                problem(error);
-            }
-        }
-    }
+    else if (!render_)
+        report.output = JobReport::Output::RenderOff;
+    else if (job.behind)
+        report.output = JobReport::Output::Behind;
+    else
+        report.output = png.empty() ? JobReport::Output::Failed : JobReport::Output::Png;
     SayLine(PrinterTexts::JobLine(report));
 }

@@ -9,6 +9,8 @@
 #include "Receipt.h"
 #include "ReceiptRenderer.h"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -25,6 +27,7 @@ struct FinishedJob {
     Receipt receipt;
     std::string problem; // trouble keeping the raw bytes
     bool behind = false; // queued while the renderer was far behind: no picture
+    std::chrono::steady_clock::time_point finished = std::chrono::steady_clock::now();
 };
 
 class ReceiptWriter {
@@ -34,21 +37,30 @@ public:
     ReceiptWriter(const ReceiptWriter&) = delete;
     ReceiptWriter& operator=(const ReceiptWriter&) = delete;
 
-    // Queues a job. When more receipts wait than the renderer can catch up with soon, this one
-    // is written without its picture (its raw bytes and text are kept).
+    // Queues a job. When more receipts wait for their picture than can be drawn soon, this
+    // one is written without it (its raw bytes and text are kept).
     void Submit(FinishedJob job);
+    // Bytes came in just now. Pictures wait for a quiet line (a while at the most), so that
+    // drawing never slows a host that is sending.
+    void NoteInput();
     // Handles what waits and ends the thread.
     void Finish();
 
 private:
     void Run();
-    void Handle(FinishedJob& job, std::optional<ReceiptRenderer>& renderer);
+    bool NeedsPicture(const FinishedJob& job) const;
+    std::chrono::steady_clock::time_point NextDue(const FinishedJob& job) const;
+    bool PictureDue(const FinishedJob& job) const;
+    void Draw(FinishedJob& job, std::optional<ReceiptRenderer>& renderer);
+    void Report(const FinishedJob& job, const std::string& png);
 
     const bool render_;
     std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<FinishedJob> queue_;
+    std::size_t waitingPictures_ = 0; // receipts submitted whose picture is not drawn yet
     bool done_ = false;
+    std::atomic<int64_t> lastInput_{0}; // steady clock, nanoseconds
     std::thread thread_;
 };
 

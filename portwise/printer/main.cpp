@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 // Qt only draws here; its notes (a missing XDG_RUNTIME_DIR and the like) mean nothing to the
@@ -31,6 +32,11 @@ int main(int argc, char** argv) {
         std::fputs(PrinterTexts::Usage().c_str(), stderr);
         return 2;
     }
+
+    // A printer takes streams of bytes: memory freed by one receipt serves the next, rather
+    // than going back to the system and coming back as fresh pages, one fault at a time.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
 
     // Fonts need a GUI application; the printer never shows a window.
     qputenv("QT_QPA_PLATFORM", "offscreen");
