@@ -430,6 +430,10 @@ int main(int argc, char** argv) {
     const unsigned seed = argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10))
                                    : static_cast<unsigned>(std::random_device{}());
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) // Qt's notes are noise here
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    });
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     ReceiptRenderer::PrepareFonts();
