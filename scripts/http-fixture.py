@@ -6,6 +6,8 @@ usage: http-fixture.py --bind ADDRESS [--port 80] --root ANSWER [--log FILE] [--
 ANSWER for "/":
   200 | 401 | 403 | 404 | 500   that status with a short page
   200-stream                    200 and then a body that never ends
+  200-endless-head              200 and then header lines that never end, one every 0.1 s
+  200-huge-head                 200 and then one header line of 200 KB
   302:/PATH                     a redirect to /PATH on the same server
   302-abs:/PATH                 the same with an absolute http://ADDRESS/PATH location
 "/ok" answers 200, every other path 404.
@@ -65,6 +67,25 @@ def make_handler(args):
                         time.sleep(0.01)
                 except OSError:
                     return
+            if answer == "200-endless-head":
+                self.wfile.write(b"HTTP/1.1 200 OK\r\n")
+                try:
+                    n = 0
+                    while True:
+                        self.wfile.write(b"X-Line-%d: more\r\n" % n)
+                        self.wfile.flush()
+                        n += 1
+                        time.sleep(0.1)
+                except OSError:
+                    return
+            if answer == "200-huge-head":
+                try:
+                    self.wfile.write(b"HTTP/1.1 200 OK\r\nX-Filler: " + b"a" * 204800 + b"\r\n\r\n")
+                    self.wfile.flush()
+                except OSError:
+                    pass  # the client gave up on the head, as it should
+                self.close_connection = True
+                return
             if answer.startswith("302:"):
                 return self.page(302, {"Location": answer[4:]})
             if answer.startswith("302-abs:"):
@@ -82,6 +103,9 @@ def make_handler(args):
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+
+    def handle_error(self, request, client_address):
+        pass  # clients that hang up early are part of the tests
 
 
 def main():

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   socat tio xvfb xauth xdotool fonts-wqy-microhei fonts-dejavu-core imagemagick
   python3 iproute2 util-linux strace
+  libfuse3-dev fuse3
   cups-daemon cups-client cups-filters cups-bsd cups
   pkexec
 )

@@ -2,19 +2,31 @@
 
 #include "PortwiseTexts.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
-bool ParseCount(const std::string& text, long minimum, long& value) {
-    if (text.empty() || text.size() > 12)
-        return false;
+// Every number on the command line fits in 31 bits: counts, milliseconds and seconds (68 years)
+// alike, so no sum or clock deadline made from them can overflow.
+constexpr long kLargestNumber = 2147483647;
+
+enum class Number { Ok, NotANumber, TooLarge };
+
+Number ParseCount(const std::string& text, long minimum, long& value) {
+    if (text.empty())
+        return Number::NotANumber;
     for (char c : text)
         if (c < '0' || c > '9')
-            return false;
-    value = std::strtol(text.c_str(), nullptr, 10);
-    return value >= minimum;
+            return Number::NotANumber;
+    const std::size_t firstDigit = std::min(text.find_first_not_of('0'), text.size());
+    if (text.size() - firstDigit > 10)
+        return Number::TooLarge;
+    const long long v = std::strtoll(text.c_str(), nullptr, 10);
+    if (v > kLargestNumber)
+        return Number::TooLarge;
+    value = static_cast<long>(v);
+    return value >= minimum ? Number::Ok : Number::NotANumber;
 }
 
 QString Q(const std::string& s) {
@@ -63,11 +75,18 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
             std::string v;
             if (!value(v))
                 return false;
-            if (!ParseCount(v, minimum, out)) {
-                result.error = PortwiseTexts::CliBadNumber(Q(a), Q(v)).toStdString();
+            switch (ParseCount(v, minimum, out)) {
+            case Number::Ok:
+                return true;
+            case Number::TooLarge:
+                result.error =
+                    PortwiseTexts::CliNumberTooLarge(Q(a), Q(v), kLargestNumber).toStdString();
                 return false;
+            case Number::NotANumber:
+                break;
             }
-            return true;
+            result.error = PortwiseTexts::CliBadNumber(Q(a), Q(v)).toStdString();
+            return false;
         };
         long n = 0;
         std::string v;

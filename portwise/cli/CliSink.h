@@ -1,11 +1,13 @@
 #pragma once
 // The command line's link sink: keeps what the link reports so the main thread can wait for it.
+// Received bytes are taken a read at a time (one lock and one wake-up per read, not per byte).
 
 #include "LinkTypes.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -13,17 +15,22 @@
 class CliSink : public LinkSink {
 public:
     void OnLinkNotification(uint32_t msg, uint32_t wParam) override;
+    void OnLinkReceived(const uint8_t* data, std::size_t length) override;
 
     // Received bytes beyond this many are not kept (listen --count).
     void SetLimit(std::size_t limit);
     bool LimitReached() const;
 
     std::size_t TxReports() const;
-    // Waits for report number `index` (0-based) of WM_LINK_TX_DONE; false on time-out or stop.
+    // Waits for report number `index` (0-based) of WM_LINK_TX_DONE; false on time-out, or as
+    // soon as stop is set (giveUp returns true).
     bool WaitTx(std::size_t index, std::chrono::milliseconds bound, const std::atomic<bool>& stop,
                 uint32_t& written) const;
-    // Sleeps for d unless stop is set first.
-    void WaitInterrupted(std::chrono::milliseconds d, const std::atomic<bool>& stop) const;
+    bool WaitTx(std::size_t index, std::chrono::milliseconds bound,
+                const std::function<bool()>& giveUp, uint32_t& written) const;
+    // Sleeps for d unless stop is set (giveUp returns true) first; true when it slept it all.
+    bool WaitInterrupted(std::chrono::milliseconds d, const std::atomic<bool>& stop) const;
+    bool WaitInterrupted(std::chrono::milliseconds d, const std::function<bool()>& giveUp) const;
 
     // Waits up to timeout for received bytes; returns (and forgets) what is there.
     std::string WaitReceived(std::chrono::milliseconds timeout);

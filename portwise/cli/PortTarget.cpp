@@ -3,6 +3,7 @@
 #include "PortDiscovery.h"
 #include "PortwiseTexts.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
 #include <map>
@@ -10,13 +11,14 @@
 
 namespace {
 
+bool IsNumber(const std::string& s) {
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// A number that fits an int comfortably (at most 9 digits).
 bool AllDigits(const std::string& s) {
-    if (s.empty() || s.size() > 9)
-        return false;
-    for (char c : s)
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
-    return true;
+    return IsNumber(s) && s.size() <= 9;
 }
 
 std::string BaseName(const std::string& path) {
@@ -33,39 +35,42 @@ QString Q(const std::string& s) {
 PortResolution ResolvePort(const std::string& argument) {
     PortResolution r;
     PortTarget t;
+    auto refuse = [&r](const QString& text, bool usage) {
+        r.error = text.toStdString();
+        r.usageError = usage;
+        return r;
+    };
+    if (argument.empty())
+        return refuse(PortwiseTexts::CliMissingPort(), true);
     if (argument.rfind("tcp:", 0) == 0) {
         std::string rest = argument.substr(4);
+        if (rest.find('[') != std::string::npos || std::count(rest.begin(), rest.end(), ':') > 1)
+            return refuse(PortwiseTexts::CliIpv6NotSupported(Q(rest)), true);
         const std::size_t colon = rest.find(':');
         if (colon != std::string::npos) {
             const std::string port = rest.substr(colon + 1);
-            if (!AllDigits(port) || std::stol(port) < 1 || std::stol(port) > 65535) {
-                r.error = PortwiseTexts::CliBadNumber(Q("tcp:"), Q(port)).toStdString();
-                r.usageError = true;
-                return r;
-            }
+            if (!AllDigits(port) || std::stol(port) < 1 || std::stol(port) > 65535)
+                return refuse(PortwiseTexts::CliBadNumber(Q("tcp:"), Q(port)), true);
             t.tcpPort = static_cast<int>(std::stol(port));
             rest = rest.substr(0, colon);
         }
         in_addr a{};
-        if (inet_pton(AF_INET, rest.c_str(), &a) != 1) {
-            r.error = PortwiseTexts::CliBadAddress(Q(rest)).toStdString();
-            r.usageError = true;
-            return r;
-        }
+        if (inet_pton(AF_INET, rest.c_str(), &a) != 1)
+            return refuse(PortwiseTexts::CliBadAddress(Q(rest)), true);
         t.kind = LinkKind::Network;
         t.device = rest;
     } else if (argument.size() > 3 &&
                (argument.rfind("usb", 0) == 0 || argument.rfind("USB", 0) == 0) &&
-               AllDigits(argument.substr(3))) {
+               IsNumber(argument.substr(3))) {
+        // Any number of digits names a USB printer; one beyond the list is simply not there.
         PortList paths;
         EnumUsbDevicePaths(paths);
         std::map<int, std::string> byNumber;
         AcceptUsbPrinters(paths, byNumber);
-        const auto it = byNumber.find(std::stoi(argument.substr(3)));
-        if (it == byNumber.end()) {
-            r.error = PortwiseTexts::CliNoSuchUsbPrinter(Q(argument)).toStdString();
-            return r;
-        }
+        const std::string digits = argument.substr(3);
+        const auto it = AllDigits(digits) ? byNumber.find(std::stoi(digits)) : byNumber.end();
+        if (it == byNumber.end())
+            return refuse(PortwiseTexts::CliNoSuchUsbPrinter(Q(argument)), false);
         t.kind = LinkKind::Usb;
         t.device = it->second;
     } else if (argument.rfind("usb#", 0) == 0) {
@@ -73,20 +78,22 @@ PortResolution ResolvePort(const std::string& argument) {
         t.device = argument;
     } else {
         const std::string base = BaseName(argument);
-        struct stat st {};
-        if (base.size() > 2 && base.rfind("lp", 0) == 0 && AllDigits(base.substr(2))) {
-            t.kind = LinkKind::Parallel;
-        } else {
-            t.kind = LinkKind::Serial;
-            // Anything that exists but is no character device cannot be a serial port; say so
-            // rather than a bare "Open failed".
-            if (stat(argument.c_str(), &st) == 0 && !S_ISCHR(st.st_mode)) {
-                r.error = PortwiseTexts::CliNotSerialDevice(Q(argument)).toStdString();
-                r.usageError = true;
-                return r;
-            }
-        }
+        const bool parallel =
+            base.size() > 2 && base.rfind("lp", 0) == 0 && IsNumber(base.substr(2));
+        t.kind = parallel ? LinkKind::Parallel : LinkKind::Serial;
         t.device = argument;
+        // Anything that exists but is no device node cannot be a port: say so, and never
+        // write to it (a file that happens to be called lp0 stays as it is).
+        struct stat st {};
+        if (stat(argument.c_str(), &st) == 0 && !IsDeviceNode(argument))
+            return refuse(parallel ? PortwiseTexts::CliNotParallelDevice(Q(argument))
+                                   : PortwiseTexts::CliNotSerialDevice(Q(argument)),
+                          true);
+    }
+    if (t.kind == LinkKind::Usb) {
+        const std::string node = UsbNodeForIdentity(t.device);
+        if (!node.empty() && !IsDeviceNode(node))
+            return refuse(PortwiseTexts::CliNotUsbDevice(Q(argument), Q(node)), true);
     }
     r.target = t;
     return r;

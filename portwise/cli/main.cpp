@@ -10,6 +10,7 @@
 #include "PortTarget.h"
 #include "PortwiseTexts.h"
 #include "SendData.h"
+#include "SendFile.h"
 #include "SerialSettings.h"
 #include "VirtualSerialPair.h"
 #include "WebProbe.h"
@@ -24,10 +25,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <functional>
 #include <iostream>
-#include <iterator>
 #include <map>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -58,11 +59,11 @@ void Err(const QString& text) {
 // How long a send may take before it counts as not written: the time the bytes need on the
 // line at the chosen speed, twice, plus a margin (the link reports no failures of its own).
 std::chrono::milliseconds SendBound(const PortTarget& t, const SerialSettings& s, std::size_t n) {
-    long ms = 10000;
+    long long ms = 10000;
     if (t.kind == LinkKind::Serial && s.baudRate > 0)
-        ms += static_cast<long>(n * 10 * 1000 / static_cast<std::size_t>(s.baudRate)) * 2;
+        ms += static_cast<long long>(n * 10 * 1000 / static_cast<std::size_t>(s.baudRate)) * 2;
     else
-        ms += static_cast<long>(n / 1000); // 1 MB/s at the very least
+        ms += static_cast<long long>(n / 1000); // 1 MB/s at the very least
     return std::chrono::milliseconds(ms);
 }
 
@@ -92,31 +93,52 @@ bool Open(CommonUtils& link, const std::shared_ptr<CliSink>& sink, const CliOpti
     if (OpenTarget(link, sink, p.target, p.settings))
         return true;
     Err(PortwiseTexts::OpenFailed(QString::fromStdString(o.port)));
+    if (p.target.kind == LinkKind::Network) {
+        // Say which step refused: the web server, or the print port behind it.
+        const WebProbeResult& probe = link.LastWebProbe();
+        if (probe.ok)
+            Err(PortwiseTexts::CliPrintPortRefused(p.target.tcpPort));
+        else if (probe.httpStatus != 0 && probe.error.empty())
+            Err(PortwiseTexts::CliWebServerRefused(probe.httpStatus));
+        else if (!probe.error.empty())
+            Err(PortwiseTexts::CliWebServerNoAnswer(QString::fromStdString(probe.error)));
+    }
     return false;
+}
+
+// The data of a send: TEXT, or the file's bytes. Returns the exit code when there is none.
+std::optional<int> LoadSendText(const CliOptions& o, std::string& text) {
+    if (!o.file) {
+        text = *o.text;
+        return std::nullopt;
+    }
+    std::string reason;
+    std::size_t size = 0;
+    const QString path = QString::fromStdString(*o.file);
+    switch (ReadSendFile(*o.file, kMaxSendLength, gInterrupted, text, reason, size)) {
+    case SendFileResult::Ok:
+        return std::nullopt;
+    case SendFileResult::Failed:
+        Err(PortwiseTexts::CliFileUnreadable(path, QString::fromStdString(reason)));
+        return kExitUsage;
+    case SendFileResult::TooLarge:
+        Err(PortwiseTexts::CliFileTooLarge(path, static_cast<long long>(size),
+                                           static_cast<long long>(kMaxSendLength)));
+        return kExitUsage;
+    case SendFileResult::Stopped:
+        Err(PortwiseTexts::CliStoppedNothingSent());
+        return kExitFailed;
+    }
+    return kExitFailed;
 }
 
 int RunSend(const CliOptions& o) {
     Prepared p;
     if (auto code = Prepare(o, p))
         return *code;
-
     std::string text;
-    if (o.file) {
-        std::ifstream in(*o.file, std::ios::binary);
-        if (!in) {
-            Err(PortwiseTexts::CliFileUnreadable(QString::fromStdString(*o.file),
-                                                 QString::fromLocal8Bit(std::strerror(errno))));
-            return kExitUsage;
-        }
-        text.assign(std::istreambuf_iterator<char>(in), {});
-        if (in.bad()) {
-            Err(PortwiseTexts::CliFileUnreadable(QString::fromStdString(*o.file),
-                                                 QString::fromLocal8Bit(std::strerror(EIO))));
-            return kExitUsage;
-        }
-    } else {
-        text = *o.text;
-    }
+    if (auto code = LoadSendText(o, text))
+        return *code;
 
     SendOptions so;
     so.hex = o.hex;
@@ -130,26 +152,36 @@ int RunSend(const CliOptions& o) {
         Err(PortwiseTexts::CannotConvertHex());
         return kExitUsage;
     }
+    text = std::string(); // the file's bytes are in `bytes` now
+    if (bytes.size() > kMaxSendLength) {
+        Err(PortwiseTexts::CliDataTooLarge(static_cast<long long>(bytes.size()),
+                                           static_cast<long long>(kMaxSendLength)));
+        return kExitUsage;
+    }
 
     auto sink = std::make_shared<CliSink>();
     CommonUtils link;
     if (!Open(link, sink, o, p))
         return kExitFailed;
 
-    long txCount = 0;
+    // A lost port is noticed at once, not after the write time-out.
+    const std::function<bool()> giveUp = [&link] { return gInterrupted || link.DeviceLost(); };
+    long long txCount = 0;
     bool allWritten = true;
-    for (long i = 0; i < o.repeat && !gInterrupted; ++i) {
+    for (long i = 0; i < o.repeat && !giveUp(); ++i) {
         if (i > 0 && o.intervalMs > 0)
-            sink->WaitInterrupted(std::chrono::milliseconds(o.intervalMs), gInterrupted);
-        if (gInterrupted)
+            sink->WaitInterrupted(std::chrono::milliseconds(o.intervalMs), giveUp);
+        if (giveUp())
             break;
         const std::size_t before = sink->TxReports();
-        link.QueueSend(bytes.data(), static_cast<int>(bytes.size()));
+        if (!link.QueueSend(bytes.data(), bytes.size())) {
+            allWritten = false;
+            break;
+        }
         if (bytes.empty())
             continue; // nothing to write, nothing to report
         uint32_t written = 0;
-        if (!sink->WaitTx(before, SendBound(p.target, p.settings, bytes.size()), gInterrupted,
-                          written)) {
+        if (!sink->WaitTx(before, SendBound(p.target, p.settings, bytes.size()), giveUp, written)) {
             allWritten = false;
             break;
         }
@@ -168,18 +200,39 @@ int RunSend(const CliOptions& o) {
             }
         }
     }
-    if (allWritten && !gInterrupted && o.replyMs) {
-        sink->WaitInterrupted(std::chrono::milliseconds(*o.replyMs), gInterrupted);
+    // Written means gone from the driver too: a serial port's driver may still hold the last
+    // bytes (the port's close would discard them).
+    const auto drainUntil =
+        std::chrono::steady_clock::now() + SendBound(p.target, p.settings, link.OutputPending());
+    while (allWritten && !giveUp() && link.OutputPending() > 0) {
+        if (std::chrono::steady_clock::now() >= drainUntil) {
+            allWritten = false;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const bool sendInterrupted = gInterrupted.load();
+    bool replyInterrupted = false;
+    if (allWritten && !giveUp() && o.replyMs) {
+        replyInterrupted =
+            !sink->WaitInterrupted(std::chrono::milliseconds(*o.replyMs), giveUp) && gInterrupted;
         std::cout << HexDisplay(sink->TakeReceived()) << "\n";
         if (sink->NetClosed())
             Err(PortwiseTexts::ConnectionBroken());
     }
+    const bool lost = link.DeviceLost();
     link.ClosePort();
     std::cout << "TX:" << txCount << std::endl;
-    if (!allWritten || gInterrupted) {
+    if (lost) {
+        Err(PortwiseTexts::CliPortLost(QString::fromStdString(o.port)));
+        return kExitFailed;
+    }
+    if (!allWritten || sendInterrupted) {
         Err(PortwiseTexts::CliNotWritten());
         return kExitFailed;
     }
+    if (replyInterrupted)
+        Err(PortwiseTexts::CliReplyInterrupted());
     return kExitOk;
 }
 
@@ -197,11 +250,12 @@ int RunListen(const CliOptions& o) {
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = o.seconds ? start + std::chrono::seconds(*o.seconds)
                                     : std::chrono::steady_clock::time_point::max();
-    long rx = 0;
+    long long rx = 0;
+    bool lost = false;
     while (true) {
         const std::string got = sink->WaitReceived(std::chrono::milliseconds(100));
         if (!got.empty()) {
-            rx += static_cast<long>(got.size());
+            rx += static_cast<long long>(got.size());
             const std::string out = o.hex ? HexDisplay(got) : got;
             std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
             std::cout.flush();
@@ -212,8 +266,10 @@ int RunListen(const CliOptions& o) {
             Err(PortwiseTexts::ConnectionBroken());
             break;
         }
-        if (link.DeviceLost() && sink->Pending() == 0)
+        if (link.DeviceLost() && sink->Pending() == 0) {
+            lost = true;
             break;
+        }
         if (gInterrupted || std::chrono::steady_clock::now() >= deadline)
             break;
     }
@@ -221,6 +277,11 @@ int RunListen(const CliOptions& o) {
     if (o.hex && rx > 0)
         std::cout << std::endl;
     std::cerr << "RX:" << rx << std::endl;
+    if (lost) {
+        // A lost port is not the end of --seconds: say so, and fail.
+        Err(PortwiseTexts::CliPortLost(QString::fromStdString(o.port)));
+        return kExitFailed;
+    }
     return kExitOk;
 }
 
@@ -248,11 +309,15 @@ int RunProbe(const CliOptions& o) {
         return kExitUsage;
     }
     const WebProbeResult r = ProbeWebServerDetailed(o.port);
-    if (r.httpStatus != 0)
-        std::cout << PortwiseTexts::CliProbeStatus(r.httpStatus).toStdString() << std::endl;
+    const QString reason = QString::fromStdString(r.error);
+    QString text;
+    if (r.error.empty())
+        text = PortwiseTexts::CliProbeStatus(r.httpStatus);
+    else if (r.httpStatus != 0) // a status line came, the rest of the answer did not
+        text = PortwiseTexts::CliProbeAnswerFailed(r.httpStatus, reason);
     else
-        std::cout << PortwiseTexts::CliProbeFailed(QString::fromStdString(r.error)).toStdString()
-                  << std::endl;
+        text = PortwiseTexts::CliProbeFailed(reason);
+    std::cout << text.toStdString() << std::endl;
     return r.ok ? kExitOk : kExitFailed;
 }
 
@@ -276,7 +341,7 @@ int RunDemo() {
     auto show = [&](const std::string& command, const Bytes& bytes) {
         std::cout << "$ " << command << "\n";
         const std::size_t before = benchSink->TxReports();
-        bench.QueueSend(bytes.data(), static_cast<int>(bytes.size()));
+        bench.QueueSend(bytes.data(), bytes.size());
         uint32_t written = 0;
         benchSink->WaitTx(before, std::chrono::seconds(5), gInterrupted, written);
         std::string arrived;

@@ -357,4 +357,51 @@ QString CliCycleNotLogged(const QString& logPath) {
     return tr("(could not be written to %1)").arg(logPath);
 }
 
+// portwise-cli: bad input, lost ports and what a network printer answered
+QString CliNumberTooLarge(const QString& option, const QString& value, long long maximum) {
+    return tr("Option \"%1\" takes a whole number up to %2, not \"%3\".")
+        .arg(option, QString::number(maximum), value);
+}
+QString CliNotParallelDevice(const QString& path) {
+    return tr("%1 is not a parallel port device.").arg(path);
+}
+QString CliNotUsbDevice(const QString& name, const QString& node) {
+    return tr("%1 is not a USB printer device: %2 is not a device node.").arg(name, node);
+}
+QString CliNotRegularFile() {
+    return tr("not a regular file");
+}
+QString CliFileTooLarge(const QString& path, long long size, long long maximum) {
+    return tr("%1 is too large to send: %2 bytes (at most %3).")
+        .arg(path, QString::number(size), QString::number(maximum));
+}
+QString CliDataTooLarge(long long size, long long maximum) {
+    return tr("The data is too large to send: %1 bytes (at most %2).").arg(size).arg(maximum);
+}
+QString CliStoppedNothingSent() {
+    return tr("Stopped; nothing was sent.");
+}
+QString CliIpv6NotSupported(const QString& address) {
+    return tr("IPv6 addresses are not supported (\"%1\"): give a dotted IPv4 address.")
+        .arg(address);
+}
+QString CliPortLost(const QString& port) {
+    return tr("%1 was lost: the device went away or the connection was reset.").arg(port);
+}
+QString CliReplyInterrupted() {
+    return tr("Stopped while waiting for the reply; every send was written.");
+}
+QString CliProbeAnswerFailed(long status, const QString& reason) {
+    return tr("HTTP status %1, but the answer failed: %2").arg(QString::number(status), reason);
+}
+QString CliWebServerRefused(long status) {
+    return tr("The printer's web server answered HTTP status %1 (200 is needed).").arg(status);
+}
+QString CliWebServerNoAnswer(const QString& reason) {
+    return tr("The printer's web server did not answer: %1").arg(reason);
+}
+QString CliPrintPortRefused(int port) {
+    return tr("The printer's web server answered, but its port %1 took no connection.").arg(port);
+}
+
 } // namespace PortwiseTexts

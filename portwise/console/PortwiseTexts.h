@@ -114,4 +114,20 @@ QString CliCycleDone(long cycle, int reached, int targets);
 QString CliCycleLogged(const QString& logPath);
 QString CliCycleNotLogged(const QString& logPath);
 
+// portwise-cli: bad input, lost ports and what a network printer answered
+QString CliNumberTooLarge(const QString& option, const QString& value, long long maximum);
+QString CliNotParallelDevice(const QString& path);
+QString CliNotUsbDevice(const QString& name, const QString& node);
+QString CliNotRegularFile(); // a reason for CliFileUnreadable
+QString CliFileTooLarge(const QString& path, long long size, long long maximum);
+QString CliDataTooLarge(long long size, long long maximum);
+QString CliStoppedNothingSent();
+QString CliIpv6NotSupported(const QString& address);
+QString CliPortLost(const QString& port);
+QString CliReplyInterrupted();
+QString CliProbeAnswerFailed(long status, const QString& reason);
+QString CliWebServerRefused(long status);
+QString CliWebServerNoAnswer(const QString& reason);
+QString CliPrintPortRefused(int port);
+
 } // namespace PortwiseTexts

@@ -5,17 +5,26 @@
 // Threads: every operation is called by one owning thread at a time (a window's thread, or a
 // cycle page's worker). Workers run detached; each holds a reference to the state of the open
 // it belongs to, so ClosePort never waits for a worker and a late worker never touches anything
-// freed. A notification already started when ClosePort ran may still reach the owner after it.
-// Failure: opens and WriteDirect return false; counts return -1. Nothing throws, nothing is shown.
+// freed. A notification already started when ClosePort ran may still reach the owner after it
+// (for received data: the rest of the read whose first byte was reported).
+// Failure: opens, QueueSend and WriteDirect return false; counts return -1. Nothing throws (not
+// even when memory runs out), nothing is shown. Sinks must not throw either (see LinkSink).
+// Sizes are std::size_t, so no length can wrap; a request longer than kMaxSendLength is
+// refused whole, because its TX report could not carry the count.
 
 #include "LinkTypes.h"
+#include "WebProbe.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 struct LinkSession;
+
+// The longest send request (QueueSend, WriteDirect, NetSend) in bytes.
+constexpr std::size_t kMaxSendLength = 0x7FFFFFFF;
 
 class CommonUtils {
 public:
@@ -24,28 +33,42 @@ public:
     CommonUtils(const CommonUtils&) = delete;
     CommonUtils& operator=(const CommonUtils&) = delete;
 
+    // Every open first ends whatever this object had open (as ClosePort does), so after a failed
+    // open the object is closed: Kind() is None.
+
     // Serial port by device path, with the owner's line settings; starts the monitor.
     // eventMask: EV_* bits; dtrControl/rtsControl: 0 off, 1 on, 2 handshake (RTS: RTS/CTS).
+    // The port is this program's alone while open (TIOCEXCL and an exclusive flock).
     bool OpenComPort(std::shared_ptr<LinkSink> owner, const std::string& devicePath, int baudRate,
                      char parity, int dataBits, int stopBits, int flowControl, uint32_t eventMask,
                      int dtrControl, int rtsControl);
     // Serial port for plain blocking writes (WriteDirect); no worker, no notifications.
     bool OpenComPortDirect(const std::string& devicePath, const std::string& settingsText);
-    // Parallel printer device (/dev/lpN); a writer only.
+    // Parallel printer device (/dev/lpN); a writer only. Only a device node opens (see
+    // IsDeviceNode in PortDiscovery.h): a plain file of that name is never written to.
     bool OpenLptPort(std::shared_ptr<LinkSink> owner, const std::string& devicePath);
-    // USB printer by the identity text that discovery made; reader too when usbReadable.
+    // USB printer by the identity text that discovery made; reader too when usbReadable. The
+    // printer node is opened once, for reading and writing (usblp admits one open at a time);
+    // it must be a device node, as for OpenLptPort.
     bool OpenUsbPort(std::shared_ptr<LinkSink> owner, const std::string& identity);
-    // Printer on the network: web probe of ADDRESS first, then TCP to ADDRESS:port.
+    // Printer on the network: web probe of ADDRESS first, then TCP to ADDRESS:port. The probe's
+    // outcome stays readable in LastWebProbe, so the owner can say why an open failed.
     bool OpenNetPort(std::shared_ptr<LinkSink> owner, const std::string& address, int port);
 
     // Copies the data and hands it to the writer; the result comes as WM_LINK_TX_DONE. Requests
-    // made while the writer is busy are written after it, in order. Closed link: nothing is
-    // written.
-    void QueueSend(const uint8_t* data, int length);
+    // made while the writer is busy are written after it, in order. False when nothing will be
+    // written: no open link with a writer, a request longer than kMaxSendLength, or no memory
+    // for the copy. An empty request on an open link is true and is never reported.
+    bool QueueSend(const uint8_t* data, std::size_t length);
     // Blocking write of the whole buffer on a link from OpenComPortDirect; waits until the data
-    // has left the driver (bounded by the write time-out). True when all of it went out.
-    bool WriteDirect(const uint8_t* data, int length);
+    // has left the driver (bounded by the write time-out, 1 s per byte plus 1 s). True when all
+    // of it went out.
+    bool WriteDirect(const uint8_t* data, std::size_t length);
     // Ends everything of the current open; never waits for a worker. Safe on a closed object.
+    // A serial port's output that is still in the driver gets at most 100 ms to leave; what is
+    // left then is discarded, so the close (and a reopen right after it) never waits for a
+    // printer that holds its line (the driver's own closing wait is 30 s). A sender that must
+    // know its bytes left first waits until OutputPending() is 0.
     void ClosePort();
 
     // Network links: the owner may write on the connection itself and end it itself. NetSend
@@ -53,20 +76,28 @@ public:
     // within the send time-out (a printer that stopped reading never holds its caller for good).
     // NetCloseSocket ends the connection and its workers; the link stays of kind Network until
     // ClosePort or the next open.
-    long NetSend(const uint8_t* data, int length);
+    long NetSend(const uint8_t* data, std::size_t length);
     void NetCloseSocket();
     bool HasSocket() const;
 
     // Modem status (MS_CTS_ON | MS_DSR_ON | MS_RLSD_ON) of an open serial device. False when no
     // serial device is open or the driver has no modem lines (a pty).
     bool ReadModemStatus(uint32_t& status) const;
+    // Bytes an open serial port's driver still holds for sending; 0 for other kinds, for a
+    // closed link and where the driver cannot tell.
+    std::size_t OutputPending() const;
 
     LinkKind Kind() const { return kind_; }
     bool UsbReadable() const { return usbReadable_; }
-    // The device of the current open reported a hang-up or an error (unplugged, pty closed).
+    // The device of the current open went away: a hang-up, an unplugged device, a reset
+    // connection. Once true it stays true until the next open or ClosePort; the workers stop
+    // using the device, so the owner learns it here (and should close).
     bool DeviceLost() const;
     // Workers of any earlier or current open of this object that have not ended yet.
     int RunningWorkers() const { return liveWorkers_->load(); }
+    // The web probe of the latest OpenNetPort (empty before the first one, and when the address
+    // was refused before any probe).
+    const WebProbeResult& LastWebProbe() const { return lastProbe_; }
 
     // Bound for the TCP connect; the default matches the usual system connect time-out.
     void SetConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
@@ -85,11 +116,21 @@ public:
     const std::string usbPid2 = "pid_5720";
 
 private:
+    bool openComPort(std::shared_ptr<LinkSink> owner, const std::string& devicePath, int baudRate,
+                     char parity, int dataBits, int stopBits, int flowControl, uint32_t eventMask,
+                     int dtrControl, int rtsControl);
+    bool openComPortDirect(const std::string& devicePath, const std::string& settingsText);
+    bool openLptPort(std::shared_ptr<LinkSink> owner, const std::string& devicePath);
+    bool openUsbPort(std::shared_ptr<LinkSink> owner, const std::string& identity);
+    bool openNetPort(std::shared_ptr<LinkSink> owner, const std::string& address, int port);
+    // Runs an open; whatever it throws (no memory) makes it a failed open that holds nothing.
+    template <typename Open> bool guardedOpen(Open open) noexcept;
+
     void retireSession();
     std::shared_ptr<LinkSession> newSession(LinkKind kind, std::shared_ptr<LinkSink> owner) const;
     // Makes s the current open (and starts its workers); false, closed, when a worker failed.
     bool adopt(std::shared_ptr<LinkSession> s, bool withWorkers);
-    bool startWorkers();
+    bool startWorkers() noexcept;
 
     std::shared_ptr<LinkSession> session_;
     std::shared_ptr<std::atomic<int>> liveWorkers_;
@@ -97,6 +138,7 @@ private:
     bool usbReadable_ = false;
     int connectTimeoutMs_ = 21000;
     int netSendTimeoutMs_ = 10000;
+    WebProbeResult lastProbe_;
 };
 
 // True when a USB identity text carries the readable pair (case-sensitive substrings).

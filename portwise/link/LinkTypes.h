@@ -24,15 +24,18 @@ constexpr uint32_t MS_DSR_ON = 0x20;
 constexpr uint32_t MS_RLSD_ON = 0x80;
 
 // Where a link reports. Called synchronously on a worker thread: the worker waits until the
-// call returns, so bytes arrive one by one and in order. The implementation must not call back
-// into a blocking wait on the worker; it may call any CommonUtils operation of the link
-// (ClosePort never waits for a worker).
+// call returns, so bytes arrive in order. The implementation must not call back into a blocking
+// wait on the worker; it may call any CommonUtils operation of the link (ClosePort never waits
+// for a worker). It must not throw: a worker whose sink throws ends there (its link then moves
+// no more data that way) and the exception goes no further.
 class LinkSink {
 public:
     virtual ~LinkSink() = default;
     virtual void OnLinkNotification(uint32_t msg, uint32_t wParam) = 0;
-    // The bytes of one read, in order; the same as one WM_LINK_RX_BYTE each, which is what the
-    // default does. An owner on another thread overrides it to take a whole read in one step.
+    // The bytes of one read, in arrival order (count >= 1). By default each becomes its own
+    // WM_LINK_RX_BYTE. A sink may take them in one call instead (one hand-over per read rather
+    // than per byte, e.g. an owner on another thread); it must then treat them exactly as that
+    // many WM_LINK_RX_BYTE in order.
     virtual void OnLinkBytes(const uint8_t* data, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i)
             OnLinkNotification(WM_LINK_RX_BYTE, data[i]);

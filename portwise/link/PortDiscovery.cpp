@@ -1,19 +1,19 @@
 #include "PortDiscovery.h"
 
+#include "linux/DeviceNode.h"
 #include "linux/UniqueFd.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <linux/serial.h>
+#include <memory>
 #include <string_view>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -100,12 +100,23 @@ bool NaturalLess(std::string_view a, std::string_view b) {
     return a.size() - i < b.size() - j;
 }
 
+struct DirCloser {
+    void operator()(DIR* d) const { ::closedir(d); }
+};
+
 // Directory entry names, naturally ordered so the result does not depend on readdir order.
+// (readdir rather than std::filesystem: its non-throwing iterator ends the program when memory
+// runs out, where this lets the caller's open fail.)
 std::vector<std::string> SortedEntries(const std::string& dir) {
     std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        names.push_back(it->path().filename().string());
+    const std::unique_ptr<DIR, DirCloser> d(::opendir(dir.c_str()));
+    if (!d)
+        return names;
+    while (const dirent* e = ::readdir(d.get())) {
+        const std::string_view name = e->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
     std::sort(names.begin(), names.end(), NaturalLess);
     return names;
 }
@@ -230,7 +241,7 @@ void EnumLptPorts(PortList& ports) {
         // O_NONBLOCK skips the printer status check: an idle or switched-off printer's port
         // is still a port.
         UniqueFd fd(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        if (fd)
+        if (fd && IsDeviceNodeFd(fd.get()))
             ports.push_back(path);
     }
 }

@@ -13,7 +13,7 @@ using PortList = std::vector<std::string>;
 // Serial device paths in natural number order (ttyS2 before ttyS10), then the existing paths of
 // PORTWISE_EXTRA_PORTS in the order given.
 void EnumComPorts(PortList& ports);
-// /dev/lp0../dev/lp19 that can be opened now, in order.
+// /dev/lp0../dev/lp19 that are device nodes and can be opened now, in order.
 void EnumLptPorts(PortList& ports);
 // Identity texts "usb#vid_xxxx&pid_yyyy#SERIAL#SYSFSNAME" (lower-case hex) of every USB device
 // present, in enumeration order.
@@ -33,6 +33,10 @@ std::vector<std::string> AcceptUsbPrinters(const PortList& usbPaths,
 // The usblp device node (/dev/usb/lpN under the dev root) bound to the USB device an identity
 // text names; empty when that device is not present or has no printer node.
 std::string UsbNodeForIdentity(const std::string& identity);
+
+// True for what may be opened as a printer port: a character device, or a node a user-space
+// driver serves through FUSE. A file on a disk never is, whatever its name.
+bool IsDeviceNode(const std::string& path);
 
 std::string SysfsRoot();
 std::string DevRoot();

@@ -510,5 +510,75 @@ cycle 依次向每个端口或地址发送 TEXT：发送一次，或每隔 MS �
         <source>(could not be written to %1)</source>
         <translation>（无法写入 %1）</translation>
     </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="127"/>
+        <source>Option &quot;%1&quot; takes a whole number up to %2, not &quot;%3&quot;.</source>
+        <translation>选项 &quot;%1&quot; 需要不大于 %2 的整数，而不是 &quot;%3&quot;。</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="131"/>
+        <source>%1 is not a parallel port device.</source>
+        <translation>%1 不是并口设备。</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="134"/>
+        <source>%1 is not a USB printer device: %2 is not a device node.</source>
+        <translation>%1 不是USB打印机设备：%2 不是设备节点。</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="137"/>
+        <source>not a regular file</source>
+        <translation>不是普通文件</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="140"/>
+        <source>%1 is too large to send: %2 bytes (at most %3).</source>
+        <translation>%1 太大，无法发送：%2 字节（最多 %3）。</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="144"/>
+        <source>The data is too large to send: %1 bytes (at most %2).</source>
+        <translation>发送数据太大：%1 字节（最多 %2）。</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="147"/>
+        <source>Stopped; nothing was sent.</source>
+        <translation>已停止，未发送任何数据。</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="150"/>
+        <source>IPv6 addresses are not supported (&quot;%1&quot;): give a dotted IPv4 address.</source>
+        <translation>不支持IPv6地址（&quot;%1&quot;）：请输入点分十进制的IPv4地址。</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="154"/>
+        <source>%1 was lost: the device went away or the connection was reset.</source>
+        <translation>%1 已丢失：设备已移除或连接被重置。</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="157"/>
+        <source>Stopped while waiting for the reply; every send was written.</source>
+        <translation>等待回应时已停止；所有数据均已发送。</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="160"/>
+        <source>HTTP status %1, but the answer failed: %2</source>
+        <translation>HTTP 状态 %1，但应答失败：%2</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="163"/>
+        <source>The printer&apos;s web server answered HTTP status %1 (200 is needed).</source>
+        <translation>打印机网页服务器应答 HTTP 状态 %1（需要 200）。</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="166"/>
+        <source>The printer&apos;s web server did not answer: %1</source>
+        <translation>打印机网页服务器没有应答：%1</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="169"/>
+        <source>The printer&apos;s web server answered, but its port %1 took no connection.</source>
+        <translation>打印机网页服务器已应答，但其端口 %1 不接受连接。</translation>
+    </message>
 </context>
 </TS>

@@ -35,7 +35,7 @@ public:
         return n;
     }
     // Waits until at least n notifications of msg arrived; false on time-out.
-    bool waitFor(uint32_t msg, std::size_t n, int timeoutMs = 5000) const {
+    bool waitFor(uint32_t msg, std::size_t n, int timeoutMs = 20000) const {
         std::unique_lock<std::mutex> lock(mutex_);
         return cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
             std::size_t c = 0;

@@ -17,7 +17,13 @@ SocatPair::SocatPair() {
                                                                     "pty,raw,echo=0,link=" + b_},
                                            "", dir_.file("socat.log"));
     struct stat st {};
-    ok_ = WaitUntil(5000, [&] { return stat(a_.c_str(), &st) == 0 && stat(b_.c_str(), &st) == 0; });
+    // Generous: socat starts slowly on a loaded machine.
+    ok_ = WaitUntil(30000,
+                    [&] {
+                        return (stat(a_.c_str(), &st) == 0 && stat(b_.c_str(), &st) == 0) ||
+                               !proc_->running();
+                    }) &&
+          proc_->running();
 }
 
 PtyPeer::PtyPeer(const std::string& path) {

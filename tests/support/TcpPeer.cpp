@@ -74,3 +74,11 @@ void TcpPeer::closeConnection() {
         close(conn_);
     conn_ = -1;
 }
+
+void TcpPeer::resetConnection() {
+    if (conn_ >= 0) {
+        const linger l{1, 0};
+        setsockopt(conn_, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    }
+    closeConnection();
+}

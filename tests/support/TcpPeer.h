@@ -19,6 +19,9 @@ public:
     // True when the connected client has closed its side (reads EOF within timeoutMs).
     bool seesEof(int timeoutMs);
     void closeConnection();
+    // Ends the connection with a reset (RST), as a printer that is switched off mid-connection
+    // or a firewall does.
+    void resetConnection();
 
 private:
     int listener_ = -1;

@@ -3,11 +3,14 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sstream>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr int kStartBoundMs = 30000;
 
 sockaddr_in Loopback(const std::string& address, int port) {
     sockaddr_in sa{};
@@ -38,7 +41,10 @@ HttpFixture::HttpFixture(const std::string& address, const std::string& answer, 
     proc_ = std::make_unique<ChildProcess>(std::vector<std::string>{
         "python3", PORTWISE_SCRIPTS_DIR "/http-fixture.py", "--bind", address, "--port",
         std::to_string(port), "--root", answer, "--log", dir_.file("log"), "--ready", ready});
-    ok_ = WaitUntil(5000, [&] { return !ReadFileBytes(ready).empty() || !proc_->running(); }) &&
+    // Python starts slowly on a loaded machine: wait for the fixture to say it listens (or to
+    // die), with a bound far beyond any start-up.
+    ok_ = WaitUntil(kStartBoundMs,
+                    [&] { return !ReadFileBytes(ready).empty() || !proc_->running(); }) &&
           proc_->running();
 }
 
@@ -70,7 +76,7 @@ PythonHttpServer::PythonHttpServer(const std::string& address, int port) {
         std::vector<std::string>{"python3", "-m", "http.server", "--bind", address, "--directory",
                                  dir_.path(), std::to_string(port)},
         dir_.file("out"), dir_.file("err"));
-    ok_ = WaitForTcpPort(address, port, 5000) && proc_->running();
+    ok_ = WaitForTcpPort(address, port, kStartBoundMs) && proc_->running();
 }
 
 SilentListener::SilentListener(const std::string& address, int port, bool hangConnects) {
@@ -84,16 +90,20 @@ SilentListener::SilentListener(const std::string& address, int port, bool hangCo
         listen(listener_, hangConnects ? 0 : 16) != 0)
         return;
     if (hangConnects) {
-        // Backlog 0 still admits one connection; the second may already hang. Neither is
-        // waited for here.
+        // Backlog 0 still admits one connection; once it is in the accept queue, the queue is
+        // full and further connects hang. The second filler makes sure of it.
         for (int i = 0; i < 2; ++i) {
             const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
             if (fd < 0)
                 return;
             fillers_.push_back(fd);
             connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
+            if (i == 0) {
+                pollfd p{fd, POLLOUT, 0};
+                if (poll(&p, 1, kStartBoundMs) != 1)
+                    return;
+            }
         }
-        usleep(100 * 1000); // let the handshakes of the fillers finish
     }
     ok_ = true;
 }

@@ -5,9 +5,16 @@
 // exclusive lock, after the stop event has woken every worker out of its poll: a worker can
 // therefore never use a closed (or reused) descriptor, and the device is released at once, so
 // the owner can reopen it immediately. Notifications are sent with no lock held.
+//
+// The drivers' terms this file is written against: usblp admits one open at a time; /dev/lp
+// has no poll (it always says ready) and usblp says "writable" while a printer out of paper
+// still answers EAGAIN, so a refused write after a "ready" poll backs off instead of retrying at
+// once; a tty's last close waits for its output to drain (30 s by default), so ClosePort bounds
+// that itself; a hung-up tty reports input and hang-up together.
 
 #include "CommonUtils.h"
 
+#include "DeviceNode.h"
 #include "PortDiscovery.h"
 #include "SerialSettings.h"
 #include "SerialTermios.h"
@@ -29,6 +36,7 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -40,6 +48,8 @@ constexpr std::size_t kSerialReadChunk = 4096;
 constexpr std::size_t kReaderChunk = 256; // USB and TCP reads
 constexpr int kUsbPassMs = 50;            // longest wait of one USB read pass
 constexpr int kModemSampleMs = 50;        // modem line sampling where the driver has lines
+constexpr int kMaxBackoffMs = 20;         // longest pause after a refused "ready" write
+constexpr auto kCloseDrain = std::chrono::milliseconds(100); // output's grace at ClosePort
 
 uint32_t NextToken() {
     static std::atomic<uint32_t> counter{0};
@@ -56,6 +66,11 @@ int RemainingMs(Clock::time_point deadline) {
     return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30));
 }
 
+// The write time-out of the original platform: 1 s per byte plus 1 s.
+Clock::time_point WriteDeadline(std::size_t bytes) {
+    return Clock::now() + std::chrono::milliseconds(1000) * (bytes + 1);
+}
+
 } // namespace
 
 struct LinkSession {
@@ -64,10 +79,8 @@ struct LinkSession {
     std::shared_ptr<std::atomic<int>> liveWorkers;
 
     // Device side; valid until Close() (under the exclusive fdLock).
-    UniqueFd dev;     // serial device
-    UniqueFd readFd;  // USB read side
-    UniqueFd writeFd; // parallel device, USB write side
-    UniqueFd sock;    // TCP connection
+    UniqueFd dev;  // serial device, parallel device or USB printer node (read and write)
+    UniqueFd sock; // TCP connection
     std::shared_mutex fdLock;
     bool closed = false; // guarded by fdLock
 
@@ -100,10 +113,26 @@ struct LinkSession {
     void Close() {
         std::unique_lock lock(fdLock);
         closed = true;
+        if (kind == LinkKind::Serial && dev)
+            BoundDrain(dev.get());
         dev.reset();
-        readFd.reset();
-        writeFd.reset();
         sock.reset();
+    }
+
+    // A tty's last close waits until its output has drained, for up to the port's closing wait
+    // (30 s unless the administrator changed it), and an open of the same tty waits for that
+    // close. Give the output a short grace, then discard what the printer has not taken, so
+    // the close after it is quick. A pty reports 0 here while its peer still has bytes to read:
+    // those are not the driver's and are left alone.
+    static void BoundDrain(int fd) {
+        const auto until = Clock::now() + kCloseDrain;
+        int pending = 0;
+        bool known;
+        while ((known = ::ioctl(fd, TIOCOUTQ, &pending) == 0) && pending > 0 &&
+               Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!known || pending > 0)
+            ::tcflush(fd, TCOFLUSH);
     }
 
     void Notify(uint32_t msg, uint32_t wParam) const {
@@ -135,6 +164,16 @@ struct LinkSession {
             writeEvent.Signal();
         return r;
     }
+
+    // Waits up to ms for the stop event; true when the link is being closed.
+    bool WaitForStop(int ms) const {
+        pollfd p{stopEvent.fd(), POLLIN, 0};
+        int r;
+        do {
+            r = ::poll(&p, 1, ms);
+        } while (r < 0 && errno == EINTR);
+        return r > 0;
+    }
 };
 
 namespace {
@@ -160,6 +199,24 @@ private:
     uint32_t mine_;
 };
 
+// An error that says the device or the connection is gone for good (not a passing refusal).
+bool MeansLoss(LinkKind kind, int err) {
+    switch (err) {
+    case ENODEV:
+    case ENXIO:
+        return true;
+    case EIO: // a hung-up tty; /dev/lp says EIO for a printer that is merely off-line
+        return kind == LinkKind::Serial;
+    case EPIPE:
+    case ECONNRESET:
+    case ETIMEDOUT:
+    case ENOTCONN:
+        return kind == LinkKind::Network;
+    default:
+        return false;
+    }
+}
+
 enum class WaitResult { Ready, Stop, Hangup, Timeout, Error };
 
 // Waits for fd (events) or the session's stop event, under the shared fd lock.
@@ -184,14 +241,18 @@ WaitResult WaitFd(LinkSession& s, UniqueFd LinkSession::*which, short events, in
 }
 
 // Writes the request to a non-blocking device in pieces of at most kWriteChunk. Each piece may
-// wait for room up to the Windows write time-out (1 s per byte plus 1 s). Returns bytes written.
+// wait for room up to the write time-out. A device that refuses a write although poll said it
+// had room (/dev/lp always says so, usblp does while out of paper) is retried after a pause
+// that grows to kMaxBackoffMs, never at full speed. Returns the bytes written.
 std::size_t WriteInPieces(LinkSession& s, UniqueFd LinkSession::*which, const uint8_t* data,
                           std::size_t length) {
     std::size_t sent = 0;
     while (sent < length) {
         const std::size_t piece = std::min(kWriteChunk, length - sent);
-        const auto deadline = Clock::now() + std::chrono::milliseconds(1000 * piece + 1000);
+        const auto deadline = WriteDeadline(piece);
         std::size_t pieceDone = 0;
+        bool saidReady = false;
+        int backoffMs = 0;
         while (pieceDone < piece) {
             ssize_t n;
             {
@@ -202,15 +263,33 @@ std::size_t WriteInPieces(LinkSession& s, UniqueFd LinkSession::*which, const ui
             }
             if (n > 0) {
                 pieceDone += static_cast<std::size_t>(n);
+                saidReady = false;
+                backoffMs = 0;
                 continue;
             }
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n < 0 && errno != EAGAIN)
+            if (n < 0 && errno != EAGAIN) {
+                if (MeansLoss(s.kind, errno))
+                    s.deviceLost = true;
                 return sent + pieceDone;
+            }
             const int left = RemainingMs(deadline);
-            if (left == 0 || WaitFd(s, which, POLLOUT, left) != WaitResult::Ready)
+            if (left == 0)
                 return sent + pieceDone;
+            if (saidReady) {
+                backoffMs = std::min(backoffMs == 0 ? 1 : backoffMs * 2, kMaxBackoffMs);
+                if (s.WaitForStop(std::min(backoffMs, left)))
+                    return sent + pieceDone;
+                saidReady = false;
+                continue;
+            }
+            const WaitResult w = WaitFd(s, which, POLLOUT, left);
+            if (w == WaitResult::Hangup)
+                s.deviceLost = true;
+            if (w != WaitResult::Ready)
+                return sent + pieceDone;
+            saidReady = true;
         }
         sent += pieceDone;
     }
@@ -228,29 +307,28 @@ uint32_t ModemBits(int tiocm) {
     return ms;
 }
 
-// Reads everything the driver holds and reports each byte. False when the device failed.
-bool SerialDrainInput(LinkSession& s, uint32_t token) {
+// One read of what the driver holds, reported to the owner. One read a pass, never "until the
+// driver is empty": a printer that streams status faster than the owner takes it would
+// otherwise hold every waiting send back. False when the device failed or hung up.
+bool SerialReadOnce(LinkSession& s, uint32_t token) {
     uint8_t buf[kSerialReadChunk];
-    while (s.monitorToken == token) {
-        ssize_t n;
-        {
-            std::shared_lock lock(s.fdLock);
-            if (s.closed)
-                return true;
-            n = ::read(s.dev.get(), buf, sizeof buf);
-        }
-        if (n > 0) {
+    ssize_t n;
+    do {
+        std::shared_lock lock(s.fdLock);
+        if (s.closed)
+            return true;
+        n = ::read(s.dev.get(), buf, sizeof buf);
+    } while (n < 0 && errno == EINTR);
+    if (n > 0) {
+        if (s.monitorToken == token)
             s.NotifyBytes(buf, static_cast<std::size_t>(n));
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        return n < 0 && errno == EAGAIN;
+        return true;
     }
-    return true;
+    // 0 is the end a hung-up tty reports.
+    return n < 0 && errno == EAGAIN;
 }
 
-void SerialWriteBatch(LinkSession& s, const Request& r) {
+void SerialWriteBatch(LinkSession& s, const Request& r, uint32_t token) {
     {
         // Input the owner has not seen yet belongs to the previous exchange: drop it. Output is
         // not purged: what an earlier request left in the driver is still on its way.
@@ -260,13 +338,13 @@ void SerialWriteBatch(LinkSession& s, const Request& r) {
         ::tcflush(s.dev.get(), TCIFLUSH);
     }
     const std::size_t sent = WriteInPieces(s, &LinkSession::dev, r->data(), r->size());
-    if (sent > 0)
+    // A batch cut short by a close or reopen is not reported: the count belongs to a link the
+    // owner has already given up, and could be taken for the next one's.
+    if (sent > 0 && s.monitorToken == token)
         s.Notify(WM_LINK_TX_DONE, static_cast<uint32_t>(sent));
 }
 
-void SerialMonitor(std::shared_ptr<LinkSession> sp, uint32_t token) {
-    WorkerRole role(sp->liveWorkers, sp->monitorToken, token);
-    LinkSession& s = *sp;
+void SerialMonitorLoop(LinkSession& s, uint32_t token) {
     int lastModem = -1;
     bool devUsable = true;
     auto readModem = [&s]() {
@@ -288,7 +366,7 @@ void SerialMonitor(std::shared_ptr<LinkSession> sp, uint32_t token) {
             pollfd p[3] = {{s.stopEvent.fd(), POLLIN, 0},
                            {devUsable ? s.dev.get() : -1, POLLIN, 0},
                            {s.writeEvent.fd(), POLLIN, 0}};
-            const int r = ::poll(p, 3, s.modemLines ? kModemSampleMs : -1);
+            const int r = ::poll(p, 3, s.modemLines && devUsable ? kModemSampleMs : -1);
             if (r < 0 && errno != EINTR)
                 break;
             stop = p[0].revents != 0;
@@ -302,20 +380,21 @@ void SerialMonitor(std::shared_ptr<LinkSession> sp, uint32_t token) {
         bool event = false;
         bool failed = false;
         if (input && (s.eventMask & EV_RXCHAR)) {
-            failed = !SerialDrainInput(s, token);
+            failed = !SerialReadOnce(s, token);
             event = true;
-        } else if (input) {
+        } else if (input && !hangup) {
             // Nobody asked for received data: drop it, as the next write's purge would.
             std::shared_lock lock(s.fdLock);
             if (!s.closed)
                 ::tcflush(s.dev.get(), TCIFLUSH);
         }
-        if ((hangup && !input) || failed) {
-            // The device went away (unplugged, pty closed): stop watching it rather than spin.
+        if (hangup || failed) {
+            // The device went away (unplugged, pty closed). A hung-up tty reports input with
+            // the hang-up, whatever the owner asked to hear: stop watching it rather than spin.
             devUsable = false;
             s.deviceLost = true;
         }
-        if (s.modemLines) {
+        if (s.modemLines && devUsable) {
             const int m = readModem();
             if (m != lastModem) {
                 const int changed = lastModem < 0 ? ~0 : (m ^ lastModem);
@@ -333,17 +412,14 @@ void SerialMonitor(std::shared_ptr<LinkSession> sp, uint32_t token) {
             }
         }
         if (write && s.monitorToken == token) {
-            // Input is drained first, as a comm event outranks a write request; then one
-            // request a pass, so a steady stream of input never holds sends back.
+            // At most one read came first, so a steady stream of input never holds sends back.
             if (Request r = s.Pop())
-                SerialWriteBatch(s, r);
+                SerialWriteBatch(s, r, token);
         }
     }
 }
 
-void LinkWriter(std::shared_ptr<LinkSession> sp, uint32_t token) {
-    WorkerRole role(sp->liveWorkers, sp->writerToken, token);
-    LinkSession& s = *sp;
+void LinkWriterLoop(LinkSession& s, uint32_t token) {
     while (s.writerToken == token) {
         bool stop = false, write = false;
         {
@@ -375,20 +451,20 @@ void LinkWriter(std::shared_ptr<LinkSession> sp, uint32_t token) {
                 // unless the connection fails (ClosePort's shutdown ends a stuck send).
                 n = ::send(s.sock.get(), r->data(), r->size(), MSG_NOSIGNAL);
             }
+            if (n < 0 && MeansLoss(s.kind, errno))
+                s.deviceLost = true;
             count = n > 0 ? static_cast<std::size_t>(n) : 0;
         } else {
-            count = WriteInPieces(s, &LinkSession::writeFd, r->data(), r->size());
+            count = WriteInPieces(s, &LinkSession::dev, r->data(), r->size());
         }
         if (count > 0 && s.writerToken == token)
             s.Notify(WM_LINK_TX_DONE, static_cast<uint32_t>(count));
     }
 }
 
-void LinkReader(std::shared_ptr<LinkSession> sp, uint32_t token) {
-    WorkerRole role(sp->liveWorkers, sp->readerToken, token);
-    LinkSession& s = *sp;
+void LinkReaderLoop(LinkSession& s, uint32_t token) {
     const bool network = s.kind == LinkKind::Network;
-    UniqueFd LinkSession::*which = network ? &LinkSession::sock : &LinkSession::readFd;
+    UniqueFd LinkSession::*which = network ? &LinkSession::sock : &LinkSession::dev;
     uint8_t buf[kReaderChunk + 1] = {};
     while (s.readerToken == token) {
         const WaitResult w = WaitFd(s, which, POLLIN, network ? -1 : kUsbPassMs);
@@ -404,7 +480,7 @@ void LinkReader(std::shared_ptr<LinkSession> sp, uint32_t token) {
             if (s.closed)
                 break;
             n = network ? ::recv(s.sock.get(), buf, kReaderChunk, MSG_DONTWAIT)
-                        : ::read(s.readFd.get(), buf, kReaderChunk);
+                        : ::read(s.dev.get(), buf, kReaderChunk);
         }
         if (n > 0) {
             if (s.readerToken == token)
@@ -425,6 +501,18 @@ void LinkReader(std::shared_ptr<LinkSession> sp, uint32_t token) {
     }
 }
 
+// Runs a worker's loop. The role is counted and given up whatever happens; an exception (a
+// sink that throws) ends this worker only.
+template <void (*Loop)(LinkSession&, uint32_t)>
+void RunWorker(std::shared_ptr<LinkSession> sp, std::atomic<uint32_t> LinkSession::*tokenField,
+               uint32_t token) noexcept {
+    WorkerRole role(sp->liveWorkers, (*sp).*tokenField, token);
+    try {
+        Loop(*sp, token);
+    } catch (...) {
+    }
+}
+
 // Opens a serial device for this program alone: an exclusive tty and an advisory lock, so two
 // programs (or two windows) never talk to one port at once.
 UniqueFd OpenSerialDevice(const std::string& path) {
@@ -437,6 +525,15 @@ UniqueFd OpenSerialDevice(const std::string& path) {
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
         return UniqueFd();
     ::ioctl(fd.get(), TIOCEXCL);
+    return fd;
+}
+
+// Opens a parallel or USB printer node without blocking (a printer that is off or out of paper
+// must not hang the owner); refuses anything that is not a device node.
+UniqueFd OpenPrinterNode(const std::string& path, int access) {
+    UniqueFd fd(::open(path.c_str(), access | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (fd && !IsDeviceNodeFd(fd.get()))
+        return UniqueFd();
     return fd;
 }
 
@@ -472,10 +569,47 @@ void CommonUtils::ClosePort() {
     usbReadable_ = false;
 }
 
+template <typename Open> bool CommonUtils::guardedOpen(Open open) noexcept {
+    try {
+        ClosePort();
+        if (open())
+            return true;
+    } catch (...) {
+    }
+    ClosePort();
+    return false;
+}
+
 bool CommonUtils::OpenComPort(std::shared_ptr<LinkSink> owner, const std::string& devicePath,
                               int baudRate, char parity, int dataBits, int stopBits,
                               int flowControl, uint32_t eventMask, int dtrControl, int rtsControl) {
-    retireSession();
+    return guardedOpen([&] {
+        return openComPort(std::move(owner), devicePath, baudRate, parity, dataBits, stopBits,
+                           flowControl, eventMask, dtrControl, rtsControl);
+    });
+}
+
+bool CommonUtils::OpenComPortDirect(const std::string& devicePath,
+                                    const std::string& settingsText) {
+    return guardedOpen([&] { return openComPortDirect(devicePath, settingsText); });
+}
+
+bool CommonUtils::OpenLptPort(std::shared_ptr<LinkSink> owner, const std::string& devicePath) {
+    return guardedOpen([&] { return openLptPort(std::move(owner), devicePath); });
+}
+
+bool CommonUtils::OpenUsbPort(std::shared_ptr<LinkSink> owner, const std::string& identity) {
+    return guardedOpen([&] { return openUsbPort(std::move(owner), identity); });
+}
+
+bool CommonUtils::OpenNetPort(std::shared_ptr<LinkSink> owner, const std::string& address,
+                              int port) {
+    return guardedOpen([&] { return openNetPort(std::move(owner), address, port); });
+}
+
+bool CommonUtils::openComPort(std::shared_ptr<LinkSink> owner, const std::string& devicePath,
+                              int baudRate, char parity, int dataBits, int stopBits,
+                              int flowControl, uint32_t eventMask, int dtrControl, int rtsControl) {
     auto s = newSession(LinkKind::Serial, std::move(owner));
     if (!s)
         return false;
@@ -508,9 +642,8 @@ bool CommonUtils::OpenComPort(std::shared_ptr<LinkSink> owner, const std::string
     return adopt(std::move(s), true);
 }
 
-bool CommonUtils::OpenComPortDirect(const std::string& devicePath,
+bool CommonUtils::openComPortDirect(const std::string& devicePath,
                                     const std::string& settingsText) {
-    retireSession();
     const SerialSettings parsed = ParseSerialSettings(settingsText);
     auto s = newSession(LinkKind::Serial, nullptr);
     if (!s)
@@ -536,43 +669,43 @@ bool CommonUtils::OpenComPortDirect(const std::string& devicePath,
     return adopt(std::move(s), false);
 }
 
-bool CommonUtils::OpenLptPort(std::shared_ptr<LinkSink> owner, const std::string& devicePath) {
-    retireSession();
+bool CommonUtils::openLptPort(std::shared_ptr<LinkSink> owner, const std::string& devicePath) {
     auto s = newSession(LinkKind::Parallel, std::move(owner));
     if (!s)
         return false;
-    s->writeFd = UniqueFd(::open(devicePath.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (!s->writeFd)
+    s->dev = OpenPrinterNode(devicePath, O_WRONLY);
+    if (!s->dev)
         return false;
     return adopt(std::move(s), true);
 }
 
-bool CommonUtils::OpenUsbPort(std::shared_ptr<LinkSink> owner, const std::string& identity) {
-    retireSession();
-    usbReadable_ = IsReadableUsbIdentity(identity);
+bool CommonUtils::openUsbPort(std::shared_ptr<LinkSink> owner, const std::string& identity) {
+    const bool readable = IsReadableUsbIdentity(identity);
     auto s = newSession(LinkKind::Usb, std::move(owner));
     if (!s)
         return false;
     const std::string node = UsbNodeForIdentity(identity);
     if (node.empty())
         return false;
-    s->readFd = UniqueFd(::open(node.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    s->writeFd = UniqueFd(::open(node.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (!s->readFd || !s->writeFd)
+    // One descriptor for both directions: usblp answers a second open with EBUSY.
+    s->dev = OpenPrinterNode(node, O_RDWR);
+    if (!s->dev)
         return false;
+    usbReadable_ = readable;
     return adopt(std::move(s), true);
 }
 
-bool CommonUtils::OpenNetPort(std::shared_ptr<LinkSink> owner, const std::string& address,
+bool CommonUtils::openNetPort(std::shared_ptr<LinkSink> owner, const std::string& address,
                               int port) {
-    retireSession();
+    lastProbe_ = WebProbeResult{};
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     // A malformed address fails here, before anything goes on the network.
     if (port <= 0 || port > 65535 || ::inet_pton(AF_INET, address.c_str(), &sa.sin_addr) != 1)
         return false;
     sa.sin_port = htons(static_cast<uint16_t>(port));
-    if (!ProbeWebServer(address))
+    lastProbe_ = ProbeWebServerDetailed(address);
+    if (!lastProbe_.ok)
         return false;
 
     auto s = newSession(LinkKind::Network, std::move(owner));
@@ -627,56 +760,64 @@ bool CommonUtils::adopt(std::shared_ptr<LinkSession> s, bool withWorkers) {
     return true;
 }
 
-bool CommonUtils::startWorkers() {
+bool CommonUtils::startWorkers() noexcept {
     LinkSession& s = *session_;
-    auto start = [this](std::atomic<uint32_t>& tokenField, auto fn) {
+    // Counted before the thread exists, so RunningWorkers never misses a starting worker; a
+    // thread that cannot be made (no threads left, no memory) is given up again at once.
+    auto start = [this](std::atomic<uint32_t> LinkSession::*tokenField, auto body) {
         const uint32_t token = NextToken();
-        tokenField = token;
+        (*session_).*tokenField = token;
         ++*liveWorkers_;
         try {
-            std::thread(fn, session_, token).detach();
-        } catch (const std::system_error&) {
+            std::thread(body, session_, tokenField, token).detach();
+        } catch (...) {
             --*liveWorkers_;
-            tokenField = 0;
+            (*session_).*tokenField = 0;
         }
     };
     if (s.kind == LinkKind::Serial) {
-        start(s.monitorToken, SerialMonitor);
+        start(&LinkSession::monitorToken, RunWorker<SerialMonitorLoop>);
         return s.monitorToken != 0;
     }
-    start(s.writerToken, LinkWriter);
+    start(&LinkSession::writerToken, RunWorker<LinkWriterLoop>);
+    if (s.writerToken == 0)
+        return false;
     if (s.kind == LinkKind::Network || (s.kind == LinkKind::Usb && usbReadable_)) {
-        start(s.readerToken, LinkReader);
+        start(&LinkSession::readerToken, RunWorker<LinkReaderLoop>);
         if (s.readerToken == 0)
             return false;
     }
-    return s.writerToken != 0;
+    return true;
 }
 
-void CommonUtils::QueueSend(const uint8_t* data, int length) {
-    if (length < 0 || (length > 0 && data == nullptr))
-        length = 0;
-    if (!session_ || length == 0)
-        return;
-    // The request owns its copy: the caller may reuse its data at once, and a later request
-    // never touches one that is being written.
-    const bool hasWorker = session_->monitorToken != 0 || session_->writerToken != 0;
-    if (hasWorker)
+bool CommonUtils::QueueSend(const uint8_t* data, std::size_t length) {
+    if (!session_ || (session_->monitorToken == 0 && session_->writerToken == 0))
+        return false;
+    if (length > kMaxSendLength || (length > 0 && data == nullptr))
+        return false;
+    if (length == 0)
+        return true; // nothing to write, nothing to report
+    try {
+        // The request owns its copy: the caller may reuse its data at once, and a later request
+        // never touches one that is being written.
         session_->Push(std::make_shared<const std::vector<uint8_t>>(data, data + length));
+    } catch (...) {
+        return false;
+    }
+    return true;
 }
 
-bool CommonUtils::WriteDirect(const uint8_t* data, int length) {
-    if (length < 0 || (length > 0 && data == nullptr))
-        length = 0;
+bool CommonUtils::WriteDirect(const uint8_t* data, std::size_t length) {
+    if (length > kMaxSendLength || (length > 0 && data == nullptr))
+        return false;
     if (!session_ || kind_ != LinkKind::Serial || !session_->dev)
         return false;
     LinkSession& s = *session_;
-    const auto size = static_cast<std::size_t>(length);
-    if (WriteInPieces(s, &LinkSession::dev, data, size) != size)
+    if (WriteInPieces(s, &LinkSession::dev, data, length) != length)
         return false;
     // The data is written only once it has left the driver; a port stopped by flow control
     // gets the same bound as the write itself.
-    const auto deadline = Clock::now() + std::chrono::milliseconds(1000 * size + 1000);
+    const auto deadline = WriteDeadline(length);
     while (true) {
         int pending = 0;
         if (::ioctl(s.dev.get(), TIOCOUTQ, &pending) != 0 || pending == 0)
@@ -687,8 +828,9 @@ bool CommonUtils::WriteDirect(const uint8_t* data, int length) {
     }
 }
 
-long CommonUtils::NetSend(const uint8_t* data, int length) {
-    if (!session_ || kind_ != LinkKind::Network || length < 0)
+long CommonUtils::NetSend(const uint8_t* data, std::size_t length) {
+    if (!session_ || kind_ != LinkKind::Network || length > kMaxSendLength ||
+        (length > 0 && data == nullptr))
         return -1;
     std::shared_lock lock(session_->fdLock);
     if (session_->closed || !session_->sock)
@@ -733,6 +875,16 @@ bool CommonUtils::ReadModemStatus(uint32_t& status) const {
         return false;
     status = ModemBits(m);
     return true;
+}
+
+std::size_t CommonUtils::OutputPending() const {
+    if (!session_ || kind_ != LinkKind::Serial)
+        return 0;
+    std::shared_lock lock(session_->fdLock);
+    int pending = 0;
+    if (session_->closed || ::ioctl(session_->dev.get(), TIOCOUTQ, &pending) != 0 || pending < 0)
+        return 0;
+    return static_cast<std::size_t>(pending);
 }
 
 bool CommonUtils::DeviceLost() const {

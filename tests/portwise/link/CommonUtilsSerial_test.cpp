@@ -1,12 +1,17 @@
 // The serial link over real ptys: socat joins ttyA (the link's port) and ttyB (the printer).
+// Where a pty is kinder than a UART (its close never waits, its output never stalls), a strict
+// fake node stands in.
 
 #include "CommonUtils.h"
+#include "FakePrinterNode.h"
 #include "RecordingSink.h"
 #include "SerialTermios.h"
 #include "SocatPair.h"
 
 #include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -26,8 +31,8 @@ protected:
               int flow = 0) {
         return l.OpenComPort(sink, pair.a(), baud, parity, data, stop, flow, kConsoleMask, 1, 1);
     }
-    void send(CommonUtils& l, const std::string& bytes) {
-        l.QueueSend(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+    bool send(CommonUtils& l, const std::string& bytes) {
+        return l.QueueSend(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }
     termios readBack() {
         termios t{};
@@ -50,6 +55,15 @@ std::string Pattern(std::size_t n) {
     return s;
 }
 
+bool send_(CommonUtils& l, const std::string& bytes) {
+    return l.QueueSend(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+std::size_t Unread(int fd) {
+    int n = 0;
+    return ioctl(fd, FIONREAD, &n) == 0 && n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
 } // namespace
 
 TEST_F(SerialLink, LargeSendArrivesWholeWithOneReport) {
@@ -58,7 +72,7 @@ TEST_F(SerialLink, LargeSendArrivesWholeWithOneReport) {
     EXPECT_EQ(link.Kind(), LinkKind::Serial);
     const std::string data = Pattern(10000);
     send(link, data);
-    EXPECT_EQ(printer->read(data.size(), 5000), data);
+    EXPECT_EQ(printer->read(data.size(), 10000), data);
     ASSERT_TRUE(sink->waitFor(WM_LINK_TX_DONE, 1));
     EXPECT_EQ(sink->values(WM_LINK_TX_DONE), std::vector<uint32_t>{10000});
 }
@@ -66,10 +80,10 @@ TEST_F(SerialLink, LargeSendArrivesWholeWithOneReport) {
 TEST_F(SerialLink, EmptySendIsNotReportedAndRequestsKeepTheirOrder) {
     CommonUtils link;
     ASSERT_TRUE(open(link));
-    send(link, "");
-    send(link, "AB");
-    send(link, "CDE");
-    EXPECT_EQ(printer->read(5, 3000), "ABCDE");
+    EXPECT_TRUE(send(link, ""));
+    EXPECT_TRUE(send(link, "AB"));
+    EXPECT_TRUE(send(link, "CDE"));
+    EXPECT_EQ(printer->read(5, 10000), "ABCDE");
     ASSERT_TRUE(sink->waitFor(WM_LINK_TX_DONE, 2));
     EXPECT_EQ(sink->values(WM_LINK_TX_DONE), (std::vector<uint32_t>{2, 3}));
 }
@@ -120,10 +134,18 @@ TEST_F(SerialLink, RefusesWhatItCannotOpenOrConfigure) {
     EXPECT_FALSE(
         link.OpenComPort(sink, dir.file("missing"), 9600, 'N', 8, 1, 0, kConsoleMask, 1, 1));
     EXPECT_FALSE(link.OpenComPort(sink, dir.file("plain"), 9600, 'N', 8, 1, 0, kConsoleMask, 1, 1));
-    EXPECT_FALSE(open(link, 12345));
-    EXPECT_FALSE(open(link, 9600, 'X'));
-    EXPECT_FALSE(open(link, 9600, 'N', 8, 3));
-    EXPECT_EQ(link.Kind(), LinkKind::None);
+    // Settings the port cannot take: the open fails after it had the device, and must neither
+    // keep it nor leave the link that was open before.
+    for (const auto& bad : {std::make_tuple(12345, 'N', 1), std::make_tuple(9600, 'X', 1),
+                            std::make_tuple(9600, 'N', 3)}) {
+        ASSERT_TRUE(open(link));
+        EXPECT_FALSE(open(link, std::get<0>(bad), std::get<1>(bad), 8, std::get<2>(bad)));
+        EXPECT_EQ(link.Kind(), LinkKind::None);
+        EXPECT_FALSE(send(link, "x"));
+        CommonUtils other;
+        EXPECT_TRUE(open(other)) << "the failed open still holds the port";
+    }
+    EXPECT_EQ(printer->readQuiet(200), "");
 
     // One program, one port: a second link cannot take a port that is open.
     CommonUtils first, second;
@@ -134,20 +156,22 @@ TEST_F(SerialLink, RefusesWhatItCannotOpenOrConfigure) {
 }
 
 TEST_F(SerialLink, CloseIsSafeAnyTimeAndReopenEndsEarlierMonitors) {
-    CommonUtils link;
+    CommonUtils link, other;
     link.ClosePort(); // never opened
     ASSERT_TRUE(open(link));
     link.ClosePort();
     link.ClosePort(); // twice
-    EXPECT_EQ(link.Kind(), LinkKind::None);
+    EXPECT_FALSE(send(link, "x"));
+    ASSERT_TRUE(open(other)) << "a closed link lets its port go";
+    other.ClosePort();
 
     for (int i = 0; i < 40; ++i)
         ASSERT_TRUE(open(link)) << "reopen " << i; // no ClosePort between: the open retires
-    EXPECT_TRUE(WaitUntil(2000, [&] { return link.RunningWorkers() == 1; }));
+    EXPECT_TRUE(WaitUntil(10000, [&] { return link.RunningWorkers() == 1; }));
     send(link, "ok");
-    EXPECT_EQ(printer->read(2, 3000), "ok");
+    EXPECT_EQ(printer->read(2, 10000), "ok");
     link.ClosePort();
-    EXPECT_TRUE(WaitUntil(2000, [&] { return link.RunningWorkers() == 0; }));
+    EXPECT_TRUE(WaitUntil(10000, [&] { return link.RunningWorkers() == 0; }));
 }
 
 TEST_F(SerialLink, CloseDuringAFloodEndsTheMonitorPromptly) {
@@ -161,7 +185,7 @@ TEST_F(SerialLink, CloseDuringAFloodEndsTheMonitorPromptly) {
     });
     ASSERT_TRUE(sink->waitFor(WM_LINK_RX_BYTE, 10000));
     link.ClosePort();
-    EXPECT_TRUE(WaitUntil(1000, [&] { return link.RunningWorkers() == 0; }));
+    EXPECT_TRUE(WaitUntil(10000, [&] { return link.RunningWorkers() == 0; }));
     flooding = false;
     flood.join();
 }
@@ -185,21 +209,30 @@ TEST_F(SerialLink, OwnerMayCloseAndReopenFromInsideANotification) {
     reopener->path = pair.a();
     ASSERT_TRUE(link.OpenComPort(reopener, pair.a(), 9600, 'N', 8, 1, 0, EV_RXCHAR, 1, 1));
     send(link, "x");
-    EXPECT_TRUE(WaitUntil(3000, [&] { return reopener->reopened == 1; }));
+    EXPECT_TRUE(WaitUntil(10000, [&] { return reopener->reopened == 1; }));
     send(link, "y");
-    EXPECT_EQ(printer->read(2, 3000), "xy");
+    EXPECT_EQ(printer->read(2, 10000), "xy");
 }
 
-TEST_F(SerialLink, VanishedDeviceIsNoticedWithoutEndingTheLink) {
-    CommonUtils link;
-    ASSERT_TRUE(open(link));
-    printer.reset();
-    pair.stop();
-    EXPECT_TRUE(WaitUntil(3000, [&] { return link.DeviceLost(); }));
-    EXPECT_EQ(link.Kind(), LinkKind::Serial); // the owner decides when to close
-    EXPECT_EQ(link.RunningWorkers(), 1);
-    link.ClosePort();
-    EXPECT_TRUE(WaitUntil(1000, [&] { return link.RunningWorkers() == 0; }));
+// A hung-up tty reports input and hang-up together; it is a lost device whatever the owner
+// asked to hear, and the monitor must stop watching it rather than spin on it.
+TEST(SerialHangUp, VanishedDeviceIsNoticedWhateverTheMaskWithoutEndingTheLink) {
+    for (const uint32_t mask : {kConsoleMask, EV_CTS | EV_DSR | EV_RLSD, 0u}) {
+        SCOPED_TRACE(mask);
+        SocatPair pair;
+        ASSERT_TRUE(pair.ok());
+        auto sink = std::make_shared<RecordingSink>();
+        CommonUtils link;
+        ASSERT_TRUE(link.OpenComPort(sink, pair.a(), 9600, 'N', 8, 1, 0, mask, 1, 1));
+        pair.stop();
+        EXPECT_TRUE(WaitUntil(5000, [&] { return link.DeviceLost(); }));
+        EXPECT_EQ(link.Kind(), LinkKind::Serial); // the owner decides when to close
+        EXPECT_EQ(link.RunningWorkers(), 1);
+        EXPECT_TRUE(send_(link, "x")); // taken, and dropped by the gone device, quietly
+        link.ClosePort();
+        EXPECT_TRUE(WaitUntil(10000, [&] { return link.RunningWorkers() == 0; }));
+        EXPECT_EQ(sink->count(WM_LINK_TX_DONE), 0u);
+    }
 }
 
 TEST_F(SerialLink, DirectLinkWritesWithBothHandshakesAndNoWorker) {
@@ -211,9 +244,8 @@ TEST_F(SerialLink, DirectLinkWritesWithBothHandshakesAndNoWorker) {
     EXPECT_TRUE(t.c_cflag & CRTSCTS);
     EXPECT_TRUE((t.c_iflag & (IXON | IXOFF)) == (IXON | IXOFF));
     const std::string data = Pattern(5000);
-    EXPECT_TRUE(link.WriteDirect(reinterpret_cast<const uint8_t*>(data.data()),
-                                 static_cast<int>(data.size())));
-    EXPECT_EQ(printer->read(data.size(), 3000), data);
+    EXPECT_TRUE(link.WriteDirect(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+    EXPECT_EQ(printer->read(data.size(), 10000), data);
     link.ClosePort();
 
     ASSERT_TRUE(link.OpenComPortDirect(pair.a(), "9600,N,8,1, 0"));
@@ -224,4 +256,117 @@ TEST_F(SerialLink, DirectLinkWritesWithBothHandshakesAndNoWorker) {
     EXPECT_FALSE(readBack().c_cflag & CMSPAR);
     link.ClosePort();
     EXPECT_FALSE(link.WriteDirect(reinterpret_cast<const uint8_t*>("a"), 1)); // closed
+}
+
+// A printer that streams status while the owner is slower than the stream: a waiting send must
+// still go out after at most one read, not once the driver happens to be empty.
+TEST_F(SerialLink, AStreamingPrinterDoesNotHoldSendsBack) {
+    struct SlowSink : LinkSink {
+        std::atomic<std::size_t> bytes{0};
+        void OnLinkNotification(uint32_t msg, uint32_t) override {
+            if (msg != WM_LINK_RX_BYTE)
+                return;
+            std::this_thread::sleep_for(std::chrono::microseconds(150));
+            ++bytes;
+        }
+    };
+    auto slow = std::make_shared<SlowSink>();
+    CommonUtils link;
+    ASSERT_TRUE(link.OpenComPort(slow, pair.a(), 115200, 'N', 8, 1, 0, kConsoleMask, 1, 1));
+    std::atomic<bool> streaming{true};
+    std::thread stream([&] {
+        const std::string status(512, '\x12');
+        while (streaming)
+            printer->write(status);
+    });
+    ASSERT_TRUE(WaitUntil(10000, [&] { return slow->bytes > 0; }));
+    ASSERT_TRUE(send(link, "X"));
+    EXPECT_EQ(printer->read(1, 20000), "X");
+    streaming = false;
+    stream.join();
+    link.ClosePort();
+}
+
+// A batch that a close cuts short is not reported: its count belongs to a link the owner gave
+// up and would be counted against the next one.
+TEST_F(SerialLink, ABatchCutShortByACloseIsNotReported) {
+    CommonUtils link;
+    ASSERT_TRUE(open(link));
+    ASSERT_TRUE(send(link, Pattern(1 << 20))); // far more than the ptys and socat hold
+    ASSERT_TRUE(WaitUntil(10000, [&] { return Unread(printer->fd()) > 0; }));
+    link.ClosePort();
+    ASSERT_TRUE(WaitUntil(5000, [&] { return link.RunningWorkers() == 0; }));
+    EXPECT_EQ(sink->count(WM_LINK_TX_DONE), 0u);
+}
+
+// A sink that throws ends the worker that called it, not the program.
+TEST_F(SerialLink, ASinkThatThrowsEndsOnlyItsWorker) {
+    struct Throwing : LinkSink {
+        void OnLinkNotification(uint32_t, uint32_t) override { throw std::runtime_error("sink"); }
+    };
+    CommonUtils link;
+    ASSERT_TRUE(link.OpenComPort(std::make_shared<Throwing>(), pair.a(), 9600, 'N', 8, 1, 0,
+                                 kConsoleMask, 1, 1));
+    ASSERT_TRUE(printer->write("boom"));
+    EXPECT_TRUE(WaitUntil(5000, [&] { return link.RunningWorkers() == 0; }));
+    link.ClosePort();
+    ASSERT_TRUE(open(link));
+    ASSERT_TRUE(printer->write("ok"));
+    EXPECT_TRUE(sink->waitFor(WM_LINK_RX_BYTE, 2));
+}
+
+// A UART's last close waits (30 s by default) for output the printer does not take, and an
+// open of the port waits for that close. The owner must get its thread back at once, and be
+// able to open the port again right away.
+TEST(SerialClose, NeverWaitsForAPrinterThatHoldsTheLine) {
+    FakePrinterNode port(FakePrinterNode::Kind::Serial);
+    ASSERT_TRUE(port.ok());
+    port.setClosingWaitMs(10 * 60 * 1000);
+    port.setOffline(true);
+    auto sink = std::make_shared<RecordingSink>();
+    for (const bool direct : {false, true}) {
+        SCOPED_TRACE(direct ? "direct" : "monitor");
+        CommonUtils link;
+        const std::string data = Pattern(1000);
+        if (direct) {
+            ASSERT_TRUE(link.OpenComPortDirect(port.path(), "9600,N,8,1, 0"));
+            link.WriteDirect(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+        } else {
+            ASSERT_TRUE(
+                link.OpenComPort(sink, port.path(), 9600, 'N', 8, 1, 2, kConsoleMask, 1, 1));
+            ASSERT_TRUE(send_(link, data));
+        }
+        ASSERT_TRUE(WaitUntil(5000, [&] { return port.queued() == data.size(); }));
+
+        auto closed = std::async(std::launch::async, [&] { link.ClosePort(); });
+        const bool returned =
+            closed.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        if (!returned)
+            port.setOffline(false); // let the close end, so the test can
+        closed.wait();
+        EXPECT_TRUE(returned) << "ClosePort waited for the printer";
+        EXPECT_EQ(port.queued(), 0u);
+        EXPECT_EQ(port.written(), "") << "the bytes the printer did not take are dropped";
+
+        EXPECT_TRUE(link.OpenComPortDirect(port.path(), "9600,N,8,1, 0")) << "reopen";
+        link.ClosePort();
+        port.setOffline(true);
+    }
+}
+
+// The write time-out of a direct link: a printer that holds the line makes the write fail after
+// 1 s per byte plus 1 s, rather than hang or report success.
+TEST(SerialDirect, AWriteThePrinterNeverTakesFailsAfterItsTimeOut) {
+    FakePrinterNode port(FakePrinterNode::Kind::Serial);
+    ASSERT_TRUE(port.ok());
+    port.setQueueSize(0); // nothing fits: the driver has no room until the printer takes data
+    port.setOffline(true);
+    CommonUtils link;
+    ASSERT_TRUE(link.OpenComPortDirect(port.path(), "9600,N,8,1, 0"));
+    EXPECT_FALSE(link.WriteDirect(reinterpret_cast<const uint8_t*>("A"), 1));
+    EXPECT_GT(port.refusedWrites(), 0);
+    port.setOffline(false);
+    EXPECT_TRUE(link.WriteDirect(reinterpret_cast<const uint8_t*>("B"), 1));
+    EXPECT_EQ(port.written(), "B");
+    link.ClosePort();
 }

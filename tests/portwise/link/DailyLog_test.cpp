@@ -1,4 +1,5 @@
 #include "DailyLog.h"
+#include "ScopedEnv.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,23 @@ public:
 private:
     std::string old_;
 };
+
+// The process's time zone for the life of the object; the one before is restored after.
+class InTimeZone {
+public:
+    explicit InTimeZone(const std::string& zone) : env_(std::in_place, "TZ", zone) { tzset(); }
+    ~InTimeZone() {
+        env_.reset();
+        tzset();
+    }
+
+private:
+    std::optional<ScopedEnv> env_;
+};
 } // namespace
 
 TEST(DailyLog, NamesTheFileAfterTheLocalDay) {
-    setenv("TZ", "UTC", 1);
-    tzset();
+    InTimeZone utc("UTC");
     EXPECT_EQ(DailyLogFileName(1395100800), "2014-03-18.txt"); // 2014-03-18 00:00 UTC
     EXPECT_EQ(DailyLogFileName(1395187199), "2014-03-18.txt");
     EXPECT_EQ(DailyLogFileName(1395187200), "2014-03-19.txt"); // after midnight: a new file

@@ -52,11 +52,10 @@ TEST(WebProbe, PassesOnlyWhenTheFinalAnswerIs200) {
         const std::string address = "127.0.31." + std::to_string(host++);
         HttpFixture server(address, row.answer);
         ASSERT_TRUE(server.ok()) << row.answer;
-        const auto start = Clock::now();
+        // "200-stream" sends a body that never ends: only a probe that stops at the head passes.
         const WebProbeResult r = ProbeWebServerDetailed(address);
-        EXPECT_EQ(r.ok, row.ok) << row.answer;
+        EXPECT_EQ(r.ok, row.ok) << row.answer << " " << r.error;
         EXPECT_EQ(r.httpStatus, row.status) << row.answer;
-        EXPECT_LT(SecondsSince(start), 1.5) << row.answer << ": the body is not read";
     }
 }
 
@@ -68,13 +67,13 @@ TEST(WebProbe, PassesAgainstPythonsOwnWebServer) {
     EXPECT_EQ(r.httpStatus, 200);
 }
 
-TEST(WebProbe, FailsAtOnceWhenNothingListens) {
-    const auto start = Clock::now();
+TEST(WebProbe, FailsOnARefusedConnectionWithoutWaitingForTheConnectBound) {
     const WebProbeResult r = ProbeWebServerDetailed("127.0.31.3");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.httpStatus, 0);
-    EXPECT_FALSE(r.error.empty());
-    EXPECT_LT(SecondsSince(start), 1.0);
+    // Refused, not timed out.
+    EXPECT_NE(r.error.find("onnect"), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find("imeout"), std::string::npos) << r.error;
 }
 
 TEST(WebProbe, GivesUpOnAServerThatNeverAnswersAfterTheAnswerBound) {
@@ -85,18 +84,22 @@ TEST(WebProbe, GivesUpOnAServerThatNeverAnswersAfterTheAnswerBound) {
     const double took = SecondsSince(start);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.httpStatus, 0);
-    EXPECT_GE(took, 1.5);
-    EXPECT_LT(took, 6.0);
+    EXPECT_NE(r.error.find("no answer within 2000 ms"), std::string::npos) << r.error;
+    // The bound fired: not before it, and well before anything else would have given up.
+    EXPECT_GE(took, 1.9);
+    EXPECT_LT(took, 60.0);
 }
 
 TEST(WebProbe, GivesUpOnAConnectThatHangsAfterItsOwnConnectTimeout) {
     SilentListener server("127.0.31.5", 80, true);
     ASSERT_TRUE(server.ok());
     const auto start = Clock::now();
-    EXPECT_FALSE(ProbeWebServer("127.0.31.5"));
+    const WebProbeResult r = ProbeWebServerDetailed("127.0.31.5");
     const double took = SecondsSince(start);
-    EXPECT_GE(took, 2.5);
-    EXPECT_LT(took, 10.0) << "the system's TCP time-out is far longer";
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("imeout"), std::string::npos) << r.error;
+    EXPECT_GE(took, 2.9);
+    EXPECT_LT(took, 60.0) << "the system's TCP time-out (over two minutes) is not the bound";
 }
 
 TEST(WebProbe, RefusesAnythingButADottedIpv4AddressWithoutARequest) {

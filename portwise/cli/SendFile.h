@@ -1,0 +1,16 @@
+#pragma once
+// Reads the file that `portwise-cli send --file` sends. Only a regular file is read (a device or
+// a pipe could be endless), only up to a stated size, and a stop request (Ctrl-C) is honoured
+// between pieces.
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+
+enum class SendFileResult { Ok, Failed, TooLarge, Stopped };
+
+// Reads all of path into bytes. Failed: reason says why (system text, or "not a regular
+// file"); TooLarge: size holds the file's size, more than maxBytes.
+SendFileResult ReadSendFile(const std::string& path, std::size_t maxBytes,
+                            const std::atomic<bool>& stop, std::string& bytes, std::string& reason,
+                            std::size_t& size);
