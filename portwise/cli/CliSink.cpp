@@ -9,7 +9,7 @@ constexpr auto kStopCheck = std::chrono::milliseconds(50); // how soon Ctrl-C is
 void CliSink::OnLinkNotification(uint32_t msg, uint32_t wParam) {
     if (msg == WM_LINK_RX_BYTE) {
         const auto byte = static_cast<uint8_t>(wParam & 0xFF);
-        OnLinkReceived(&byte, 1);
+        OnLinkBytes(&byte, 1);
         return;
     }
     std::lock_guard lock(mutex_);
@@ -22,7 +22,7 @@ void CliSink::OnLinkNotification(uint32_t msg, uint32_t wParam) {
     cv_.notify_all();
 }
 
-void CliSink::OnLinkReceived(const uint8_t* data, std::size_t length) {
+void CliSink::OnLinkBytes(const uint8_t* data, std::size_t length) {
     std::lock_guard lock(mutex_);
     const std::size_t keep = std::min(length, limit_ - std::min(limit_, receivedTotal_));
     if (keep == 0)

@@ -15,7 +15,7 @@
 class CliSink : public LinkSink {
 public:
     void OnLinkNotification(uint32_t msg, uint32_t wParam) override;
-    void OnLinkReceived(const uint8_t* data, std::size_t length) override;
+    void OnLinkBytes(const uint8_t* data, std::size_t length) override;
 
     // Received bytes beyond this many are not kept (listen --count).
     void SetLimit(std::size_t limit);
