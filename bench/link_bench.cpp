@@ -6,6 +6,8 @@
 //   serial send:    10 MB through QueueSend into a pty that a reader drains
 //   tcp receive:    a loopback print port floods the link's reader
 //   tcp send:       10 MB through QueueSend to a loopback print port
+//   cli listen:     portwise-cli listen on a flooded pty, its output to /dev/null, beside socat
+//                   reading the same kind of pair to /dev/null (the limit)
 
 #include "CommonUtils.h"
 
@@ -22,6 +24,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -84,6 +87,25 @@ int Spawn(const std::vector<std::string>& argv) {
         dup2(devnull, 0);
         dup2(devnull, 1);
         dup2(devnull, 2);
+        std::vector<char*> a;
+        for (const auto& s : argv)
+            a.push_back(const_cast<char*>(s.c_str()));
+        a.push_back(nullptr);
+        execvp(a[0], a.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Like Spawn, with stderr to a file.
+int SpawnWithErrors(const std::vector<std::string>& argv, const std::string& errPath) {
+    const int pid = fork();
+    if (pid == 0) {
+        const int devnull = open("/dev/null", O_RDWR);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(devnull, 0);
+        dup2(devnull, 1);
+        dup2(err, 2);
         std::vector<char*> a;
         for (const auto& s : argv)
             a.push_back(const_cast<char*>(s.c_str()));
@@ -220,6 +242,69 @@ void SerialSend(const std::string& dir, std::size_t total) {
         close(rd);
     }
 }
+
+#ifdef PORTWISE_CLI
+// True once another process holds the port (the link locks it when it opens it).
+bool HeldElsewhere(const std::string& path) {
+    for (int i = 0; i < 1000; ++i) {
+        const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        if (fd >= 0) {
+            const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+            close(fd);
+            if (held)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+void CliListen(const std::string& dir, std::size_t total) {
+    const std::vector<char> chunk(65536, 'x');
+    double limit = 0;
+    {
+        PtyPair pair(dir);
+        const int reader = Spawn({"socat", "-u", "OPEN:" + pair.a + ",rawer", "/dev/null"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const int fd = OpenRaw(pair.b, O_WRONLY);
+        const auto t0 = Clock::now();
+        WriteAll(fd, chunk, total);
+        limit = Seconds(t0, Clock::now());
+        Row("cli listen", "socat -> /dev/null (limit)", total, limit, true);
+        close(fd);
+        End(reader);
+    }
+    {
+        PtyPair pair(dir);
+        const std::string err = dir + "/listen.err";
+        const int pid = SpawnWithErrors({PORTWISE_CLI, "listen", pair.a, "--settings",
+                                         "115200,N,8,1, 0", "--count", std::to_string(total)},
+                                        err);
+        if (!HeldElsewhere(pair.a)) {
+            std::printf("cli listen: portwise-cli did not open %s\n", pair.a.c_str());
+            End(pid);
+            return;
+        }
+        const int fd = OpenRaw(pair.b, O_WRONLY);
+        const auto t0 = Clock::now();
+        WriteAll(fd, chunk, total);
+        int st = 0;
+        waitpid(pid, &st, 0);
+        const double took = Seconds(t0, Clock::now());
+        close(fd);
+        // Every byte counted: the program reports RX:n on its last line.
+        std::FILE* f = std::fopen(err.c_str(), "r");
+        char line[256] = "";
+        unsigned long long rx = 0;
+        while (f && std::fgets(line, sizeof line, f))
+            std::sscanf(line, "RX:%llu", &rx);
+        if (f)
+            std::fclose(f);
+        Row("cli listen", "portwise-cli listen > /dev/null", total, took, rx == total);
+        std::printf("%-16s %-34s %10.2f x the limit\n", "cli listen", "ratio", limit / took);
+    }
+}
+#endif
 
 int Listen(const char* addr, int port) {
     const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -364,6 +449,9 @@ int main(int argc, char** argv) {
     SerialReceive(dir, total);
     SerialSend(dir, 10 * 1000 * 1000);
     TcpPaths(total);
+#ifdef PORTWISE_CLI
+    CliListen(dir, total);
+#endif
     std::filesystem::remove_all(dir);
     return 0;
 }
