@@ -71,11 +71,3 @@ std::string FakeDeviceTree::AddPlainNode(const std::string& relPath) {
     WriteFileBytes(path, "");
     return path;
 }
-
-std::string FakeDeviceTree::AddFifoNode(const std::string& relPath) {
-    const std::string path = dev_ + "/" + relPath;
-    MakeDirs(fs::path(path).parent_path());
-    if (mkfifo(path.c_str(), 0600) != 0)
-        throw std::runtime_error("mkfifo failed");
-    return path;
-}

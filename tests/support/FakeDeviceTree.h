@@ -2,7 +2,7 @@
 // A fake sysfs tree and dev root in a temp folder. While the object lives, PORTWISE_SYSFS_ROOT
 // and PORTWISE_DEV_ROOT point at it and PORTWISE_EXTRA_PORTS is unset, so discovery never sees
 // the machine's own devices. Device nodes that must open are ptys (the tree keeps their master
-// ends open).
+// ends open), or printer nodes on the drivers' terms (FakePrinterNode) linked into the tree.
 
 #include "ScopedEnv.h"
 #include "TempDir.h"
@@ -31,9 +31,8 @@ public:
                                 const std::string& node, const std::string& classDir = "usbmisc");
     // DEV/RELPATH as a link to the slave end of a fresh pty; returns the path.
     std::string AddPtyNode(const std::string& relPath);
-    // DEV/RELPATH as a plain file, or as a FIFO nobody reads (a write-only open of it fails).
+    // DEV/RELPATH as a plain file (no device: a port must refuse it).
     std::string AddPlainNode(const std::string& relPath);
-    std::string AddFifoNode(const std::string& relPath);
 
 private:
     TempDir dir_;

@@ -1,9 +1,14 @@
 #include "PortDiscovery.h"
 
 #include "FakeDeviceTree.h"
+#include "FakePrinterNode.h"
+#include "Process.h"
 #include "ScopedEnv.h"
+#include "TempDir.h"
 
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 TEST(PortDiscovery, SortsByNumberWithinEachNameKeepingEqualKeysInOrder) {
@@ -65,15 +70,24 @@ TEST(PortDiscovery, SerialPortsAreDevicesWithKnownUartsInNaturalOrderThenExtras)
 TEST(PortDiscovery, ParallelPortsAreTheOpenableLp0ToLp19InOrder) {
     FakeDeviceTree tree;
     const std::string d = tree.dev();
-    tree.AddPtyNode("lp3");
+    FakePrinterNode lp3(FakePrinterNode::Kind::Parallel), lp2(FakePrinterNode::Kind::Parallel);
+    ASSERT_TRUE(lp3.ok() && lp2.ok());
+    lp3.linkAs(d + "/lp3");
     tree.AddPtyNode("lp0");
-    tree.AddFifoNode("lp2"); // refuses a write-only open, as a port held elsewhere does
+    lp2.linkAs(d + "/lp2");
     tree.AddPtyNode("lp19");
-    tree.AddPtyNode("lp20"); // beyond LPT20
+    tree.AddPtyNode("lp20");                        // beyond LPT20
+    WriteFileBytes(tree.AddPlainNode("lp4"), "x"); // a file, not a port
 
+    // Another program holds lp2: the port admits one open at a time, so it is not listed.
+    const int held = open(lp2.path().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(held, 0);
     PortList ports;
     EnumLptPorts(ports);
     EXPECT_EQ(ports, (PortList{d + "/lp0", d + "/lp3", d + "/lp19"}));
+    close(held);
+    EXPECT_TRUE(WaitUntil(10000, [&] { return lp3.opensNow() == 0; }))
+        << "discovery lets every port go again";
 }
 
 namespace {
