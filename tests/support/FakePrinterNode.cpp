@@ -410,6 +410,7 @@ FakePrinterNode::FakePrinterNode(Kind kind) : impl_(std::make_unique<Impl>(kind)
     char* argv[] = {name, nullptr};
     fuse_args args = FUSE_ARGS_INIT(1, argv);
     m.session = fuse_session_new(&args, &ops, sizeof ops, &m);
+    fuse_opt_free_args(&args); // the session keeps what it needs
     if (!m.session || m.wakeFd < 0)
         return;
     if (fuse_session_mount(m.session, m.mountPoint.c_str()) != 0)
