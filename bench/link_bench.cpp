@@ -80,25 +80,8 @@ private:
     std::condition_variable cv_;
 };
 
-int Spawn(const std::vector<std::string>& argv) {
-    const int pid = fork();
-    if (pid == 0) {
-        const int devnull = open("/dev/null", O_RDWR);
-        dup2(devnull, 0);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-        std::vector<char*> a;
-        for (const auto& s : argv)
-            a.push_back(const_cast<char*>(s.c_str()));
-        a.push_back(nullptr);
-        execvp(a[0], a.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-// Like Spawn, with stderr to a file.
-int SpawnWithErrors(const std::vector<std::string>& argv, const std::string& errPath) {
+// Starts argv with stdin and stdout on /dev/null, stderr to errPath (default /dev/null too).
+int Spawn(const std::vector<std::string>& argv, const std::string& errPath = "/dev/null") {
     const int pid = fork();
     if (pid == 0) {
         const int devnull = open("/dev/null", O_RDWR);
@@ -175,20 +158,25 @@ std::size_t DrainCount(int fd, std::size_t total, int seconds) {
     return got;
 }
 
+// The pty limit: socat reads a flooded pty pair to /dev/null. Returns the seconds it took.
+double PtyLimit(const std::string& dir, std::size_t total, const char* path) {
+    const std::vector<char> chunk(65536, 'x');
+    PtyPair pair(dir);
+    const int reader = Spawn({"socat", "-u", "OPEN:" + pair.a + ",rawer", "/dev/null"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const int fd = OpenRaw(pair.b, O_WRONLY);
+    const auto t0 = Clock::now();
+    WriteAll(fd, chunk, total);
+    const double took = Seconds(t0, Clock::now());
+    Row(path, "socat -> /dev/null (limit)", total, took, true);
+    close(fd);
+    End(reader);
+    return took;
+}
+
 void SerialReceive(const std::string& dir, std::size_t total) {
     const std::vector<char> chunk(65536, 'x');
-    {
-        PtyPair pair(dir);
-        const int reader = Spawn({"socat", "-u", "OPEN:" + pair.a + ",rawer", "/dev/null"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const int fd = OpenRaw(pair.b, O_WRONLY);
-        const auto t0 = Clock::now();
-        WriteAll(fd, chunk, total);
-        const auto t1 = Clock::now();
-        Row("serial receive", "socat -> /dev/null (limit)", total, Seconds(t0, t1), true);
-        close(fd);
-        End(reader);
-    }
+    PtyLimit(dir, total, "serial receive");
     {
         PtyPair pair(dir);
         auto sink = std::make_shared<CountingSink>();
@@ -261,25 +249,13 @@ bool HeldElsewhere(const std::string& path) {
 
 void CliListen(const std::string& dir, std::size_t total) {
     const std::vector<char> chunk(65536, 'x');
-    double limit = 0;
-    {
-        PtyPair pair(dir);
-        const int reader = Spawn({"socat", "-u", "OPEN:" + pair.a + ",rawer", "/dev/null"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const int fd = OpenRaw(pair.b, O_WRONLY);
-        const auto t0 = Clock::now();
-        WriteAll(fd, chunk, total);
-        limit = Seconds(t0, Clock::now());
-        Row("cli listen", "socat -> /dev/null (limit)", total, limit, true);
-        close(fd);
-        End(reader);
-    }
+    const double limit = PtyLimit(dir, total, "cli listen");
     {
         PtyPair pair(dir);
         const std::string err = dir + "/listen.err";
-        const int pid = SpawnWithErrors({PORTWISE_CLI, "listen", pair.a, "--settings",
-                                         "115200,N,8,1, 0", "--count", std::to_string(total)},
-                                        err);
+        const int pid = Spawn({PORTWISE_CLI, "listen", pair.a, "--settings", "115200,N,8,1, 0",
+                               "--count", std::to_string(total)},
+                              err);
         if (!HeldElsewhere(pair.a)) {
             std::printf("cli listen: portwise-cli did not open %s\n", pair.a.c_str());
             End(pid);

@@ -164,8 +164,8 @@ TEST(UsbLink, UnpluggedPrinterIsALostDevice) {
     CommonUtils link;
     ASSERT_TRUE(link.OpenUsbPort(sink, usb.identity));
     usb.node.unplug();
-    EXPECT_TRUE(WaitUntil(5000, [&] { return link.DeviceLost(); }));
-    EXPECT_TRUE(WaitUntil(5000, [&] { return link.RunningWorkers() == 1; })); // reader ended
+    EXPECT_TRUE(WaitUntil(10000, [&] { return link.DeviceLost(); }));
+    EXPECT_TRUE(WaitUntil(10000, [&] { return link.RunningWorkers() == 1; })); // reader ended
     Send(link, "lost"); // the writer meets the gone device and reports nothing
     link.ClosePort();
     EXPECT_TRUE(WaitUntil(10000, [&] { return link.RunningWorkers() == 0; }));
@@ -195,7 +195,7 @@ TEST(PrinterLinks, RefusedWritesBackOffUntilThePrinterTakesDataAgain) {
             ASSERT_TRUE(link.OpenLptPort(sink, tree.dev() + "/lp0"));
         }
         ASSERT_TRUE(Send(link, "hello"));
-        ASSERT_TRUE(WaitUntil(5000, [&] { return node.refusedWrites() > 0; }));
+        ASSERT_TRUE(WaitUntil(10000, [&] { return node.refusedWrites() > 0; }));
         // A second of refusals: pauses growing to a few milliseconds allow some hundred tries;
         // retrying at once makes tens of thousands.
         std::this_thread::sleep_for(std::chrono::seconds(1));

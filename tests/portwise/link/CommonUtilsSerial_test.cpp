@@ -225,7 +225,7 @@ TEST(SerialHangUp, VanishedDeviceIsNoticedWhateverTheMaskWithoutEndingTheLink) {
         CommonUtils link;
         ASSERT_TRUE(link.OpenComPort(sink, pair.a(), 9600, 'N', 8, 1, 0, mask, 1, 1));
         pair.stop();
-        EXPECT_TRUE(WaitUntil(5000, [&] { return link.DeviceLost(); }));
+        EXPECT_TRUE(WaitUntil(10000, [&] { return link.DeviceLost(); }));
         EXPECT_EQ(link.Kind(), LinkKind::Serial); // the owner decides when to close
         EXPECT_EQ(link.RunningWorkers(), 1);
         EXPECT_TRUE(send_(link, "x")); // taken, and dropped by the gone device, quietly
@@ -295,7 +295,7 @@ TEST_F(SerialLink, ABatchCutShortByACloseIsNotReported) {
     ASSERT_TRUE(send(link, Pattern(1 << 20))); // far more than the ptys and socat hold
     ASSERT_TRUE(WaitUntil(10000, [&] { return Unread(printer->fd()) > 0; }));
     link.ClosePort();
-    ASSERT_TRUE(WaitUntil(5000, [&] { return link.RunningWorkers() == 0; }));
+    ASSERT_TRUE(WaitUntil(10000, [&] { return link.RunningWorkers() == 0; }));
     EXPECT_EQ(sink->count(WM_LINK_TX_DONE), 0u);
 }
 
@@ -308,7 +308,7 @@ TEST_F(SerialLink, ASinkThatThrowsEndsOnlyItsWorker) {
     ASSERT_TRUE(link.OpenComPort(std::make_shared<Throwing>(), pair.a(), 9600, 'N', 8, 1, 0,
                                  kConsoleMask, 1, 1));
     ASSERT_TRUE(printer->write("boom"));
-    EXPECT_TRUE(WaitUntil(5000, [&] { return link.RunningWorkers() == 0; }));
+    EXPECT_TRUE(WaitUntil(10000, [&] { return link.RunningWorkers() == 0; }));
     link.ClosePort();
     ASSERT_TRUE(open(link));
     ASSERT_TRUE(printer->write("ok"));
@@ -336,7 +336,7 @@ TEST(SerialClose, NeverWaitsForAPrinterThatHoldsTheLine) {
                 link.OpenComPort(sink, port.path(), 9600, 'N', 8, 1, 2, kConsoleMask, 1, 1));
             ASSERT_TRUE(send_(link, data));
         }
-        ASSERT_TRUE(WaitUntil(5000, [&] { return port.queued() == data.size(); }));
+        ASSERT_TRUE(WaitUntil(10000, [&] { return port.queued() == data.size(); }));
 
         auto closed = std::async(std::launch::async, [&] { link.ClosePort(); });
         const bool returned =

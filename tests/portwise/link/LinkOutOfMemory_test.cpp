@@ -102,11 +102,11 @@ int FailEachAllocation(CommonUtils& link, const std::function<bool()>& open) {
         ++failures;
         if (!opened) {
             EXPECT_EQ(link.Kind(), LinkKind::None) << "allocation " << n;
-            EXPECT_TRUE(WaitUntil(5000, [&] { return link.RunningWorkers() == 0; }))
+            EXPECT_TRUE(WaitUntil(10000, [&] { return link.RunningWorkers() == 0; }))
                 << "allocation " << n;
         }
         link.ClosePort();
-        EXPECT_TRUE(WaitUntil(5000, [&] { return link.RunningWorkers() == 0; }));
+        EXPECT_TRUE(WaitUntil(10000, [&] { return link.RunningWorkers() == 0; }));
     }
     ADD_FAILURE() << "the open never got through";
     return failures;

@@ -8,8 +8,8 @@
 
 #include <fcntl.h>
 #include <filesystem>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 TEST(PortDiscovery, SortsByNumberWithinEachNameKeepingEqualKeysInOrder) {
     struct Row {
@@ -76,7 +76,7 @@ TEST(PortDiscovery, ParallelPortsAreTheOpenableLp0ToLp19InOrder) {
     tree.AddPtyNode("lp0");
     lp2.linkAs(d + "/lp2");
     tree.AddPtyNode("lp19");
-    tree.AddPtyNode("lp20");                        // beyond LPT20
+    tree.AddPtyNode("lp20");                       // beyond LPT20
     WriteFileBytes(tree.AddPlainNode("lp4"), "x"); // a file, not a port
 
     // Another program holds lp2: the port admits one open at a time, so it is not listed.
