@@ -14,6 +14,7 @@ packages=(
   libfuse3-dev fuse3
   cups-daemon cups-client cups-filters cups-bsd cups
   pkexec
+  scdoc librsvg2-bin desktop-file-utils appstream lintian dpkg-dev fakeroot file bash-completion
 )
 
 missing=()

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -33,7 +34,18 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+bool IsHelpOption(const std::string& a) {
+    return a == "-h" || a == "--help";
+}
+
 } // namespace
+
+const char* const kCliCommands[6] = {"send", "listen", "ports", "probe", "cycle", "demo"};
+
+bool IsCliCommand(const std::string& word) {
+    return std::find(std::begin(kCliCommands), std::end(kCliCommands), word) !=
+           std::end(kCliCommands);
+}
 
 CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
     CliParseResult result;
@@ -43,6 +55,46 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
         return result;
     }
     const std::string& command = args[0];
+    if (IsHelpOption(command) || command == "help") {
+        o.command = CliCommand::Help;
+        if (args.size() > 1) {
+            if (!IsCliCommand(args[1])) {
+                result.error = PortwiseTexts::CliUnknownCommand(Q(args[1])).toStdString();
+                return result;
+            }
+            o.topic = args[1];
+        }
+        result.options = o;
+        return result;
+    }
+    if (command == "--version") {
+        o.command = CliCommand::Version;
+        result.options = o;
+        return result;
+    }
+    if (command.size() > 1 && command[0] == '-') {
+        result.error = PortwiseTexts::CliUnknownOption(Q(command)).toStdString();
+        return result;
+    }
+    if (!IsCliCommand(command)) {
+        result.error = PortwiseTexts::CliUnknownCommand(Q(command)).toStdString();
+        return result;
+    }
+    // -h or --help before "--" asks for the command's help, whatever else the line holds.
+    for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i) {
+        if (IsHelpOption(args[i])) {
+            o.command = CliCommand::Help;
+            o.topic = command;
+            result.options = o;
+            return result;
+        }
+    }
+    result.topic = command;
+    if (command == "cycle") {
+        o.command = CliCommand::Cycle; // its options are read by the cycle command
+        result.options = o;
+        return result;
+    }
     if (command == "demo")
         o.command = CliCommand::Demo;
     else if (command == "send")
@@ -51,12 +103,8 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
         o.command = CliCommand::Listen;
     else if (command == "ports")
         o.command = CliCommand::Ports;
-    else if (command == "probe")
+    else
         o.command = CliCommand::Probe;
-    else {
-        result.error = PortwiseTexts::CliUnknownCommand(Q(command)).toStdString();
-        return result;
-    }
 
     const bool sending = o.command == CliCommand::Send;
     const bool listening = o.command == CliCommand::Listen;

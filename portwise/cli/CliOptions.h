@@ -5,10 +5,17 @@
 #include <string>
 #include <vector>
 
-enum class CliCommand { Demo, Send, Listen, Ports, Probe };
+// Usage: no arguments at all. Help: -h/--help/help, for topic. Cycle: everything after "cycle"
+// goes to its own parser (CycleCommand).
+enum class CliCommand { Usage, Help, Version, Demo, Send, Listen, Ports, Probe, Cycle };
+
+// The commands, in the order the help lists them.
+extern const char* const kCliCommands[6];
+bool IsCliCommand(const std::string& word);
 
 struct CliOptions {
-    CliCommand command = CliCommand::Demo;
+    CliCommand command = CliCommand::Usage;
+    std::string topic;                      // Help: a command, or empty for the whole program
     std::string port;                       // PORT, or ADDRESS for probe
     std::string settings = "9600,N,8,1, 0"; // serial settings text
     bool hex = false;
@@ -26,6 +33,7 @@ struct CliOptions {
 struct CliParseResult {
     std::optional<CliOptions> options;
     std::string error; // when options is empty: what to tell the user (already translated)
+    std::string topic; // with error: the command whose help to point to (empty: the program's)
 };
 
 CliParseResult ParseCliArguments(const std::vector<std::string>& args);

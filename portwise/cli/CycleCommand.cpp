@@ -234,7 +234,7 @@ int RunCycleCommand(const std::vector<std::string>& args) {
     const QString error = Parse(args, o);
     if (!error.isEmpty()) {
         Line(std::cerr, error);
-        std::cerr << PortwiseTexts::CliUsage().toLocal8Bit().toStdString();
+        Line(std::cerr, PortwiseTexts::CliTryHelp(QStringLiteral("cycle")));
         return kExitUsage;
     }
 

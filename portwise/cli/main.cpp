@@ -370,21 +370,26 @@ int main(int argc, char** argv) {
     PortwiseTexts::InstallTranslator(app);
     InstallSignalHandlers();
 
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
-        std::cout << PortwiseTexts::CliUsage().toStdString();
-        return kExitOk;
-    }
-    if (!args.empty() && args[0] == "cycle")
-        return RunCycleCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+    const std::vector<std::string> args(argv + 1, argv + argc);
     const CliParseResult parsed = ParseCliArguments(args);
     if (!parsed.options) {
         Err(QString::fromStdString(parsed.error));
-        std::cerr << PortwiseTexts::CliUsage().toStdString();
+        Err(PortwiseTexts::CliTryHelp(QString::fromStdString(parsed.topic)));
         return kExitUsage;
     }
     const CliOptions& o = *parsed.options;
     switch (o.command) {
+    case CliCommand::Usage:
+        std::cerr << PortwiseTexts::CliUsage().toStdString();
+        return kExitUsage;
+    case CliCommand::Help:
+        std::cout << PortwiseTexts::CliCommandHelp(QString::fromStdString(o.topic)).toStdString();
+        return kExitOk;
+    case CliCommand::Version:
+        std::cout << "portwise-cli " << PORTWISE_VERSION << std::endl;
+        return kExitOk;
+    case CliCommand::Cycle:
+        return RunCycleCommand(std::vector<std::string>(args.begin() + 1, args.end()));
     case CliCommand::Demo:
         return RunDemo();
     case CliCommand::Send:

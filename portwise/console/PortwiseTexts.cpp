@@ -277,18 +277,18 @@ QString CliUsage() {
               "                     [--hex] [--newline] [--chinese] [--repeat N | --forever]\n"
               "                     [--interval MS] [--log-dir DIR] TEXT\n"
               "  portwise-cli demo\n"
+              "  portwise-cli [COMMAND] --help | --version\n"
+              "\n"
+              "send     sends TEXT or a file to PORT       listen  prints what PORT sends\n"
+              "ports    lists the ports                    probe   asks a printer's web server\n"
+              "cycle    sends to several ports in turn     demo    runs on a virtual serial pair\n"
               "\n"
               "PORT is a serial device path (/dev/ttyUSB0), a parallel device path (/dev/lp0),\n"
               "usbN or a USB identity text, or tcp:ADDRESS[:PORT] (default port 9100).\n"
-              "--settings takes \"BAUD,PARITY,DATA,STOP, FLOW\", default \"9600,N,8,1, 0\"\n"
-              "(parity N/O/E, flow 0 none, 1 XON/XOFF, 2 RTS/CTS).\n"
-              "cycle sends TEXT to every port or address in turn: once, or N times (or until\n"
-              "Ctrl-C) every MS milliseconds (default 1000) with a numbered header; failures to\n"
-              "connect after a first complete cycle go to the daily log (\"YYYY-MM-DD.txt\" in\n"
-              "DIR, default the current directory).\n");
+              "\"portwise-cli COMMAND --help\" describes the options of a command.\n");
 }
 QString CliDemoIntro() {
-    return tr("No port given: showing portwise-cli on a virtual serial pair made with socat.");
+    return tr("The demonstration: portwise-cli on a virtual serial pair made with socat.");
 }
 QString CliUnknownCommand(const QString& command) {
     return tr("Unknown command \"%1\".").arg(command);
@@ -402,6 +402,114 @@ QString CliWebServerNoAnswer(const QString& reason) {
 }
 QString CliPrintPortRefused(int port) {
     return tr("The printer's web server answered, but its port %1 took no connection.").arg(port);
+}
+
+namespace {
+QString CliPortHelp() {
+    return tr("PORT is a serial device path (/dev/ttyUSB0, a socat pty, ...), a parallel device\n"
+              "path (/dev/lp0), usbN (a USB printer as \"portwise-cli ports\" numbers it) or a\n"
+              "USB identity text, or tcp:ADDRESS[:PORT] for a network printer (port 9100 unless\n"
+              "given; its web server must answer GET / with 200 first).\n");
+}
+QString CliSettingsHelp() {
+    return tr("  --settings TEXT   serial settings \"BAUD,PARITY,DATA,STOP, FLOW\", default\n"
+              "                    \"9600,N,8,1, 0\" (parity N/O/E; flow 0 none, 1 XON/XOFF,\n"
+              "                    2 RTS/CTS); DTR and RTS are on\n");
+}
+} // namespace
+
+QString CliCommandHelp(const QString& command) {
+    if (command == u"send")
+        return tr("usage: portwise-cli send PORT [OPTION...] [TEXT]\n"
+                  "\n"
+                  "Sends TEXT (in the code page of the locale) or a file to PORT, and prints TX:n,\n"
+                  "the bytes written.\n"
+                  "\n") +
+               CliSettingsHelp() +
+               tr("  --hex             TEXT (or the file) is HEX text such as \"1B 40\" or \"1b40\"\n"
+                  "  --newline         append CR LF (0D0A in HEX mode)\n"
+                  "  --chinese         put 1C 26 before and 1C 2E after the text\n"
+                  "  --file F          send the bytes of the regular file F unchanged\n"
+                  "  --repeat N        send N times\n"
+                  "  --interval MS     send each next time MS milliseconds after the last write\n"
+                  "  --reply MS        listen MS milliseconds after the last write and print the\n"
+                  "                    answer as HEX\n"
+                  "  -h, --help        show this help\n"
+                  "\n") +
+               CliPortHelp() +
+               tr("\nExit status: 0 every send was written, 1 the port did not open, a write did\n"
+                  "not go out or the port was lost, 2 bad input (nothing was sent).\n");
+    if (command == u"listen")
+        return tr("usage: portwise-cli listen PORT [OPTION...]\n"
+                  "\n"
+                  "Writes what arrives on PORT to stdout until N bytes, S seconds, the peer's end\n"
+                  "or Ctrl-C, then RX:n on stderr.\n"
+                  "\n") +
+               CliSettingsHelp() +
+               tr("  --hex             write the bytes as HEX text\n"
+                  "  --count N         stop after N bytes\n"
+                  "  --seconds S       stop after S seconds\n"
+                  "  -h, --help        show this help\n"
+                  "\n") +
+               CliPortHelp() +
+               tr("\nExit status: 0, 1 when the port did not open or was lost, 2 bad input.\n");
+    if (command == u"ports")
+        return tr("usage: portwise-cli ports\n"
+                  "\n"
+                  "Lists the ports as the window does: serial device paths, parallel device\n"
+                  "paths, \"USBn<TAB>identity\" for the maker's USB printers, and last Ethernet.\n"
+                  "PORTWISE_EXTRA_PORTS adds paths (colon-separated) to the serial ports.\n");
+    if (command == u"probe")
+        return tr("usage: portwise-cli probe ADDRESS\n"
+                  "\n"
+                  "Asks the web server of the network printer at ADDRESS (dotted IPv4) for\n"
+                  "http://ADDRESS/ and prints the final HTTP status, or why there was none.\n"
+                  "Exit status: 0 when it is 200, 1 otherwise, 2 for a bad address.\n");
+    if (command == u"cycle")
+        return tr("usage: portwise-cli cycle (--serial P1,P2,... [--settings TEXT] |\n"
+                  "                           --net A1,A2,... [--port N]) [OPTION...] TEXT\n"
+                  "\n"
+                  "Sends TEXT to every serial port (opened, written, closed) or every network\n"
+                  "printer (web probe, connection, data, close) in turn: one cycle, or with\n"
+                  "--repeat or --forever each cycle after a header \"--->current count is: N,\n"
+                  "time is: HH:MM:SS<---\" and a pause. Prints one line per cycle.\n"
+                  "\n"
+                  "  --serial P1,P2,...  the serial ports\n"
+                  "  --settings TEXT     their settings, default \"9600,N,8,1\"\n"
+                  "  --net A1,A2,...     the network printers (dotted IPv4 addresses)\n"
+                  "  --port N            their print port, default 9100\n"
+                  "  --hex               TEXT is HEX text\n"
+                  "  --newline           append CR LF (the bytes 0D 0A after HEX text)\n"
+                  "  --chinese           put 1C 26 before and 1C 2E after each target's data\n"
+                  "  --repeat N          N cycles\n"
+                  "  --forever           cycles until Ctrl-C (the running cycle ends first)\n"
+                  "  --interval MS       pause after each cycle, default 1000\n"
+                  "  --log-dir DIR       folder of the daily log YYYY-MM-DD.txt of printers that\n"
+                  "                      could not be reached, default the current folder\n"
+                  "  -h, --help          show this help\n"
+                  "\n"
+                  "Exit status: 0 when every cycle reached every target, 1 otherwise, 2 bad\n"
+                  "input.\n");
+    if (command == u"demo")
+        return tr("usage: portwise-cli demo\n"
+                  "\n"
+                  "Shows portwise-cli on a virtual serial pair made with socat: a print test and\n"
+                  "a paper cut go in on one end and come out of the other.\n");
+    return CliUsage();
+}
+
+QString CliTryHelp(const QString& command) {
+    const QString line = command.isEmpty() ? QStringLiteral("portwise-cli --help")
+                                           : QStringLiteral("portwise-cli %1 --help").arg(command);
+    return tr("Try \"%1\".").arg(line);
+}
+
+QString WindowHelp() {
+    return tr("usage: portwise [--help] [--version] [Qt options such as -platform or -style]\n"
+              "\n"
+              "The printer port test bench: open a serial, parallel, USB or network printer\n"
+              "port, send text or HEX bytes, and watch what the printer answers.\n"
+              "The language follows the locale (LANG=zh_CN.UTF-8 for Chinese).\n");
 }
 
 } // namespace PortwiseTexts

@@ -130,4 +130,12 @@ QString CliWebServerRefused(long status);
 QString CliWebServerNoAnswer(const QString& reason);
 QString CliPrintPortRefused(int port);
 
+// portwise-cli: help for one command (send, listen, ports, probe, cycle, demo), and the hint
+// after bad input (command empty: the program's help).
+QString CliCommandHelp(const QString& command);
+QString CliTryHelp(const QString& command);
+
+// portwise, the window program: its --help.
+QString WindowHelp();
+
 } // namespace PortwiseTexts

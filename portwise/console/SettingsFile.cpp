@@ -13,8 +13,9 @@ const QLatin1String kAsciiMarker("SendData_ASC");
 const QLatin1String kHexMarker("SendData_HEX");
 const QLatin1String kFileName("Portwise.ini");
 
-bool UsableFolder(const QString& path) {
-    return QDir().mkpath(path) && ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
+bool WritableFolder(const QString& path) {
+    return QFileInfo(path).isDir() &&
+           ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
 }
 } // namespace
 
@@ -58,8 +59,10 @@ QString SettingsFolder() {
     const QString forced = qEnvironmentVariable("PORTWISE_SETTINGS_DIR");
     if (!forced.isEmpty())
         return QDir().mkpath(forced) ? forced : QString();
+    // The shared folder is the package's to create (group-writable for dialout); the program
+    // only uses it when it is there and writable.
     const QString shared = QStringLiteral("/var/lib/portwise");
-    if (UsableFolder(shared))
+    if (WritableFolder(shared))
         return shared;
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (config.isEmpty())

@@ -4,6 +4,9 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 bool ParseNumber(const std::string& text, long minimum, long maximum, long& value) {
@@ -59,6 +62,10 @@ PrinterOptionsResult ParsePrinterOptions(const std::vector<std::string>& args) {
             result.command = PrinterCommand::Help;
             return result;
         }
+        if (a == "--version") {
+            result.command = PrinterCommand::Version;
+            return result;
+        }
         // Options that take no value.
         if (a == "--pty") {
             o.pty = true;
@@ -80,8 +87,14 @@ PrinterOptionsResult ParsePrinterOptions(const std::vector<std::string>& args) {
             o.render = false;
             continue;
         }
-        if (a.rfind("--", 0) != 0)
+        if (a.empty() || a[0] != '-')
             return fail(PrinterTexts::UnexpectedArgument(a));
+        static const char* const kValueOptions[] = {
+            "--link",        "--tcp",        "--web-port", "--web-status", "--paper",
+            "--out",         "--flush-after", "--max-length", "--pace"};
+        if (std::find(std::begin(kValueOptions), std::end(kValueOptions), a) ==
+            std::end(kValueOptions))
+            return fail(PrinterTexts::UnknownOption(a));
         if (i + 1 >= args.size())
             return fail(PrinterTexts::MissingValue(a));
         const std::string& v = args[++i];

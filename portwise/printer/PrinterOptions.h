@@ -23,7 +23,7 @@ struct PrinterOptions {
     bool render = true;
 };
 
-enum class PrinterCommand { Run, Help, BadOptions };
+enum class PrinterCommand { Run, Help, Version, BadOptions };
 
 struct PrinterOptionsResult {
     PrinterCommand command = PrinterCommand::Run;

@@ -52,6 +52,8 @@ std::string Usage() {
            "  --paper-end        report the paper roll empty (SIGUSR1 toggles it)\n"
            "  --cover-open       report the cover open (SIGUSR2 toggles it)\n"
            "  --no-render        keep the raw bytes only, no PNG\n"
+           "  -h, --help         show this help\n"
+           "  --version          show the version\n"
            "\n"
            "Prints one line per job; Ctrl-C prints a summary and ends it.\n"
            "Exit status: 0 done, 1 cannot serve, 2 bad options.\n";

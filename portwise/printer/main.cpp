@@ -27,6 +27,10 @@ int main(int argc, char** argv) {
         std::fputs(PrinterTexts::Usage().c_str(), stdout);
         return 0;
     }
+    if (parsed.command == PrinterCommand::Version) {
+        std::printf("portwise-printer %s\n", PORTWISE_VERSION);
+        return 0;
+    }
     if (parsed.command == PrinterCommand::BadOptions) {
         SayError(parsed.error);
         std::fputs(PrinterTexts::Usage().c_str(), stderr);

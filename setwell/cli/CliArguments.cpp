@@ -3,28 +3,62 @@
 #include "SetwellTexts.h"
 
 namespace {
-CliArguments Fail(const QString& error) {
+CliArguments Fail(const QString& error, const QString& topic = {}) {
     CliArguments a;
     a.error = error;
+    a.topic = topic;
     return a;
+}
+
+bool IsHelpOption(const QString& a) {
+    return a == u"-h" || a == u"--help";
+}
+
+const QStringList& Commands() {
+    static const QStringList commands{QStringLiteral("ports"), QStringLiteral("install"),
+                                      QStringLiteral("count"), QStringLiteral("remove")};
+    return commands;
 }
 } // namespace
 
 CliArguments ParseCliArguments(const QStringList& args) {
     CliArguments a;
-    if (args.isEmpty() || args[0] == u"--help" || args[0] == u"-h" || args[0] == u"help")
+    if (args.isEmpty())
         return a;
     const QString command = args[0];
+    if (IsHelpOption(command) || command == u"help") {
+        a.command = CliArguments::Command::Help;
+        if (args.size() > 1) {
+            if (!Commands().contains(args[1]))
+                return Fail(SetwellTexts::CliUnknownCommand(args[1]));
+            a.topic = args[1];
+        }
+        return a;
+    }
+    if (command == u"--version") {
+        a.command = CliArguments::Command::Version;
+        return a;
+    }
+    if (command.startsWith(u'-'))
+        return Fail(SetwellTexts::CliUnknownOption(command));
+    if (!Commands().contains(command))
+        return Fail(SetwellTexts::CliUnknownCommand(command));
+    // -h or --help asks for the command's help, whatever else the line holds.
+    for (const QString& arg : args.mid(1)) {
+        if (IsHelpOption(arg)) {
+            a.command = CliArguments::Command::Help;
+            a.topic = command;
+            return a;
+        }
+    }
     if (command == u"ports")
         a.command = CliArguments::Command::Ports;
     else if (command == u"install")
         a.command = CliArguments::Command::Install;
     else if (command == u"count")
         a.command = CliArguments::Command::Count;
-    else if (command == u"remove")
-        a.command = CliArguments::Command::Remove;
     else
-        return Fail(SetwellTexts::CliUnknownCommand(command));
+        a.command = CliArguments::Command::Remove;
 
     const bool install = a.command == CliArguments::Command::Install;
     const bool takesSeries = a.command != CliArguments::Command::Ports;
@@ -33,10 +67,12 @@ CliArguments ParseCliArguments(const QStringList& args) {
         const bool known = opt == u"--series" || opt == u"--port" || opt == u"--serial" ||
                            opt == u"--usb" || opt == u"--default";
         if (!known)
-            return Fail(SetwellTexts::CliUnknownOption(opt));
+            return Fail(opt.startsWith(u'-') ? SetwellTexts::CliUnknownOption(opt)
+                                             : SetwellTexts::CliUnexpectedArgument(opt),
+                        command);
         const bool allowed = opt == u"--series" ? takesSeries : install;
         if (!allowed)
-            return Fail(SetwellTexts::CliOptionNotForCommand(opt, command));
+            return Fail(SetwellTexts::CliOptionNotForCommand(opt, command), command);
         if (opt == u"--usb") {
             a.usb = true;
             continue;
@@ -46,23 +82,23 @@ CliArguments ParseCliArguments(const QStringList& args) {
             continue;
         }
         if (i + 1 >= args.size() || args[i + 1].isEmpty())
-            return Fail(SetwellTexts::CliMissingValue(opt));
+            return Fail(SetwellTexts::CliMissingValue(opt), command);
         const QString value = args[++i];
         if (opt == u"--series") {
             a.series = SeriesByCliName(value);
             if (!a.series)
-                return Fail(SetwellTexts::CliUnknownSeries(value));
+                return Fail(SetwellTexts::CliUnknownSeries(value), command);
         } else if (opt == u"--port") {
             a.port = value;
         } else {
             a.serial = ParseComSettings(value);
             if (!a.serial)
-                return Fail(SetwellTexts::CliBadSerialSettings(value));
+                return Fail(SetwellTexts::CliBadSerialSettings(value), command);
         }
     }
     if (takesSeries && !a.series)
-        return Fail(SetwellTexts::CliMissingSeries());
+        return Fail(SetwellTexts::CliMissingSeries(), command);
     if (a.usb && !a.port.isEmpty())
-        return Fail(SetwellTexts::CliPortAndUsb());
+        return Fail(SetwellTexts::CliPortAndUsb(), command);
     return a;
 }

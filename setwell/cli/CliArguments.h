@@ -9,8 +9,10 @@
 #include <optional>
 
 struct CliArguments {
-    enum class Command { Help, Ports, Install, Count, Remove };
-    Command command = Command::Help;
+    // Usage: no arguments at all. Help: -h/--help/help, for topic.
+    enum class Command { Usage, Help, Version, Ports, Install, Count, Remove };
+    Command command = Command::Usage;
+    QString topic; // Help: a command, or empty for the whole program; with error: the command
     std::optional<PrinterSeries> series;
     QString port;                      // --port URI
     bool usb = false;                  // --usb

@@ -166,12 +166,18 @@ int main(int argc, char** argv) {
     SetwellTexts::InstallTranslator(app);
     const CliArguments a = ParseCliArguments(app.arguments().mid(1));
     if (!a.error.isEmpty()) {
-        Err() << a.error << Qt::endl << Qt::endl << SetwellTexts::CliUsage();
+        Err() << a.error << Qt::endl << SetwellTexts::CliTryHelp(a.topic) << Qt::endl;
         return kBadInput;
     }
     switch (a.command) {
+    case CliArguments::Command::Usage:
+        Err() << SetwellTexts::CliUsage();
+        return kBadInput;
     case CliArguments::Command::Help:
-        Out() << SetwellTexts::CliUsage();
+        Out() << SetwellTexts::CliCommandHelp(a.topic);
+        return 0;
+    case CliArguments::Command::Version:
+        Out() << "setwell-cli " << SETWELL_VERSION << Qt::endl;
         return 0;
     case CliArguments::Command::Ports:
         return Ports();

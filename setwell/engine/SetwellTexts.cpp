@@ -322,19 +322,16 @@ QString CliUsage() {
               "                      [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]\n"
               "  setwell-cli count --series 80|76|57|58\n"
               "  setwell-cli remove --series 80|76|57|58\n"
+              "  setwell-cli [COMMAND] --help | --version\n"
               "\n"
               "ports    lists the local ports (serial:, parallel:, usb:); * marks the one\n"
               "         install takes when neither --port nor --usb is given.\n"
-              "install  installs the series' driver and printer. Without --port or --usb it\n"
-              "         takes the maker's USB printer when it is plugged in, else the marked\n"
-              "         port. --serial applies to serial: ports (default 9600,n,8,1,p):\n"
-              "         baud 1200..115200, parity n/o/e, data bits 5..8, stop bits 1, 1.5 or 2,\n"
-              "         flow x (XON/XOFF), p (hardware) or none. --default makes the new\n"
-              "         printer the default printer. Earlier installations are kept.\n"
+              "install  installs the series' driver and printer.\n"
               "count    prints how many printers use the series' driver (-1: no printer at\n"
               "         all).\n"
               "remove   deletes the series' printers, their jobs and the driver.\n"
               "\n"
+              "\"setwell-cli COMMAND --help\" describes the options of a command.\n"
               "The print server is libcups' choice (CUPS_SERVER, client.conf).\n");
 }
 QString CliUnknownCommand(const QString& command) {
@@ -383,6 +380,65 @@ QString CliCountFailed(const QString& reason) {
 }
 QString CliInstalling(const QString& name, const QString& port) {
     return tr("Installing %1 on %2 ...").arg(name, port);
+}
+
+QString CliUnexpectedArgument(const QString& argument) {
+    return tr("Unexpected argument \"%1\".").arg(argument);
+}
+
+QString CliCommandHelp(const QString& command) {
+    if (command == u"ports")
+        return tr("usage: setwell-cli ports\n"
+                  "\n"
+                  "Lists the local ports CUPS reports (serial:, parallel:, usb:) and the URIs in\n"
+                  "SETWELL_EXTRA_PORTS; * marks the one install takes when neither --port nor\n"
+                  "--usb is given.\n");
+    if (command == u"install")
+        return tr("usage: setwell-cli install --series 80|76|57|58 [--port URI | --usb]\n"
+                  "                           [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]\n"
+                  "\n"
+                  "Installs the series' driver and a printer on a port (as root). Without --port\n"
+                  "or --usb it takes the maker's USB printer when it is plugged in, else the\n"
+                  "marked port of \"setwell-cli ports\". Earlier installations are kept: a\n"
+                  "second install adds \"80mm Series Printer (Copy 1)\".\n"
+                  "\n"
+                  "  --series S        80 (VK-400), 76, 57 or 58\n"
+                  "  --port URI        the device URI, such as serial:/dev/ttyUSB0 or\n"
+                  "                    socket://192.0.2.10:9100\n"
+                  "  --usb             the maker's USB printer, which must be plugged in\n"
+                  "  --serial TEXT     for a serial: port, default 9600,n,8,1,p: baud\n"
+                  "                    1200..115200, parity n/o/e, data bits 5..8, stop bits 1,\n"
+                  "                    1.5 or 2, flow x (XON/XOFF), p (hardware) or none\n"
+                  "  --default         make the new printer the default printer\n"
+                  "  -h, --help        show this help\n"
+                  "\n"
+                  "Exit status: 0 installed, 1 failed (CUPS, the rights, the printer), 2 bad\n"
+                  "input.\n");
+    if (command == u"count")
+        return tr("usage: setwell-cli count --series 80|76|57|58\n"
+                  "\n"
+                  "Prints how many printers use the series' driver, or -1 when there is no\n"
+                  "printer at all. Exit status: 0, 1 when CUPS cannot be asked, 2 bad input.\n");
+    if (command == u"remove")
+        return tr("usage: setwell-cli remove --series 80|76|57|58\n"
+                  "\n"
+                  "Deletes the printers of the series, their jobs and the driver (as root).\n"
+                  "Exit status: 0 removed, 1 failed, 2 bad input.\n");
+    return CliUsage();
+}
+
+QString CliTryHelp(const QString& command) {
+    const QString line = command.isEmpty() ? QStringLiteral("setwell-cli --help")
+                                           : QStringLiteral("setwell-cli %1 --help").arg(command);
+    return tr("Try \"%1\".").arg(line);
+}
+
+QString WizardHelp() {
+    return tr("usage: setwell [--help] [--version] [Qt options such as -platform or -style]\n"
+              "\n"
+              "The printer set-up wizard: licence, printer model and port, then the receipt\n"
+              "printer is installed into CUPS. Installing needs administrator rights.\n"
+              "The language follows the locale (LANG=zh_CN.UTF-8 for Chinese).\n");
 }
 
 } // namespace SetwellTexts

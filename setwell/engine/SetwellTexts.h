@@ -123,5 +123,13 @@ QString CliNoPorts();
 QString CliPortsFailed(const QString& reason);
 QString CliCountFailed(const QString& reason);
 QString CliInstalling(const QString& name, const QString& port);
+QString CliUnexpectedArgument(const QString& argument);
+// Help for one command (ports, install, count, remove), and the hint after bad input (command
+// empty: the program's help).
+QString CliCommandHelp(const QString& command);
+QString CliTryHelp(const QString& command);
+
+// setwell, the wizard: its --help.
+QString WizardHelp();
 
 } // namespace SetwellTexts

@@ -2,6 +2,9 @@
 
 #include "SetwellTexts.h"
 
+#include <QFile>
+#include <QXmlStreamReader>
+
 AdminRestartCommand MakeAdminRestartCommand(const QString& executable,
                                             const QString& installedExecutable,
                                             const QProcessEnvironment& environment) {
@@ -19,6 +22,21 @@ AdminRestartCommand MakeAdminRestartCommand(const QString& executable,
     }
     c.arguments << executable;
     return c;
+}
+
+QString PolkitActionExecutable(const QString& policyFile) {
+    QFile f(policyFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader xml(&f);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"annotate" &&
+            xml.attributes().value(QLatin1String("key")) ==
+                u"org.freedesktop.policykit.exec.path")
+            return xml.readElementText().trimmed();
+    }
+    return {};
 }
 
 QString AdminRestartFailure(int exitStatus) {

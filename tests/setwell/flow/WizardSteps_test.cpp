@@ -173,3 +173,23 @@ TEST_F(CupsTest, AnInstallRunReportsOnceWithTheBarFullOnSuccess) {
     }
     EXPECT_EQ(Queues(), QStringList({"80mm_Series_Printer"}));
 }
+
+TEST(AdminRestart, TheInstalledActionNamesItsProgram) {
+    TempDir dir;
+    const std::string policy = dir.file("action.policy");
+    WriteFileBytes(policy, R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE policyconfig PUBLIC "-//freedesktop//DTD PolicyKit Policy Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/PolicyKit/1/policyconfig.dtd">
+<policyconfig>
+  <action id="org.setwell.install-printers">
+    <annotate key="org.freedesktop.policykit.exec.allow_gui">true</annotate>
+    <annotate key="org.freedesktop.policykit.exec.path">/opt/x/bin/setwell</annotate>
+  </action>
+</policyconfig>
+)");
+    EXPECT_EQ(PolkitActionExecutable(QString::fromStdString(policy)),
+              QStringLiteral("/opt/x/bin/setwell"));
+    WriteFileBytes(policy, "<policyconfig><action id=\"a\"/></policyconfig>");
+    EXPECT_TRUE(PolkitActionExecutable(QString::fromStdString(policy)).isEmpty());
+    EXPECT_TRUE(PolkitActionExecutable(QString::fromStdString(dir.file("none"))).isEmpty());
+}
