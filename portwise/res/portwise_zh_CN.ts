@@ -370,17 +370,16 @@ Mode</source>
                      [--hex] [--newline] [--chinese] [--repeat N | --forever]
                      [--interval MS] [--log-dir DIR] TEXT
   portwise-cli demo
+  portwise-cli [COMMAND] --help | --version
+
+send     sends TEXT or a file to PORT       listen  prints what PORT sends
+ports    lists the ports                    probe   asks a printer&apos;s web server
+cycle    sends to several ports in turn     demo    runs on a virtual serial pair
 
 PORT is a serial device path (/dev/ttyUSB0), a parallel device path (/dev/lp0),
 usbN or a USB identity text, or tcp:ADDRESS[:PORT] (default port 9100).
---settings takes &quot;BAUD,PARITY,DATA,STOP, FLOW&quot;, default &quot;9600,N,8,1, 0&quot;
-(parity N/O/E, flow 0 none, 1 XON/XOFF, 2 RTS/CTS).
-cycle sends TEXT to every port or address in turn: once, or N times (or until
-Ctrl-C) every MS milliseconds (default 1000) with a numbered header; failures to
-connect after a first complete cycle go to the daily log (&quot;YYYY-MM-DD.txt&quot; in
-DIR, default the current directory).
-</source>
-        <translation>用法：
+&quot;portwise-cli COMMAND --help&quot; describes the options of a command.
+</source><translation>用法：
   portwise-cli send PORT [--settings TEXT] [--hex] [--newline] [--chinese]
                     [--file F] [--repeat N --interval MS] [--reply MS] [TEXT]
   portwise-cli listen PORT [--settings TEXT] [--hex] [--count N] [--seconds S]
@@ -390,20 +389,231 @@ DIR, default the current directory).
                      [--hex] [--newline] [--chinese] [--repeat N | --forever]
                      [--interval MS] [--log-dir DIR] TEXT
   portwise-cli demo
+  portwise-cli [COMMAND] --help | --version
+
+send     向 PORT 发送 TEXT 或文件              listen  显示 PORT 收到的数据
+ports    列出端口                              probe   询问打印机的网页服务器
+cycle    依次向多个端口发送                    demo    在虚拟串口对上演示
 
 PORT 为串口设备路径 (/dev/ttyUSB0), 并口设备路径 (/dev/lp0),
 usbN 或 USB 标识文本，或 tcp:地址[:端口]（默认端口 9100）。
---settings 取值 &quot;BAUD,PARITY,DATA,STOP, FLOW&quot;, 默认 &quot;9600,N,8,1, 0&quot;
-（校验 N/O/E，流控 0 无，1 XON/XOFF，2 RTS/CTS）。
-cycle 依次向每个端口或地址发送 TEXT：发送一次，或每隔 MS 毫秒（默认 1000）发送 N 次
-（或直到 Ctrl-C），每次前加编号的标题行；第一次完整循环之后的连接失败写入每日记录
-（DIR 中的 &quot;YYYY-MM-DD.txt&quot;，默认为当前目录）。
+&quot;portwise-cli COMMAND --help&quot; 说明某个命令的选项。
 </translation>
     </message>
     <message>
         <location filename="../console/PortwiseTexts.cpp" line="291"/>
-        <source>No port given: showing portwise-cli on a virtual serial pair made with socat.</source>
-        <translation>未指定端口：用 socat 建立的虚拟串口对演示 portwise-cli。</translation>
+        <source>The demonstration: portwise-cli on a virtual serial pair made with socat.</source><translation>演示：在 socat 建立的虚拟串口对上运行 portwise-cli。</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="409"/>
+        <source>PORT is a serial device path (/dev/ttyUSB0, a socat pty, ...), a parallel device
+path (/dev/lp0), usbN (a USB printer as &quot;portwise-cli ports&quot; numbers it) or a
+USB identity text, or tcp:ADDRESS[:PORT] for a network printer (port 9100 unless
+given; its web server must answer GET / with 200 first).
+</source><translation>PORT 为串口设备路径（/dev/ttyUSB0、socat 伪终端等）、并口设备路径
+(/dev/lp0)、usbN（&quot;portwise-cli ports&quot; 中编号的 USB 打印机）或 USB 标识文本，
+或网络打印机的 tcp:地址[:端口]（默认端口 9100；其网页服务器须先对 GET / 回应 200）。
+</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="415"/>
+        <source>  --settings TEXT   serial settings &quot;BAUD,PARITY,DATA,STOP, FLOW&quot;, default
+                    &quot;9600,N,8,1, 0&quot; (parity N/O/E; flow 0 none, 1 XON/XOFF,
+                    2 RTS/CTS); DTR and RTS are on
+</source><translation>  --settings TEXT   串口设置 &quot;BAUD,PARITY,DATA,STOP, FLOW&quot;，默认
+                    &quot;9600,N,8,1, 0&quot;（校验 N/O/E；流控 0 无，1 XON/XOFF，
+                    2 RTS/CTS）；DTR 和 RTS 打开
+</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="423"/>
+        <source>usage: portwise-cli send PORT [OPTION...] [TEXT]
+
+Sends TEXT (in the code page of the locale) or a file to PORT, and prints TX:n,
+the bytes written.
+
+</source><translation>用法：portwise-cli send PORT [OPTION...] [TEXT]
+
+向 PORT 发送 TEXT（按本地区的代码页）或文件，并显示 TX:n，即写出的字节数。
+
+</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="429"/>
+        <source>  --hex             TEXT (or the file) is HEX text such as &quot;1B 40&quot; or &quot;1b40&quot;
+  --newline         append CR LF (0D0A in HEX mode)
+  --chinese         put 1C 26 before and 1C 2E after the text
+  --file F          send the bytes of the regular file F unchanged
+  --repeat N        send N times
+  --interval MS     send each next time MS milliseconds after the last write
+  --reply MS        listen MS milliseconds after the last write and print the
+                    answer as HEX
+  -h, --help        show this help
+
+</source><translation>  --hex             TEXT（或文件）为十六进制文本，如 &quot;1B 40&quot; 或 &quot;1b40&quot;
+  --newline         追加 CR LF（十六进制模式下为 0D0A）
+  --chinese         在文本前加 1C 26，文本后加 1C 2E
+  --file F          原样发送普通文件 F 的字节
+  --repeat N        发送 N 次
+  --interval MS     每次发送在上次写出 MS 毫秒之后进行
+  --reply MS        最后一次写出后接收 MS 毫秒，并以十六进制显示应答
+  -h, --help        显示本帮助
+
+</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="440"/>
+        <source>
+Exit status: 0 every send was written, 1 the port did not open, a write did
+not go out or the port was lost, 2 bad input (nothing was sent).
+</source><translation>
+退出状态：0 每次发送都已写出，1 端口打不开、写出失败或端口丢失，
+2 输入有误（未发送任何数据）。
+</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="443"/>
+        <source>usage: portwise-cli listen PORT [OPTION...]
+
+Writes what arrives on PORT to stdout until N bytes, S seconds, the peer&apos;s end
+or Ctrl-C, then RX:n on stderr.
+
+</source><translation>用法：portwise-cli listen PORT [OPTION...]
+
+把 PORT 收到的数据写到标准输出，直到 N 个字节、S 秒、对方结束或 Ctrl-C，
+然后在标准错误输出 RX:n。
+
+</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="449"/>
+        <source>  --hex             write the bytes as HEX text
+  --count N         stop after N bytes
+  --seconds S       stop after S seconds
+  -h, --help        show this help
+
+</source><translation>  --hex             以十六进制文本写出字节
+  --count N         收到 N 个字节后停止
+  --seconds S       S 秒后停止
+  -h, --help        显示本帮助
+
+</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="455"/>
+        <source>
+Exit status: 0, 1 when the port did not open or was lost, 2 bad input.
+</source><translation>
+退出状态：0，1 端口打不开或丢失，2 输入有误。
+</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="457"/>
+        <source>usage: portwise-cli ports
+
+Lists the ports as the window does: serial device paths, parallel device
+paths, &quot;USBn&lt;TAB&gt;identity&quot; for the maker&apos;s USB printers, and last Ethernet.
+PORTWISE_EXTRA_PORTS adds paths (colon-separated) to the serial ports.
+</source><translation>用法：portwise-cli ports
+
+按窗口中的顺序列出端口：串口设备路径、并口设备路径、厂家 USB 打印机的
+&quot;USBn&lt;TAB&gt;标识&quot;，最后是 Ethernet。
+PORTWISE_EXTRA_PORTS 可向串口列表添加路径（以冒号分隔）。
+</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="463"/>
+        <source>usage: portwise-cli probe ADDRESS
+
+Asks the web server of the network printer at ADDRESS (dotted IPv4) for
+http://ADDRESS/ and prints the final HTTP status, or why there was none.
+Exit status: 0 when it is 200, 1 otherwise, 2 for a bad address.
+</source><translation>用法：portwise-cli probe ADDRESS
+
+向地址为 ADDRESS（点分 IPv4）的网络打印机的网页服务器请求 http://ADDRESS/，
+并显示最终的 HTTP 状态，或没有状态的原因。
+退出状态：200 时为 0，否则为 1，地址有误为 2。
+</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="469"/>
+        <source>usage: portwise-cli cycle (--serial P1,P2,... [--settings TEXT] |
+                           --net A1,A2,... [--port N]) [OPTION...] TEXT
+
+Sends TEXT to every serial port (opened, written, closed) or every network
+printer (web probe, connection, data, close) in turn: one cycle, or with
+--repeat or --forever each cycle after a header &quot;---&gt;current count is: N,
+time is: HH:MM:SS&lt;---&quot; and a pause. Prints one line per cycle.
+
+  --serial P1,P2,...  the serial ports
+  --settings TEXT     their settings, default &quot;9600,N,8,1&quot;
+  --net A1,A2,...     the network printers (dotted IPv4 addresses)
+  --port N            their print port, default 9100
+  --hex               TEXT is HEX text
+  --newline           append CR LF (the bytes 0D 0A after HEX text)
+  --chinese           put 1C 26 before and 1C 2E after each target&apos;s data
+  --repeat N          N cycles
+  --forever           cycles until Ctrl-C (the running cycle ends first)
+  --interval MS       pause after each cycle, default 1000
+  --log-dir DIR       folder of the daily log YYYY-MM-DD.txt of printers that
+                      could not be reached, default the current folder
+  -h, --help          show this help
+
+Exit status: 0 when every cycle reached every target, 1 otherwise, 2 bad
+input.
+</source><translation>用法：portwise-cli cycle (--serial P1,P2,... [--settings TEXT] |
+                           --net A1,A2,... [--port N]) [OPTION...] TEXT
+
+依次向每个串口（打开、写出、关闭）或每台网络打印机（网页探测、连接、数据、
+关闭）发送 TEXT：发送一个循环，或在 --repeat 或 --forever 时每个循环前加标题
+&quot;---&gt;current count is: N, time is: HH:MM:SS&lt;---&quot; 并在循环后暂停。每个循环显示一行。
+
+  --serial P1,P2,...  串口
+  --settings TEXT     串口设置，默认 &quot;9600,N,8,1&quot;
+  --net A1,A2,...     网络打印机（点分 IPv4 地址）
+  --port N            其打印端口，默认 9100
+  --hex               TEXT 为十六进制文本
+  --newline           追加 CR LF（十六进制文本之后为字节 0D 0A）
+  --chinese           在每个目标的数据前加 1C 26，后加 1C 2E
+  --repeat N          N 个循环
+  --forever           循环直到 Ctrl-C（正在进行的循环先完成）
+  --interval MS       每个循环之后的暂停，默认 1000
+  --log-dir DIR       无法连接的打印机的每日记录 YYYY-MM-DD.txt 所在文件夹，
+                      默认为当前文件夹
+  -h, --help          显示本帮助
+
+退出状态：每个循环都连到每个目标时为 0，否则为 1，输入有误为 2。
+</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="494"/>
+        <source>usage: portwise-cli demo
+
+Shows portwise-cli on a virtual serial pair made with socat: a print test and
+a paper cut go in on one end and come out of the other.
+</source><translation>用法：portwise-cli demo
+
+在 socat 建立的虚拟串口对上演示 portwise-cli：打印测试和切纸命令从一端发出，
+从另一端收到。
+</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="504"/>
+        <source>Try &quot;%1&quot;.</source><translation>请尝试 &quot;%1&quot;。</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="508"/>
+        <source>usage: portwise [--help] [--version] [Qt options such as -platform or -style]
+
+The printer port test bench: open a serial, parallel, USB or network printer
+port, send text or HEX bytes, and watch what the printer answers.
+The language follows the locale (LANG=zh_CN.UTF-8 for Chinese).
+</source><translation>用法：portwise [--help] [--version] [Qt 选项，如 -platform 或 -style]
+
+打印机端口测试工具：打开串口、并口、USB 或网络打印机端口，发送文本或十六进制
+字节，并查看打印机的应答。
+语言跟随本地区设置（中文为 LANG=zh_CN.UTF-8）。
+</translation>
     </message>
     <message>
         <location filename="../console/PortwiseTexts.cpp" line="294"/>
@@ -511,72 +721,72 @@ cycle 依次向每个端口或地址发送 TEXT：发送一次，或每隔 MS �
         <translation>（无法写入 %1）</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="127"/>
+        <location filename="../console/PortwiseTexts.cpp" line="362"/>
         <source>Option &quot;%1&quot; takes a whole number up to %2, not &quot;%3&quot;.</source>
         <translation>选项 &quot;%1&quot; 需要不大于 %2 的整数，而不是 &quot;%3&quot;。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="131"/>
+        <location filename="../console/PortwiseTexts.cpp" line="366"/>
         <source>%1 is not a parallel port device.</source>
         <translation>%1 不是并口设备。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="134"/>
+        <location filename="../console/PortwiseTexts.cpp" line="369"/>
         <source>%1 is not a USB printer device: %2 is not a device node.</source>
         <translation>%1 不是USB打印机设备：%2 不是设备节点。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="137"/>
+        <location filename="../console/PortwiseTexts.cpp" line="372"/>
         <source>not a regular file</source>
         <translation>不是普通文件</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="140"/>
+        <location filename="../console/PortwiseTexts.cpp" line="375"/>
         <source>%1 is too large to send: %2 bytes (at most %3).</source>
         <translation>%1 太大，无法发送：%2 字节（最多 %3）。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="144"/>
+        <location filename="../console/PortwiseTexts.cpp" line="379"/>
         <source>The data is too large to send: %1 bytes (at most %2).</source>
         <translation>发送数据太大：%1 字节（最多 %2）。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="147"/>
+        <location filename="../console/PortwiseTexts.cpp" line="382"/>
         <source>Stopped; nothing was sent.</source>
         <translation>已停止，未发送任何数据。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="150"/>
+        <location filename="../console/PortwiseTexts.cpp" line="385"/>
         <source>IPv6 addresses are not supported (&quot;%1&quot;): give a dotted IPv4 address.</source>
         <translation>不支持IPv6地址（&quot;%1&quot;）：请输入点分十进制的IPv4地址。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="154"/>
+        <location filename="../console/PortwiseTexts.cpp" line="389"/>
         <source>%1 was lost: the device went away or the connection was reset.</source>
         <translation>%1 已丢失：设备已移除或连接被重置。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="157"/>
+        <location filename="../console/PortwiseTexts.cpp" line="392"/>
         <source>Stopped while waiting for the reply; every send was written.</source>
         <translation>等待回应时已停止；所有数据均已发送。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="160"/>
+        <location filename="../console/PortwiseTexts.cpp" line="395"/>
         <source>HTTP status %1, but the answer failed: %2</source>
         <translation>HTTP 状态 %1，但应答失败：%2</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="163"/>
+        <location filename="../console/PortwiseTexts.cpp" line="398"/>
         <source>The printer&apos;s web server answered HTTP status %1 (200 is needed).</source>
         <translation>打印机网页服务器应答 HTTP 状态 %1（需要 200）。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="166"/>
+        <location filename="../console/PortwiseTexts.cpp" line="401"/>
         <source>The printer&apos;s web server did not answer: %1</source>
         <translation>打印机网页服务器没有应答：%1</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="169"/>
+        <location filename="../console/PortwiseTexts.cpp" line="404"/>
         <source>The printer&apos;s web server answered, but its port %1 took no connection.</source>
         <translation>打印机网页服务器已应答，但其端口 %1 不接受连接。</translation>
     </message>
