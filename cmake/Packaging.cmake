@@ -29,8 +29,8 @@ foreach(package ${PACKAGE_COMPONENTS})
     add_custom_target(${package}_changelog ALL DEPENDS ${changelog}.gz)
     install(FILES ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
             COMPONENT ${package})
-    install(FILES packaging/copyright.${package} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
-            RENAME copyright COMPONENT ${package})
+    install(FILES packaging/${package}/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
+            COMPONENT ${package})
 endforeach()
 
 set(CPACK_GENERATOR DEB)
@@ -58,18 +58,18 @@ set(CPACK_DEBIAN_PORTWISE_PACKAGE_NAME portwise)
 set(CPACK_DEBIAN_PORTWISE_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PORTWISE_PACKAGE_SUGGESTS "socat, fonts-wqy-microhei")
 set(CPACK_DEBIAN_PORTWISE_PACKAGE_CONTROL_EXTRA
-    ${PROJECT_SOURCE_DIR}/packaging/portwise.postinst
-    ${PROJECT_SOURCE_DIR}/packaging/portwise.postrm)
+    ${PROJECT_SOURCE_DIR}/packaging/portwise/postinst
+    ${PROJECT_SOURCE_DIR}/packaging/portwise/postrm)
 set(CPACK_COMPONENT_PORTWISE_DESCRIPTION
     "communication test bench for receipt printers
- Portwise opens a serial, parallel, USB or network (TCP 9100) printer port,
- sends text or HEX bytes once, on a timer or as a whole file, and shows every
- byte the printer answers. It cycles sends to several serial ports or network
- printers, cuts the paper, opens the cash drawer and prints a test line.
- .
- The package holds the window (portwise), its command-line front for scripts
- (portwise-cli) and a virtual receipt printer that renders receipts to PNG
- (portwise-printer).")
+Portwise opens a serial, parallel, USB or network (TCP 9100) printer port,
+sends text or HEX bytes once, on a timer or as a whole file, and shows every
+byte the printer answers. It cycles sends to several serial ports or network
+printers, cuts the paper, opens the cash drawer and prints a test line.
+
+The package holds the window (portwise), its command-line front for scripts
+(portwise-cli) and a virtual receipt printer that renders receipts to PNG
+(portwise-printer).")
 
 set(CPACK_DEBIAN_SETWELL_PACKAGE_NAME setwell)
 set(CPACK_DEBIAN_SETWELL_PACKAGE_SECTION admin)
@@ -77,11 +77,11 @@ set(CPACK_DEBIAN_SETWELL_PACKAGE_DEPENDS "cups-client")
 set(CPACK_DEBIAN_SETWELL_PACKAGE_RECOMMENDS "cups, cups-filters, pkexec")
 set(CPACK_COMPONENT_SETWELL_DESCRIPTION
     "set-up wizard for receipt printers of the VK series
- Setwell shows the licence, lets the user choose the printer model and its
- port, finds the maker's USB printer, removes earlier installations on request
- and installs the printer with its driver into CUPS.
- .
- The package holds the wizard (setwell) and its command-line front for
- unattended roll-outs (setwell-cli).")
+Setwell shows the licence, lets the user choose the printer model and its
+port, finds the maker's USB printer, removes earlier installations on request
+and installs the printer with its driver into CUPS.
+
+The package holds the wizard (setwell) and its command-line front for
+unattended roll-outs (setwell-cli).")
 
 include(CPack)
