@@ -23,13 +23,30 @@ TEST(CliArguments, GoodLines) {
     EXPECT_EQ(ParseCliArguments({"ports"}).command, Command::Ports);
     EXPECT_EQ(ParseCliArguments({"count", "--series", "58"}).command, Command::Count);
     EXPECT_EQ(ParseCliArguments({"remove", "--series", "76"}).command, Command::Remove);
-    EXPECT_EQ(ParseCliArguments({}).command, Command::Help);
-    EXPECT_EQ(ParseCliArguments({"--help"}).command, Command::Help);
+    EXPECT_EQ(ParseCliArguments({}).command, Command::Usage);
+    EXPECT_EQ(ParseCliArguments({"--version"}).command, Command::Version);
+    // Help for the program, or for the command it follows, whatever else the line holds.
+    const std::vector<std::pair<QStringList, const char*>> help = {
+        {{"--help"}, ""},
+        {{"-h"}, ""},
+        {{"help"}, ""},
+        {{"help", "count"}, "count"},
+        {{"install", "--series", "99", "-h"}, "install"},
+        {{"remove", "--help", "--bogus"}, "remove"},
+    };
+    for (const auto& [args, topic] : help) {
+        const auto a = ParseCliArguments(args);
+        EXPECT_EQ(a.command, Command::Help) << args.join(' ').toStdString();
+        EXPECT_EQ(a.topic, QString::fromLatin1(topic)) << args.join(' ').toStdString();
+    }
 }
 
 TEST(CliArguments, BadLinesSayWhy) {
     const std::vector<std::pair<QStringList, const char*>> rows = {
         {{"frobnicate"}, "Unknown command"},
+        {{"--frobnicate"}, "Unknown option \"--frobnicate\""},
+        {{"help", "frobnicate"}, "Unknown command"},
+        {{"ports", "extra"}, "Unexpected argument \"extra\""},
         {{"install"}, "--series"},
         {{"install", "--series"}, "needs a value"},
         {{"install", "--series", "81"}, "Unknown series"},
