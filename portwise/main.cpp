@@ -25,6 +25,7 @@ public:
     }
 };
 
+namespace {
 // --help and --version answer on the terminal, without a display.
 bool AnswerOnTerminal(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -40,6 +41,7 @@ bool AnswerOnTerminal(int argc, char** argv) {
     }
     return false;
 }
+} // namespace
 
 int main(int argc, char** argv) {
     if (AnswerOnTerminal(argc, argv))

@@ -6,7 +6,8 @@
 #                               the window under Xvfb, does exactly that, saves a screenshot
 #                               and prints its path.
 #   scripts/run.sh window       the window on this machine's own ports
-#   scripts/run.sh cli ARGS     portwise-cli (any other arguments also go to portwise-cli)
+#   scripts/run.sh cli ARGS     portwise-cli, e.g. "scripts/run.sh cli demo" (any other
+#                               arguments also go to portwise-cli)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Setwell, the printer set-up wizard, has its own runner.

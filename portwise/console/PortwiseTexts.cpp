@@ -422,11 +422,13 @@ QString CliCommandHelp(const QString& command) {
     if (command == u"send")
         return tr("usage: portwise-cli send PORT [OPTION...] [TEXT]\n"
                   "\n"
-                  "Sends TEXT (in the code page of the locale) or a file to PORT, and prints TX:n,\n"
+                  "Sends TEXT (in the code page of the locale) or a file to PORT, and prints "
+                  "TX:n,\n"
                   "the bytes written.\n"
                   "\n") +
                CliSettingsHelp() +
-               tr("  --hex             TEXT (or the file) is HEX text such as \"1B 40\" or \"1b40\"\n"
+               tr("  --hex             TEXT (or the file) is HEX text such as \"1B 40\" or "
+                  "\"1b40\"\n"
                   "  --newline         append CR LF (0D0A in HEX mode)\n"
                   "  --chinese         put 1C 26 before and 1C 2E after the text\n"
                   "  --file F          send the bytes of the regular file F unchanged\n"

@@ -89,9 +89,9 @@ PrinterOptionsResult ParsePrinterOptions(const std::vector<std::string>& args) {
         }
         if (a.empty() || a[0] != '-')
             return fail(PrinterTexts::UnexpectedArgument(a));
-        static const char* const kValueOptions[] = {
-            "--link",        "--tcp",        "--web-port", "--web-status", "--paper",
-            "--out",         "--flush-after", "--max-length", "--pace"};
+        static const char* const kValueOptions[] = {"--link",        "--tcp",        "--web-port",
+                                                    "--web-status",  "--paper",      "--out",
+                                                    "--flush-after", "--max-length", "--pace"};
         if (std::find(std::begin(kValueOptions), std::end(kValueOptions), a) ==
             std::end(kValueOptions))
             return fail(PrinterTexts::UnknownOption(a));

@@ -32,8 +32,7 @@ QString PolkitActionExecutable(const QString& policyFile) {
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == u"annotate" &&
-            xml.attributes().value(QLatin1String("key")) ==
-                u"org.freedesktop.policykit.exec.path")
+            xml.attributes().value(QLatin1String("key")) == u"org.freedesktop.policykit.exec.path")
             return xml.readElementText().trimmed();
     }
     return {};

@@ -47,8 +47,7 @@ TEST_F(Installed, BashCompletesCommandsOptionsAndPorts) {
     EXPECT_EQ(Complete(pw, "_portwise_cli", {cli, "cycle", "--f"}), Words{"--forever"});
     EXPECT_EQ(Complete(pw, "_portwise_cli", {cli, "help", "pr"}), Words{"probe"});
     // PORT: what "portwise-cli ports" lists, the USB printer by its number, and tcp:.
-    EXPECT_EQ(Complete(pw, "_portwise_cli", {cli, "send", ""}),
-              (Words{pair.a(), "usb1", "tcp:"}));
+    EXPECT_EQ(Complete(pw, "_portwise_cli", {cli, "send", ""}), (Words{pair.a(), "usb1", "tcp:"}));
     EXPECT_EQ(Complete(pw, "_portwise_cli", {cli, "send", "--hex", "u"}), Words{"usb1 "});
     EXPECT_EQ(Complete(pw, "_portwise_cli", {cli, "listen", "--settings", "9600,N,8,1", "t"}),
               Words{"tcp:"});

@@ -35,19 +35,25 @@ TEST_F(Installed, CommandLinesFollowTheConventions) {
         {{"portwise-cli", "--version"}, 0, Stream::Out, "portwise-cli " + v + "\n"},
         {{"portwise-cli", "--frobnicate"}, 2, Stream::Err, "\"--frobnicate\""},
         {{"portwise-cli", "send", "/dev/null", "-q", "x"}, 2, Stream::Err, "\"-q\""},
-        {{"portwise-cli", "cycle", "--net", "127.0.0.1", "--fast", "x"}, 2, Stream::Err,
+        {{"portwise-cli", "cycle", "--net", "127.0.0.1", "--fast", "x"},
+         2,
+         Stream::Err,
          "\"--fast\""},
         {{"portwise-cli", "fly"}, 2, Stream::Err, "Unknown command \"fly\""},
         {{"setwell-cli"}, 2, Stream::Err, "usage:\n  setwell-cli ports"},
         {{"setwell-cli", "--help"}, 0, Stream::Out, "usage:\n  setwell-cli ports"},
         {{"setwell-cli", "-h"}, 0, Stream::Out, "setwell-cli COMMAND --help"},
         {{"setwell-cli", "install", "-h"}, 0, Stream::Out, "usage: setwell-cli install"},
-        {{"setwell-cli", "count", "--series", "80", "--help"}, 0, Stream::Out,
+        {{"setwell-cli", "count", "--series", "80", "--help"},
+         0,
+         Stream::Out,
          "usage: setwell-cli count"},
         {{"setwell-cli", "help", "remove"}, 0, Stream::Out, "usage: setwell-cli remove"},
         {{"setwell-cli", "--version"}, 0, Stream::Out, "setwell-cli " + v + "\n"},
         {{"setwell-cli", "--frobnicate"}, 2, Stream::Err, "\"--frobnicate\""},
-        {{"setwell-cli", "install", "--series", "80", "--speed", "9600"}, 2, Stream::Err,
+        {{"setwell-cli", "install", "--series", "80", "--speed", "9600"},
+         2,
+         Stream::Err,
          "\"--speed\""},
         {{"portwise-printer", "--help"}, 0, Stream::Out, "usage: portwise-printer"},
         {{"portwise-printer", "--version"}, 0, Stream::Out, "portwise-printer " + v + "\n"},
@@ -80,7 +86,8 @@ TEST_F(Installed, HelpSpeaksChineseOnAChineseSystem) {
     for (const char* program : {"portwise-cli", "setwell-cli", "portwise", "setwell"}) {
         const auto r = RunCommand({Bin(program), "--help"});
         EXPECT_EQ(r.exitCode, 0) << program;
-        EXPECT_EQ(r.out.rfind("\xE7\x94\xA8\xE6\xB3\x95", 0), 0u) << program << "\n" << r.out; // 用法
+        EXPECT_EQ(r.out.rfind("\xE7\x94\xA8\xE6\xB3\x95", 0), 0u) << program << "\n"
+                                                                  << r.out; // 用法
     }
     const auto r = RunCommand({Bin("portwise-cli"), "--frobnicate"});
     EXPECT_NE(r.err.find("--frobnicate"), std::string::npos) << r.err;

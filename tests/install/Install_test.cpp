@@ -32,8 +32,8 @@ TEST_F(Installed, PutsEveryFileWhereTheProgramsAndTheDesktopLookForIt) {
         "share/doc/portwise/copyright",
         "share/doc/setwell/copyright",
     };
-    for (const char* program : {"portwise", "portwise-cli", "portwise-printer", "setwell",
-                                "setwell-cli"}) {
+    for (const char* program :
+         {"portwise", "portwise-cli", "portwise-printer", "setwell", "setwell-cli"}) {
         expected.push_back(std::string("bin/") + program);
         expected.push_back(std::string("share/man/man1/") + program + ".1.gz");
     }
@@ -45,8 +45,8 @@ TEST_F(Installed, PutsEveryFileWhereTheProgramsAndTheDesktopLookForIt) {
     }
     for (const std::string& file : expected)
         EXPECT_TRUE(fs::is_regular_file(At(file))) << file;
-    for (const char* program : {"portwise", "portwise-cli", "portwise-printer", "setwell",
-                                "setwell-cli"})
+    for (const char* program :
+         {"portwise", "portwise-cli", "portwise-printer", "setwell", "setwell-cli"})
         EXPECT_EQ(access(Bin(program).c_str(), X_OK), 0) << program;
 
     // A PNG of the size its folder names.
@@ -63,10 +63,10 @@ TEST_F(Installed, PutsEveryFileWhereTheProgramsAndTheDesktopLookForIt) {
     EXPECT_TRUE(fs::is_regular_file(At("bin/../share/setwell/ReadMe_en.txt")));
 
     // Manual pages are roff that man lays out without a warning (man-db comes with lintian).
-    for (const char* program : {"portwise", "portwise-cli", "portwise-printer", "setwell",
-                                "setwell-cli"}) {
-        const auto man = RunCommand(
-            {"man", "--warnings", "-l", At("share/man/man1/") + program + ".1.gz"});
+    for (const char* program :
+         {"portwise", "portwise-cli", "portwise-printer", "setwell", "setwell-cli"}) {
+        const auto man =
+            RunCommand({"man", "--warnings", "-l", At("share/man/man1/") + program + ".1.gz"});
         EXPECT_EQ(man.exitCode, 0) << program << man.err;
         EXPECT_TRUE(Contains(man.out, "--version")) << program;
         EXPECT_EQ(man.err, "") << program;
@@ -96,7 +96,8 @@ TEST_F(Installed, PortwiseCliSendsOverAPtyPair) {
     SocatPair pair;
     ASSERT_TRUE(pair.ok());
     PtyPeer printer(pair.b());
-    const auto r = RunCommand({Bin("portwise-cli"), "send", pair.a(), "--newline", "Print test OK!"});
+    const auto r =
+        RunCommand({Bin("portwise-cli"), "send", pair.a(), "--newline", "Print test OK!"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(Contains(r.out, "TX:16")) << r.out;
     EXPECT_EQ(printer.read(16, 10000), "Print test OK!\r\n");
@@ -133,8 +134,8 @@ TEST_F(Installed, MenuEntriesAndMetadataPassTheValidators) {
         EXPECT_FALSE(Contains(r.out + r.err, "error:")) << r.out << r.err;
     }
     for (const char* meta : {"org.portwise.Portwise", "org.setwell.Setwell"}) {
-        const auto r = RunCommand(
-            {"appstreamcli", "validate", "--no-net", At("share/metainfo/") + meta + ".metainfo.xml"});
+        const auto r = RunCommand({"appstreamcli", "validate", "--no-net",
+                                   At("share/metainfo/") + meta + ".metainfo.xml"});
         EXPECT_EQ(r.exitCode, 0) << meta << "\n" << r.out << r.err;
     }
     const std::string portwise = ReadFileBytes(At("share/applications/portwise.desktop"));

@@ -56,8 +56,8 @@ TEST_F(Packages, HoldTheirProgramsUnderUsrWithTheirDependencies) {
     const std::map<std::string, std::vector<std::string>> holds = {
         {"portwise",
          {"./usr/bin/portwise", "./usr/bin/portwise-cli", "./usr/bin/portwise-printer",
-          "./usr/share/applications/portwise.desktop",
-          "./usr/share/man/man1/portwise-cli.1.gz", "./usr/share/doc/portwise/copyright"}},
+          "./usr/share/applications/portwise.desktop", "./usr/share/man/man1/portwise-cli.1.gz",
+          "./usr/share/doc/portwise/copyright"}},
         {"setwell",
          {"./usr/bin/setwell", "./usr/bin/setwell-cli", "./usr/share/setwell/ReadMe_en.txt",
           "./usr/share/polkit-1/actions/org.setwell.install-printers.policy",
