@@ -1,12 +1,14 @@
 #include "CPortwiseDlg.h"
 
+#include "CDialog_ComCirculateSend.h"
+#include "CDialog_NetCirculateSend.h"
 #include "CDialog_OtherCommand.h"
 #include "CPushPinButton.h"
 #include "ConsoleFonts.h"
 #include "DeviceWatcher.h"
 #include "ElidedLabel.h"
+#include "InputFreeWait.h"
 #include "IpAddressEdit.h"
-#include "PlaceholderCyclePage.h"
 #include "PortwiseTexts.h"
 #include "QtConsolePrompts.h"
 #include "ReceivePaneView.h"
@@ -100,6 +102,9 @@ CPortwiseDlg::CPortwiseDlg(ConsolePrompts* prompts, QWidget* parent)
     connect(&frame_, &QTimer::timeout, this, &CPortwiseDlg::renderFrame);
 
     core_->SetChangeListener([this](unsigned changes) { onCoreChanged(changes); });
+    // A network open waits for the printer's web server and its connect: the window keeps
+    // painting meanwhile and takes no input.
+    core_->SetSlowCallRunner([](const std::function<void()>& call) { RunWithoutInput(call); });
     core_->AttachPages(comPage_, netPage_,
                        [this](bool open) { commandPage_->PortStateChanged(open); });
     core_->Start();
@@ -116,6 +121,13 @@ CPortwiseDlg::CPortwiseDlg(ConsolePrompts* prompts, QWidget* parent)
 CPortwiseDlg::~CPortwiseDlg() {
     frame_.stop();
     core_->SetChangeListener(nullptr);
+    // The cycle pages go first: each stops its run and waits for its worker, which reports to
+    // the console until it has ended.
+    core_->AttachPages(nullptr, nullptr, {});
+    delete comPage_;
+    delete netPage_;
+    comPage_ = nullptr;
+    netPage_ = nullptr;
     core_->Destroy();
 }
 
@@ -138,8 +150,8 @@ void CPortwiseDlg::createControls() {
     saveGroup_ = new QGroupBox(PortwiseTexts::SaveReceiveData(), this);
 
     tabs_ = Numbered(new QTabWidget(this), 1073);
-    comPage_ = new PlaceholderCyclePage(tabs_);
-    netPage_ = new PlaceholderCyclePage(tabs_);
+    comPage_ = new CDialog_ComCirculateSend(tabs_);
+    netPage_ = new CDialog_NetCirculateSend(tabs_);
     commandPage_ = new CDialog_OtherCommand(tabs_);
     tabs_->addTab(comPage_, PortwiseTexts::ComCycle());
     tabs_->addTab(netPage_, PortwiseTexts::NetCycle());
@@ -550,6 +562,8 @@ void CPortwiseDlg::showEvent(QShowEvent* event) {
 void CPortwiseDlg::closeEvent(QCloseEvent* event) {
     if (!closing_) {
         closing_ = true;
+        // Gone at once for the user, while a cycle run's worker may still finish its connect.
+        hide();
         core_->CloseRequest();
     }
     event->accept();

@@ -15,12 +15,13 @@
 
 #include <memory>
 
+class CDialog_ComCirculateSend;
+class CDialog_NetCirculateSend;
 class CDialog_OtherCommand;
 class CPushPinButton;
 class DeviceWatcher;
 class ElidedLabel;
 class IpAddressEdit;
-class PlaceholderCyclePage;
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
@@ -81,8 +82,8 @@ private:
     QPushButton* save_ = nullptr;     // 1026
     QGroupBox* saveGroup_ = nullptr;
     QTabWidget* tabs_ = nullptr; // 1073
-    PlaceholderCyclePage* comPage_ = nullptr;
-    PlaceholderCyclePage* netPage_ = nullptr;
+    CDialog_ComCirculateSend* comPage_ = nullptr;
+    CDialog_NetCirculateSend* netPage_ = nullptr;
     CDialog_OtherCommand* commandPage_ = nullptr;
     QComboBox* port_ = nullptr;           // 1000
     QComboBox* baud_ = nullptr;           // 1001

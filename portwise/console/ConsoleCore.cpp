@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -31,14 +32,6 @@ constexpr int kPaneColumns = 80; // until the window tells the pane's width
 std::string Utf8(const QString& s) {
     const QByteArray b = s.toUtf8();
     return std::string(b.constData(), static_cast<std::size_t>(b.size()));
-}
-
-// Line breaks of the send pane go out as CR LF, as the edit control of the Windows program
-// sent them.
-QString WireText(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return text;
 }
 
 // The dotted text an address field makes of any text: four fields, blank or missing ones 0,
@@ -112,6 +105,10 @@ void ConsoleCore::changed(unsigned what) {
 }
 
 void ConsoleCore::message(const QString& text) {
+    if (opening_) {
+        heldMessages_ << text; // no box over a window that takes no input
+        return;
+    }
     // The window shows the state that led to the message behind it.
     changed(ChangedControls | ChangedPane | ChangedCounters);
     prompts_.Message(text);
@@ -296,8 +293,9 @@ void ConsoleCore::ApplySettingsText() {
         controls_.parityIndex = 1;
     if (const int i = IndexOfValue(DataBitsItems(), data); i >= 0)
         controls_.dataBitsIndex = i;
-    if (const int i = IndexOfValue(StopBitsItems(), stop); i >= 0)
-        controls_.stopBitsIndex = i;
+    // A port uses one stop bit for any field but 2 (the cycle page's four-field default has
+    // none), so that is what the combo shows rather than the previous port's choice.
+    controls_.stopBitsIndex = stop == 2 ? 1 : 0;
     controls_.flowIndex = flow >= 0 && flow <= 2 ? flow : -1;
     changed(ChangedControls);
 }
@@ -387,10 +385,14 @@ void ConsoleCore::TogglePort() {
             portOpen_ = link_.OpenUsbPort(sink, openUsbPath_);
             break;
         }
-        default:
+        default: {
             portStateText_ = PortwiseTexts::PortOpened(portName_);
-            portOpen_ = link_.OpenNetPort(sink, Utf8(controls_.address), netPort_);
+            const std::string address = Utf8(controls_.address);
+            const int port = netPort_;
+            // The web probe and the connect may take many seconds.
+            portOpen_ = RunSlow([&] { return link_.OpenNetPort(sink, address, port); });
             break;
+        }
         }
         if (!portOpen_) {
             RetireSink();
@@ -425,6 +427,38 @@ void ConsoleCore::TogglePort() {
         if (page)
             page->PortStateChanged(portOpen_);
     changed(ChangedControls);
+    ReleaseHeld();
+}
+
+bool ConsoleCore::RunSlow(const std::function<bool()>& call) {
+    bool result = false;
+    const std::function<void()> run = [&] { result = call(); };
+    opening_ = true;
+    if (slowCalls_)
+        slowCalls_(run);
+    else
+        run();
+    opening_ = false;
+    return result;
+}
+
+void ConsoleCore::ReleaseHeld() {
+    const std::vector<HeldReport> reports = std::exchange(heldReports_, {});
+    const QStringList messages = std::exchange(heldMessages_, {});
+    const bool deviceChange = std::exchange(deviceChangeHeld_, false);
+    // What the new link said while it was being opened, in order, as if it came now.
+    for (const HeldReport& r : reports) {
+        if (!portOpen_)
+            break;
+        if (r.bytes)
+            OnReceivedBytes(reinterpret_cast<const uint8_t*>(r.data.data()), r.data.size());
+        else
+            OnLinkNotification(r.msg, r.wParam);
+    }
+    for (const QString& text : messages)
+        message(text);
+    if (deviceChange)
+        OnDeviceChange(kDeviceChangeCode);
 }
 
 void ConsoleCore::ShowModemStatus() {
@@ -472,7 +506,13 @@ void ConsoleCore::MultipleRule() {
             controls_.tab = 1;
             ShowSelectedPage();
         }
-    } else {
+    }
+    SetUpPages();
+    UpdateControls();
+}
+
+void ConsoleCore::SetUpPages() {
+    if (!MultipleYes()) {
         comCycleHasChecked_ = false;
         netCycleHasChecked_ = false;
     }
@@ -480,7 +520,6 @@ void ConsoleCore::MultipleRule() {
         netPage_->Setup(true, MultipleYes() && selectedKind_ == LinkKind::Network);
     if (comPage_)
         comPage_->Setup(true, MultipleYes() && selectedKind_ == LinkKind::Serial);
-    UpdateControls();
 }
 
 // ---- Page area and pin -------------------------------------------------------------------
@@ -568,7 +607,7 @@ bool ConsoleCore::SendText(const std::string& data, bool hex, bool fromFile, boo
 }
 
 void ConsoleCore::SendTyped(const QString& text, bool hex) {
-    SendText(Utf8(WireText(text)), hex, false, false, true);
+    SendText(CrLfLineBreaks(Utf8(text)), hex, false, false, true);
 }
 
 void ConsoleCore::SetSendPaneText(const QString& text) {
@@ -732,6 +771,10 @@ void ConsoleCore::EndFileSend() {
 // ---- Link reports ------------------------------------------------------------------------
 
 void ConsoleCore::OnLinkNotification(uint32_t msg, uint32_t wParam) {
+    if (opening_) {
+        heldReports_.push_back({false, msg, wParam, {}});
+        return;
+    }
     switch (msg) {
     case WM_LINK_RX_BYTE: {
         const uint8_t byte = static_cast<uint8_t>(wParam & 0xFF);
@@ -759,6 +802,11 @@ void ConsoleCore::ReceiveByte(uint8_t byte) {
 }
 
 void ConsoleCore::OnReceivedBytes(const uint8_t* data, std::size_t count) {
+    if (opening_) {
+        heldReports_.push_back(
+            {true, 0, 0, std::string(reinterpret_cast<const char*>(data), count)});
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i)
         ReceiveByte(data[i]);
     SetCounters();
@@ -822,6 +870,10 @@ void ConsoleCore::OnTimer(ConsoleTimer id) {
 void ConsoleCore::OnDeviceChange(int code) {
     if (code != kDeviceChangeCode)
         return;
+    if (opening_) {
+        deviceChangeHeld_ = true; // the list changes once the open is complete
+        return;
+    }
     const auto refreshKeepingSelection = [this] {
         const QString selected = controls_.portEntries.value(controls_.portIndex);
         RefreshPortList();
@@ -831,6 +883,13 @@ void ConsoleCore::OnDeviceChange(int code) {
     };
     if (!portOpen_) {
         refreshKeepingSelection();
+        // With Multiple "YES" the pages follow the new list at once (a serial page keeps each
+        // tick with its port).
+        if (MultipleYes()) {
+            if (selectedKind_ != LinkKind::Serial && selectedKind_ != LinkKind::Network)
+                controls_.multipleIndex = 0;
+            SetUpPages();
+        }
         UpdateControls();
         return;
     }

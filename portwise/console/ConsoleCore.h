@@ -48,6 +48,12 @@ public:
     ConsoleCore& operator=(const ConsoleCore&) = delete;
 
     void SetChangeListener(std::function<void(unsigned changes)> listener);
+    // Runs a call that may take seconds (the web probe and the connect of a network open). The
+    // window runs it off its thread and keeps painting meanwhile, taking no input; without a
+    // runner it runs here. What the link reports, messages and device changes that come
+    // meanwhile wait until the open is complete.
+    using SlowCallRunner = std::function<void(const std::function<void()>& call)>;
+    void SetSlowCallRunner(SlowCallRunner runner) { slowCalls_ = std::move(runner); }
     // The pages of the page area; any may be null. commandPage hears the port state.
     void AttachPages(CyclePage* comPage, CyclePage* netPage,
                      std::function<void(bool open)> commandPagePortState);
@@ -162,6 +168,7 @@ private:
     void RefreshPortList();
     void DeriveSelectedKind(bool withMultipleRule);
     void MultipleRule();
+    void SetUpPages(); // the Multiple choice to both pages
     void ShowSelectedPage();
     void SetExpanded(bool expanded);
     void SerialSettingsChanged();
@@ -181,6 +188,8 @@ private:
     std::shared_ptr<ConsoleLinkSink> NewSink();
     void RetireSink();
     void CloseLink();
+    bool RunSlow(const std::function<bool()>& call);
+    void ReleaseHeld();
     void SetCounters();
     CyclePage* PageOfSelectedKind() const;
     bool MultipleYes() const { return controls_.multipleIndex == 1; }
@@ -230,4 +239,17 @@ private:
     QString sendFilePath_; // empty: no file chosen
     QString saveDirectory_;
     bool cyclePageShown_ = true;
+
+    // While a slow open runs (the window handles events meanwhile).
+    struct HeldReport {
+        bool bytes = false;
+        uint32_t msg = 0;
+        uint32_t wParam = 0;
+        std::string data;
+    };
+    SlowCallRunner slowCalls_;
+    bool opening_ = false;
+    std::vector<HeldReport> heldReports_;
+    QStringList heldMessages_;
+    bool deviceChangeHeld_ = false;
 };

@@ -61,6 +61,11 @@ void IpAddressEdit::SetAddress(const QString& dotted) {
         fields_[static_cast<std::size_t>(i)]->setText(parts.value(i));
 }
 
+QSize IpAddressEdit::sizeHint() const {
+    return {minimumSizeHint().width() + fontMetrics().horizontalAdvance(QStringLiteral("0000")),
+            QFrame::sizeHint().height()};
+}
+
 void IpAddressEdit::fieldEdited(int index) {
     QLineEdit* f = fields_[static_cast<std::size_t>(index)];
     if (f->text().toInt() > 255)

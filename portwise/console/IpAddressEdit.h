@@ -21,6 +21,9 @@ public:
     // user is emptying is not filled in under the cursor).
     void SetAddress(const QString& dotted);
 
+    // Room for 255.255.255.255 and a little air (a line edit's own hint is for long texts).
+    QSize sizeHint() const override;
+
 signals:
     void addressChanged(const QString& dotted);
 

@@ -18,3 +18,14 @@ SendDataResult BuildSendData(const std::string& text, const SendOptions& options
         out = ChineseModeBrackets(out);
     return SendDataResult::Ok;
 }
+
+std::string CrLfLineBreaks(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            out += '\r';
+        out += text[i];
+    }
+    return out;
+}

@@ -19,3 +19,7 @@ enum class SendDataResult { Ok, InvalidHex };
 
 // Fills out with the bytes to queue. InvalidHex: nothing is to be sent.
 SendDataResult BuildSendData(const std::string& text, const SendOptions& options, Bytes& out);
+
+// Line breaks of a typed text as they go out: CR LF (as the Windows edit control sent them);
+// LF and CR LF both become CR LF.
+std::string CrLfLineBreaks(const std::string& text);

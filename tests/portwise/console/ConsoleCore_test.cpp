@@ -4,12 +4,15 @@
 #include "ConsoleBench.h"
 #include "HexCodec.h"
 #include "ReceiveSaver.h"
+#include "TcpPeer.h"
+#include "WebFixture.h"
 
 #include <QDir>
 #include <QRegularExpression>
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -254,6 +257,36 @@ TEST(ConsoleCore, FailedOpensNameThePort) {
     EXPECT_EQ(c.Controls().openCaption, "Open\nPort");
 }
 
+TEST(ConsoleCore, WhatANetworkPrinterSaysWhileItIsOpenedCountsOnceItIsOpen) {
+    const std::string address = "127.0.83.2";
+    HttpFixture web(address, "200");
+    ASSERT_TRUE(web.ok());
+    TcpPeer printer(address, 9100);
+    ASSERT_TRUE(printer.ok());
+    ConsoleBench b;
+    ConsoleCore& c = b.Start();
+    c.SelectPort(b.NetworkEntry());
+    c.SetAddress(QString::fromStdString(address));
+    // As the window does: the open on a thread of its own while events are handled. The
+    // printer answers and hangs up before the open is complete.
+    bool openedMeanwhile = true;
+    c.SetSlowCallRunner([&](const std::function<void()>& call) {
+        std::thread opener(call);
+        EXPECT_TRUE(printer.accept(10000));
+        EXPECT_TRUE(printer.write("\x12\x34"));
+        printer.closeConnection();
+        opener.join();
+        QTest::qWait(300); // the link's reports arrive now, before the open is complete
+        openedMeanwhile = c.PortOpen();
+    });
+    c.TogglePort();
+    EXPECT_FALSE(openedMeanwhile);
+    EXPECT_EQ(c.RxCount(), 2);
+    EXPECT_FALSE(c.PortOpen());
+    EXPECT_EQ(b.prompts.messages, QStringList{"Connection has been broken!"});
+    EXPECT_EQ(c.Controls().statusText, "Port closed.");
+}
+
 TEST(ConsoleCore, AutoSendRepeatsAfterEachReportedWriteUntilStopped) {
     ConsoleBench b;
     ConsoleCore& c = b.Start();
@@ -414,12 +447,17 @@ TEST(ConsoleCore, MultipleHandsSendingToTheCyclePageOfTheSelectedKind) {
     EXPECT_FALSE(c.Controls().enabled.openButton);
     EXPECT_FALSE(c.Controls().enabled.baud); // until the page selects a row
 
-    // The page selects a row: its settings show, and edits of them go back to it.
+    // The page selects a row: its settings show, and edits of them go back to it. The page's
+    // four-field default shows one stop bit (what goes on the wire), whatever was shown before.
     c.SetComCycleRowSelected(true);
+    c.UpdateControls();
+    c.SelectStopBits(1);
     c.SetSettingsText("9600,N,8,1");
     c.ApplySettingsText();
     c.UpdateControls();
     EXPECT_TRUE(c.Controls().enabled.baud);
+    EXPECT_EQ(c.Controls().stopBitsIndex, 0);
+    EXPECT_EQ(c.Controls().flowIndex, 1);
     b.comPage.calls.clear();
     c.SelectBaud(5);
     EXPECT_EQ(c.SettingsText(), "38400,N,8,1, 1");
@@ -427,10 +465,18 @@ TEST(ConsoleCore, MultipleHandsSendingToTheCyclePageOfTheSelectedKind) {
     c.SelectFlow(0);
     EXPECT_EQ(b.comPage.calls.size(), 1u);
 
+    // A device comes or goes while the port is closed: the page's rows follow at once.
+    b.comPage.calls.clear();
+    c.OnDeviceChange(ConsoleCore::kDeviceChangeCode);
+    EXPECT_EQ(b.comPage.calls, (std::vector<RecordingPage::Call>{{"setup", true, true}}));
+
     c.SetComCycleHasChecked(true);
     c.SelectMultiple(0);
     EXPECT_FALSE(c.ComCycleHasChecked());
     EXPECT_EQ(*b.comPage.lastSetup(), (RecordingPage::Call{"setup", true, false}));
+    b.comPage.calls.clear();
+    c.OnDeviceChange(ConsoleCore::kDeviceChangeCode);
+    EXPECT_TRUE(b.comPage.calls.empty()); // Multiple "NO": the next "YES" rebuilds them
 
     c.SelectPort(b.NetworkEntry());
     c.SelectMultiple(1);

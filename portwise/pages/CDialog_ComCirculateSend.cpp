@@ -1,0 +1,96 @@
+#include "CDialog_ComCirculateSend.h"
+
+#include "ComCycleRows.h"
+#include "CyclePageRun.h"
+#include "InputFreeWait.h"
+#include "PortwiseTexts.h"
+#include "SerialCycle.h"
+
+#include <QHeaderView>
+#include <QTableView>
+#include <QVBoxLayout>
+
+CDialog_ComCirculateSend::CDialog_ComCirculateSend(QWidget* parent)
+    : QWidget(parent), list_(new QTableView(this)) {
+    list_->setObjectName(QStringLiteral("ctl1102"));
+    list_->setAccessibleName(PortwiseTexts::ComCycle());
+    list_->horizontalHeader()->hide();
+    list_->verticalHeader()->hide();
+    list_->setShowGrid(true);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setTabKeyNavigation(false); // Tab leaves the list; the arrows move in it
+    list_->setWordWrap(false);
+    list_->setTextElideMode(Qt::ElideMiddle); // a long device path keeps its end
+    list_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(list_);
+    list_->setEnabled(false);
+}
+
+CDialog_ComCirculateSend::~CDialog_ComCirculateSend() {
+    run_.reset(); // stops the run and waits for its worker while everything is still whole
+}
+
+void CDialog_ComCirculateSend::Create(CycleConsole& console) {
+    console_ = &console;
+    rows_ = new ComCycleRows(console, this);
+    list_->setModel(rows_);
+    QHeaderView* columns = list_->horizontalHeader();
+    columns->setSectionResizeMode(ComCycleRows::IndexColumn, QHeaderView::ResizeToContents);
+    columns->setSectionResizeMode(ComCycleRows::ComColumn, QHeaderView::Stretch);
+    columns->setSectionResizeMode(ComCycleRows::ParamColumn, QHeaderView::ResizeToContents);
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList selected = list_->selectionModel()->selectedRows();
+        rows_->SelectRow(selected.isEmpty() ? -1 : selected.first().row());
+    });
+    connect(rows_, &ComCycleRows::selectionRestored, this, [this](int row) {
+        if (row >= 0)
+            list_->selectRow(row);
+        else
+            list_->clearSelection();
+    });
+    rows_->FillComPortRows(true);
+    setListEnabled(false);
+    run_ = std::make_unique<CyclePageRun>(std::make_unique<SerialCycle>(), console);
+}
+
+void CDialog_ComCirculateSend::setListEnabled(bool on) {
+    rows_->SetEnabled(on);
+    list_->setEnabled(on);
+}
+
+void CDialog_ComCirculateSend::Setup(bool rebuild, bool enable) {
+    if (!rows_)
+        return;
+    if (rows_->Enabled() != enable)
+        setListEnabled(enable);
+    if (rebuild)
+        rows_->FillComPortRows(false);
+    else
+        rows_->StoreSettingsOfSelectedPort();
+}
+
+void CDialog_ComCirculateSend::Run(bool start, bool repeat) {
+    if (!run_)
+        return;
+    if (start) {
+        ConsoleSnapshot snapshot = TakeConsoleSnapshot(*console_);
+        snapshot.ports = rows_->CheckedPorts();
+        run_->Start(snapshot, repeat);
+    } else {
+        run_->Stop();
+    }
+    // A repeat run keeps the list as it started; a once run leaves it as it is.
+    if (repeat)
+        setListEnabled(!start);
+}
+
+void CDialog_ComCirculateSend::Shutdown() {
+    if (!run_)
+        return;
+    run_->Stop();
+    WaitWithoutInput([this] { return !run_->WorkerAlive(); });
+}

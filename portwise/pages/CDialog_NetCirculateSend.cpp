@@ -1,0 +1,122 @@
+#include "CDialog_NetCirculateSend.h"
+
+#include "CyclePageRun.h"
+#include "InputFreeWait.h"
+#include "IpAddressEdit.h"
+#include "NetCycle.h"
+#include "NetCycleSlots.h"
+#include "PortwiseTexts.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+// The slots' numbers, in slot order.
+constexpr int kBoxIds[] = {1071, 1074, 1072, 1075, 1073, 1076, 1077, 1078};
+constexpr int kFirstAddressId = 1079;
+} // namespace
+
+CDialog_NetCirculateSend::CDialog_NetCirculateSend(QWidget* parent) : QWidget(parent) {
+    auto* slotArea = new QWidget;
+    auto* grid = new QGridLayout(slotArea);
+    for (int i = 0; i < NetCycleSlots::kSlots; ++i) {
+        auto* box = new QCheckBox(QString::number(i + 1), slotArea);
+        box->setObjectName(QStringLiteral("net%1").arg(kBoxIds[i]));
+        auto* address = new IpAddressEdit(slotArea);
+        address->setObjectName(QStringLiteral("net%1").arg(kFirstAddressId + i));
+        address->setAccessibleName(PortwiseTexts::IpAddressLabel() + QLatin1Char(' ') +
+                                   QString::number(i + 1));
+        grid->addWidget(box, i, 0);
+        grid->addWidget(address, i, 1);
+        boxes_[static_cast<std::size_t>(i)] = box;
+        addresses_[static_cast<std::size_t>(i)] = address;
+        box->setEnabled(false);
+        address->setEnabled(false);
+    }
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setVerticalSpacing(1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(NetCycleSlots::kSlots, 1);
+    // All eight slots show at the window's usual size; in a very small window they scroll.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(slotArea);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(scroll);
+}
+
+CDialog_NetCirculateSend::~CDialog_NetCirculateSend() {
+    run_.reset(); // stops the run and waits for its worker while everything is still whole
+}
+
+void CDialog_NetCirculateSend::Create(CycleConsole& console) {
+    console_ = &console;
+    slots_ = std::make_unique<NetCycleSlots>(console);
+    for (int i = 0; i < NetCycleSlots::kSlots; ++i) {
+        connect(boxes_[static_cast<std::size_t>(i)], &QCheckBox::clicked, this,
+                [this, i](bool ticked) {
+                    slots_->BoxClicked(i, ticked);
+                    render();
+                });
+        connect(addresses_[static_cast<std::size_t>(i)], &IpAddressEdit::addressChanged, this,
+                [this, i](const QString& dotted) { slots_->SetAddress(i, dotted); });
+    }
+    slots_->EnableAddressSlots(false, true);
+    render();
+    run_ = std::make_unique<CyclePageRun>(
+        std::make_unique<NetCycle>([](const std::string& address) {
+            // On the run's worker; the daily log holds the locale's encoding.
+            return PortwiseTexts::CreateConnectionFailed(QString::fromStdString(address))
+                .toLocal8Bit()
+                .toStdString();
+        }),
+        console);
+}
+
+void CDialog_NetCirculateSend::render() {
+    for (int i = 0; i < NetCycleSlots::kSlots; ++i) {
+        QCheckBox* box = boxes_[static_cast<std::size_t>(i)];
+        IpAddressEdit* address = addresses_[static_cast<std::size_t>(i)];
+        if (box->isChecked() != slots_->Ticked(i))
+            box->setChecked(slots_->Ticked(i));
+        box->setEnabled(slots_->SlotsEnabled());
+        address->SetAddress(slots_->Address(i));
+        address->setEnabled(slots_->AddressEnabled(i));
+    }
+}
+
+void CDialog_NetCirculateSend::Setup(bool, bool enable) {
+    if (!slots_)
+        return;
+    slots_->EnableAddressSlots(enable, false);
+    render();
+}
+
+void CDialog_NetCirculateSend::Run(bool start, bool repeat) {
+    if (!run_)
+        return;
+    if (start) {
+        ConsoleSnapshot snapshot = TakeConsoleSnapshot(*console_);
+        snapshot.addresses = slots_->TargetAddresses();
+        run_->Start(snapshot, repeat);
+    } else {
+        run_->Stop();
+    }
+    // A repeat run keeps the slots as it started; a once run leaves them as they are.
+    if (repeat) {
+        slots_->EnableAddressSlots(!start, false);
+        render();
+    }
+}
+
+void CDialog_NetCirculateSend::Shutdown() {
+    if (!run_)
+        return;
+    run_->Stop();
+    WaitWithoutInput([this] { return !run_->WorkerAlive(); });
+}
