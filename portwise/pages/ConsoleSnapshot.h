@@ -11,6 +11,7 @@
 struct CyclePort {
     std::string name;
     std::string settings;
+    bool operator==(const CyclePort&) const = default;
 };
 
 struct ConsoleSnapshot {

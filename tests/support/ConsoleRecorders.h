@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,7 +18,11 @@
 
 class RecordedPrompts : public ConsolePrompts {
 public:
-    void Message(const QString& text) override { messages << text; }
+    void Message(const QString& text) override {
+        if (onMessage)
+            onMessage(text); // sees the state the box would come up over
+        messages << text;
+    }
     std::optional<QString> ChooseFolder(const QString& title, const QString& start) override {
         folderTitles << title;
         folderStarts << start;
@@ -30,6 +35,7 @@ public:
     }
 
     QStringList messages;
+    std::function<void(const QString&)> onMessage;
     QStringList folderTitles, folderStarts, fileFilters, fileStarts;
     // Answers, in order; an empty text (or nothing queued) is a cancel.
     std::deque<QString> folders, files;
