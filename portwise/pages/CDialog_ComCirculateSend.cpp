@@ -7,6 +7,7 @@
 #include "SerialCycle.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -24,6 +25,7 @@ CDialog_ComCirculateSend::CDialog_ComCirculateSend(QWidget* parent)
     list_->setWordWrap(false);
     list_->setTextElideMode(Qt::ElideMiddle); // a long device path keeps its end
     list_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list_->installEventFilter(this);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(list_);
@@ -55,6 +57,18 @@ void CDialog_ComCirculateSend::Create(CycleConsole& console) {
     rows_->FillComPortRows(true);
     setListEnabled(false);
     run_ = std::make_unique<CyclePageRun>(std::make_unique<SerialCycle>(), console);
+}
+
+bool CDialog_ComCirculateSend::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && rows_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int row = list_->currentIndex().row();
+        if ((key == Qt::Key_Space || key == Qt::Key_Select) && row >= 0) {
+            rows_->SetTicked(row, !rows_->Ticked(row));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CDialog_ComCirculateSend::setListEnabled(bool on) {

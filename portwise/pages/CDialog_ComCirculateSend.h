@@ -34,6 +34,10 @@ public:
     ComCycleRows* Rows() const { return rows_; }
     const CyclePageRun* PageRun() const { return run_.get(); }
 
+protected:
+    // Space ticks or unticks the current row, in whichever column the cursor is.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void setListEnabled(bool on);
 

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 #include <QTranslator>
 
@@ -47,6 +48,16 @@ public:
             QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
     }
     ConsoleCore& Core() const { return window->Core(); }
+    // Chooses a combo's entry as the keyboard does: the user's choice, not a program's.
+    void Choose(int id, int index) const {
+        auto* combo = Control<QComboBox>(id);
+        ASSERT_TRUE(combo && combo->isEnabled()) << "control " << id;
+        combo->setFocus();
+        while (combo->currentIndex() < index)
+            QTest::keyClick(combo, Qt::Key_Down);
+        while (combo->currentIndex() > index)
+            QTest::keyClick(combo, Qt::Key_Up);
+    }
 
     // Types text as the keyboard does: each key to whichever control has the focus then.
     static void TypeInto(QWidget* w, const QString& text) {

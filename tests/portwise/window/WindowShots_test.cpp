@@ -16,14 +16,6 @@ void Save(QWidget& w, const QString& dir, const QString& name) {
     EXPECT_TRUE(w.grab().save(dir + QLatin1Char('/') + name)) << name.toStdString();
 }
 
-void Choose(QComboBox* combo, int index) {
-    combo->setFocus();
-    while (combo->currentIndex() < index)
-        QTest::keyClick(combo, Qt::Key_Down);
-    while (combo->currentIndex() > index)
-        QTest::keyClick(combo, Qt::Key_Up);
-}
-
 } // namespace
 
 TEST(WindowShots, CyclePages) {
@@ -38,14 +30,14 @@ TEST(WindowShots, CyclePages) {
     CPortwiseDlg& w = b.Open();
 
     // Serial: Multiple "YES", the first and third ports ticked, the first at 19200 baud.
-    Choose(b.Control<QComboBox>(1003), 1);
+    b.Choose(1003, 1);
     auto* list = w.findChild<QTableView*>(QStringLiteral("ctl1102"));
     list->setFocus();
     list->selectRow(2);
     QTest::keyClick(list, Qt::Key_Space);
     list->selectRow(0);
     QTest::keyClick(list, Qt::Key_Space);
-    Choose(b.Control<QComboBox>(1001), 4);
+    b.Choose(1001, 4);
     b.Control(1012)->setFocus();
     QTest::keyClicks(b.Control(1012), "1B 40 1D 56 42 00");
     Save(w, dir, "com-cycle" + suffix + ".png");
@@ -55,8 +47,8 @@ TEST(WindowShots, CyclePages) {
 
     // Network: Multiple "YES" on the network entry, slots 1, 2 and 5 ticked (nothing is sent).
     auto* ports = b.Control<QComboBox>(1000);
-    Choose(ports, ports->count() - 1);
-    Choose(b.Control<QComboBox>(1003), 1);
+    b.Choose(1000, ports->count() - 1);
+    b.Choose(1003, 1);
     for (const char* box : {"net1071", "net1074", "net1073"})
         QTest::mouseClick(w.findChild<QWidget*>(box), Qt::LeftButton);
     Save(w, dir, "net-cycle" + suffix + ".png");

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -33,14 +34,7 @@ void TypeInto(QWidget* w, const QString& text) {
 }
 
 void SelectEntry(const WindowBench& b, int id, int index) {
-    auto* combo = b.Control<QComboBox>(id);
-    ASSERT_TRUE(combo->isEnabled());
-    combo->setFocus();
-    // As the keyboard does: the user's choice, not a program's.
-    while (combo->currentIndex() < index)
-        QTest::keyClick(combo, Qt::Key_Down);
-    while (combo->currentIndex() > index)
-        QTest::keyClick(combo, Qt::Key_Up);
+    b.Choose(id, index);
 }
 
 } // namespace
@@ -219,6 +213,54 @@ TEST(Window, NetworkPrinterThatHangsUpClosesThePort) {
     EXPECT_FALSE(b.Core().PortOpen());
     EXPECT_EQ(StatusText(b), "Port closed.");
     EXPECT_TRUE(b.Control(1000)->isEnabled());
+}
+
+TEST(Window, OpeningANetworkPrinterKeepsPaintingAndTakesNoInput) {
+    const std::string address = "127.0.85.2";
+    SilentListener web(address, 80, true); // the web probe's connect hangs for seconds
+    ASSERT_TRUE(web.ok());
+    WindowBench b;
+    b.Open();
+    auto* ports = b.Control<QComboBox>(1000);
+    SelectEntry(b, 1000, ports->count() - 1);
+    TypeInto(b.Control(1079), QString::fromStdString(address));
+    ASSERT_EQ(b.Core().Controls().address.toStdString(), address);
+
+    // While the open goes on (the busy pointer shows): the status line is asked to repaint on
+    // every tick and must have painted by the next; a click on Help and a key into the send
+    // pane must change nothing.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    QWidget* status = b.Control(1004);
+    status->installEventFilter(&counter);
+    int ticks = 0, paintsAtFirstTick = -1, paintsAtLastTick = -1;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!QApplication::overrideCursor())
+            return;
+        if (++ticks == 1) {
+            paintsAtFirstTick = counter.paints;
+            QTest::mouseClick(b.Control(1095), Qt::LeftButton);
+            QTest::keyClick(b.Control(1003), Qt::Key_Down);
+        }
+        paintsAtLastTick = counter.paints;
+        status->update();
+    });
+    tick.start(100);
+    b.Click(1035); // returns once the open has failed
+    tick.stop();
+    EXPECT_GE(ticks, 3);
+    EXPECT_GT(paintsAtLastTick, paintsAtFirstTick);
+    EXPECT_EQ(b.prompts.messages, QStringList{"Ethernet Open failed."});
+    EXPECT_EQ(StatusText(b), "Port closed.");
+    EXPECT_EQ(PaneText(b), "");                               // no help text
+    EXPECT_EQ(b.Control<QComboBox>(1003)->currentIndex(), 0); // Multiple still "NO"
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST(Window, UnpluggedUsbPrinterClosesThePort) {
