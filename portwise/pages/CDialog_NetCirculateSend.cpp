@@ -39,9 +39,13 @@ CDialog_NetCirculateSend::CDialog_NetCirculateSend(QWidget* parent) : QWidget(pa
     grid->setVerticalSpacing(1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(NetCycleSlots::kSlots, 1);
-    // All eight slots show at the window's usual size; in a very small window they scroll.
+    // All eight slots show at the window's usual size; in a small window they scroll, with at
+    // least half of them in view.
     auto* scroll = new QScrollArea(this);
+    scroll->setMinimumHeight(grid->contentsMargins().top() +
+                             4 * (addresses_[0]->sizeHint().height() + grid->verticalSpacing()));
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes from slot to slot
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->setWidget(slotArea);

@@ -1,6 +1,7 @@
 // Pictures of the real window for the README and for looking at it: the two cycle pages in
-// use, at the default size and at the smallest. Runs only when PORTWISE_SHOTS_DIR names a
-// folder (scripts/screenshots.sh); the language follows LANG, the scale QT_SCALE_FACTOR.
+// use, at the usual size and at the smallest. Runs only when PORTWISE_SHOTS_DIR names a folder
+// (scripts/screenshots.sh); the language follows LANG, the scale QT_SCALE_FACTOR, and
+// PORTWISE_SHOTS_SUFFIX ends the file names.
 
 #include "WindowBench.h"
 
@@ -8,25 +9,43 @@
 #include <QTableView>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
-void Save(QWidget& w, const QString& dir, const QString& name) {
+void Save(QWidget& w, const QString& name) {
     QTest::qWait(100);
-    EXPECT_TRUE(w.grab().save(dir + QLatin1Char('/') + name)) << name.toStdString();
+    const QString path = qEnvironmentVariable("PORTWISE_SHOTS_DIR") + QLatin1Char('/') + name +
+                         qEnvironmentVariable("PORTWISE_SHOTS_SUFFIX") + QStringLiteral(".png");
+    EXPECT_TRUE(w.grab().save(path)) << path.toStdString();
+}
+
+void SaveBothSizes(QWidget& w, const QString& name) {
+    w.resize(940, 700);
+    Save(w, name);
+    w.resize(w.minimumSizeHint());
+    Save(w, name + QStringLiteral("-smallest"));
+    w.resize(940, 700);
 }
 
 } // namespace
 
 TEST(WindowShots, CyclePages) {
-    const QString dir = qEnvironmentVariable("PORTWISE_SHOTS_DIR");
-    if (dir.isEmpty())
+    if (qEnvironmentVariableIsEmpty("PORTWISE_SHOTS_DIR"))
         GTEST_SKIP() << "set PORTWISE_SHOTS_DIR to take the pictures";
-    const QString suffix = qEnvironmentVariable("PORTWISE_SHOTS_SUFFIX");
     std::unique_ptr<ChineseTexts> zh;
     if (qEnvironmentVariable("LANG").startsWith(QLatin1String("zh_CN")))
         zh = std::make_unique<ChineseTexts>();
     WindowBench b(3);
+    // Ports under the names USB serial adapters get.
+    std::string extra;
+    for (std::size_t i = 0; i < b.pairs.size(); ++i) {
+        const std::string link = b.tree.dev() + "/ttyUSB" + std::to_string(i);
+        ASSERT_EQ(symlink(b.pairs[i]->a().c_str(), link.c_str()), 0);
+        extra += (extra.empty() ? "" : ":") + link;
+    }
+    b.extraPorts.reset();
+    b.extraPorts = std::make_unique<ScopedEnv>("PORTWISE_EXTRA_PORTS", extra);
     CPortwiseDlg& w = b.Open();
 
     // Serial: Multiple "YES", the first and third ports ticked, the first at 19200 baud.
@@ -38,20 +57,14 @@ TEST(WindowShots, CyclePages) {
     list->selectRow(0);
     QTest::keyClick(list, Qt::Key_Space);
     b.Choose(1001, 4);
-    b.Control(1012)->setFocus();
-    QTest::keyClicks(b.Control(1012), "1B 40 1D 56 42 00");
-    Save(w, dir, "com-cycle" + suffix + ".png");
-    w.resize(w.minimumSizeHint());
-    Save(w, dir, "com-cycle-smallest" + suffix + ".png");
-    w.resize(940, 700);
+    b.Click(1013);
+    QTest::keyClicks(b.Control(1012), "Print test OK!");
+    SaveBothSizes(w, QStringLiteral("portwise-com-cycle"));
 
     // Network: Multiple "YES" on the network entry, slots 1, 2 and 5 ticked (nothing is sent).
-    auto* ports = b.Control<QComboBox>(1000);
-    b.Choose(1000, ports->count() - 1);
+    b.Choose(1000, b.Control<QComboBox>(1000)->count() - 1);
     b.Choose(1003, 1);
     for (const char* box : {"net1071", "net1074", "net1073"})
         QTest::mouseClick(w.findChild<QWidget*>(box), Qt::LeftButton);
-    Save(w, dir, "net-cycle" + suffix + ".png");
-    w.resize(w.minimumSizeHint());
-    Save(w, dir, "net-cycle-smallest" + suffix + ".png");
+    SaveBothSizes(w, QStringLiteral("portwise-net-cycle"));
 }
