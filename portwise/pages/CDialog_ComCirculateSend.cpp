@@ -79,6 +79,8 @@ void CDialog_ComCirculateSend::setListEnabled(bool on) {
 void CDialog_ComCirculateSend::Setup(bool rebuild, bool enable) {
     if (!rows_)
         return;
+    // During a repeat run the list stays disabled (a device change may rebuild it meanwhile).
+    enable = enable && !run_->RepeatRunning();
     if (rows_->Enabled() != enable)
         setListEnabled(enable);
     if (rebuild)

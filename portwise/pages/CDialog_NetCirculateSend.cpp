@@ -97,7 +97,7 @@ void CDialog_NetCirculateSend::render() {
 void CDialog_NetCirculateSend::Setup(bool, bool enable) {
     if (!slots_)
         return;
-    slots_->EnableAddressSlots(enable, false);
+    slots_->EnableAddressSlots(enable && !run_->RepeatRunning(), false);
     render();
 }
 

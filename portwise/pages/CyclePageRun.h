@@ -33,6 +33,8 @@ public:
     void Start(const ConsoleSnapshot& snapshot, bool repeat) { run_->Start(snapshot, repeat); }
     void Stop() { run_->Stop(); }
     bool Running() const { return run_->Running(); }
+    // A repeat run goes on: the page's targets stay as they are until it stops.
+    bool RepeatRunning() const { return run_->Running() && run_->RepeatRun(); }
     bool WorkerAlive() const { return run_->WorkerAlive(); }
     int WorkersStarted() const { return run_->WorkersStarted(); }
 

@@ -4,7 +4,9 @@
 // during a run. No test sends to the network page's default addresses: each sets its own
 // loopback addresses before anything is sent.
 
+#include "CDialog_NetCirculateSend.h"
 #include "ComCycleRows.h"
+#include "CyclePageRun.h"
 #include "IpAddressEdit.h"
 #include "LoopbackPrinter.h"
 #include "TempDir.h"
@@ -140,6 +142,9 @@ TEST(WindowCycle, ComCyclePageSendsToTheTickedPortsWithTheirOwnSettings) {
     b.Click(1014);
     EXPECT_FALSE(list->isEnabled());
     EXPECT_FALSE(b.Control(1010)->isEnabled());
+    b.Choose(1001, 5); // an edit meanwhile is kept for the next run; the list stays still
+    EXPECT_EQ(Param(list, 0), "38400,N,8,1, 1");
+    EXPECT_FALSE(list->isEnabled());
     const std::size_t twoCycles = 2 * (kHeaderSize + 2);
     const std::string firstGot = WindowBench::Collect(first, twoCycles);
     const std::string lastGot = WindowBench::Collect(last, twoCycles);
@@ -265,6 +270,9 @@ TEST(WindowCycle, NetCyclePageShowsItsDialogUntilACycleReachedAllThenLogs) {
     EXPECT_EQ(printerA.endedBytes(), "Hi");
     EXPECT_EQ(printerB.endedBytes(), "Hi");
 
+    // (Auto Send while the once run's worker is still finishing would carry on its targets.)
+    auto* page = b.window->findChild<CDialog_NetCirculateSend*>();
+    EXPECT_TRUE(WindowBench::WaitFor([&] { return !page->PageRun()->WorkerAlive(); }));
     QTest::mouseClick(SlotBox(b, 1), Qt::LeftButton); // the refused address again
     b.Click(1014);
     EXPECT_FALSE(SlotBox(b, 1)->isEnabled());
