@@ -1,43 +1,87 @@
 #!/usr/bin/env bash
-# Shows Portwise working without a printer: a socat pty pair is its first (and only) serial
-# port, and a responder on the far end echoes what it gets. Discovery and the settings file use
-# temp folders, so no port of this machine is touched and your own settings stay as they are.
+# Shows Portwise working without a printer: the virtual receipt printer (portwise-printer) is its
+# first serial port, and, where port 80 may be bound on a loopback address, also the network
+# printer whose address is in the address field. Every receipt the printer gets is rendered to a
+# PNG whose path it prints. Discovery and the settings file use temp folders, so no port of this
+# machine is touched and your own settings stay as they are.
 #
 #   scripts/portwise-demo.sh                  with a display: the window, for you to use
 #   scripts/portwise-demo.sh --shot FILE      no display needed: runs the window under Xvfb,
-#                                             opens the port, presses Print Test and saves a
-#                                             screenshot of the window to FILE
-# Environment: LANG picks the language (zh_CN.UTF-8 for Chinese), QT_SCALE_FACTOR the scale.
+#                                             opens the port, presses Print Test, saves a
+#                                             screenshot of the window to FILE and prints the
+#                                             receipt the printer rendered
+#   --answers                                 the printer answers as a printer does (status and
+#                                             identity queries only) instead of echoing every
+#                                             byte back, which is what makes the demo show a
+#                                             reply to plain text
+# Environment: LANG picks the language (zh_CN.UTF-8 for Chinese), QT_SCALE_FACTOR the scale,
+# PORTWISE_RECEIPTS where receipts go (default ~/.cache/portwise/receipts).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bin=build/default/portwise/portwise
-[ -x "$bin" ] || { echo "build portwise first (cmake --build --preset default)" >&2; exit 1; }
+bin=build/default/portwise
+for p in portwise portwise-printer; do
+  [ -x "$bin/$p" ] || { echo "build $p first (cmake --build --preset default)" >&2; exit 1; }
+done
 
 shot=""
-if [ "${1:-}" = "--shot" ]; then
-  shot=$(realpath -m "${2:?--shot needs a file name}")
-elif [ $# -gt 0 ]; then
-  echo "usage: $0 [--shot FILE]" >&2
-  exit 2
-fi
+echo_mode=(--echo)
+while [ $# -gt 0 ]; do
+  case "$1" in
+  --shot) shot=$(realpath -m "${2:?--shot needs a file name}"); shift 2 ;;
+  --answers) echo_mode=(); shift ;;
+  *) echo "usage: $0 [--shot FILE] [--answers]" >&2; exit 2 ;;
+  esac
+done
 
 work=$(mktemp -d /tmp/portwise-demo.XXXX)
 pids=()
 cleanup() {
+  # SIGTERM lets the printer draw what still waits and print its summary.
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$work/sys/class/tty" "$work/dev" "$work/settings" "$work/saves"
+mkdir -p "$work/sys/class/tty" "$work/dev" "$work/settings"
+# Qt wants a private runtime folder; a root shell or a sandbox often has none.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  mkdir -m 700 "$work/runtime"
+  export XDG_RUNTIME_DIR="$work/runtime"
+fi
+log="$work/printer.log"
 
-socat pty,raw,echo=0,link="$work/printer" pty,raw,echo=0,link="$work/far-end" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -e "$work/printer" ] && [ -e "$work/far-end" ] && break; sleep 0.05; done
-python3 scripts/echo-responder.py "$work/far-end" &
-pids+=($!)
+# Starts the printer with the given extra arguments; true once it says it is ready.
+start_printer() {
+  local args=(--link "$work/printer" "${echo_mode[@]}" "$@")
+  [ -n "${PORTWISE_RECEIPTS:-}" ] && args+=(--out "$PORTWISE_RECEIPTS")
+  "$bin/portwise-printer" "${args[@]}" >"$log" 2>>"$work/printer.err" &
+  printer=$!
+  for _ in $(seq 100); do
+    grep -qx ready "$log" && { pids+=("$printer"); return 0; }
+    kill -0 "$printer" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$printer" 2>/dev/null || true
+  wait "$printer" 2>/dev/null || true
+  return 1
+}
 
-export PORTWISE_EXTRA_PORTS="$work/printer"
+# The network printer needs its web server on port 80 (Portwise probes it before connecting):
+# only root may bind it, and another server may hold it. Without it, the pty printer alone.
+address=""
+if [ "$(id -u)" -eq 0 ] && start_printer --pty --tcp 127.0.0.5; then
+  address=127.0.0.5
+elif ! start_printer --pty; then
+  cat "$log" "$work/printer.err" >&2
+  exit 1
+fi
+port=$(sed -n 's/^link //p' "$log")
+receipts=$(sed -n 's/^out //p' "$log")
+
+# Lines 1 to 3 of the settings file: the printer's port selected, 9600 8N1, and its address.
+printf '%s\n9600,N,8,1, 0\n%s\n' "$port" "${address:-127.0.0.5}" >"$work/settings/Portwise.ini"
+
+export PORTWISE_EXTRA_PORTS="$port"
 export PORTWISE_SYSFS_ROOT="$work/sys" PORTWISE_DEV_ROOT="$work/dev"
 export PORTWISE_SETTINGS_DIR="$work/settings"
 
@@ -46,14 +90,18 @@ if [ -z "$shot" ]; then
     echo "No display: use $0 --shot FILE for a screenshot of the demo." >&2
     exit 1
   fi
-  echo "Portwise on the demo port $work/printer (a responder echoes what you send)."
-  "$bin"
+  echo "Portwise on the virtual printer at $port${address:+ and at $address (Ethernet)}."
+  echo "Open the port and press Print Test, or Cut Paper on the Others page: each receipt is"
+  echo "drawn into $receipts, and its path shows here."
+  tail -n +1 -f --pid="$printer" "$log" | grep --line-buffered '^receipt ' &
+  pids+=($!)
+  "$bin/portwise"
   exit 0
 fi
 
 # No display needed: the same scenario on a virtual X server, driven by the keyboard as a user
 # would: Space on the focused Open button, then Tab to Print Test and Space.
-cat > "$work/drive.sh" <<'DRIVE'
+cat >"$work/drive.sh" <<'DRIVE'
 set -eu
 "$1" &
 app=$!
@@ -70,5 +118,11 @@ import -window "$win" "$2"
 kill "$app"
 wait "$app" 2>/dev/null || true
 DRIVE
-xvfb-run -a -s "-screen 0 2600x2000x24" bash "$work/drive.sh" "$bin" "$shot"
+xvfb-run -a -s "-screen 0 2600x2000x24" bash "$work/drive.sh" "$bin/portwise" "$shot"
 echo "$shot"
+# Print Test ends its receipt by the printer's silence (a second without bytes).
+for _ in $(seq 100); do
+  grep -q '^receipt ' "$log" && break
+  sleep 0.1
+done
+grep '^receipt ' "$log" || echo "The printer rendered no receipt." >&2
