@@ -113,8 +113,12 @@ struct LinkSession {
     void Close() {
         std::unique_lock lock(fdLock);
         closed = true;
-        if (kind == LinkKind::Serial && dev)
+        if (kind == LinkKind::Serial && dev) {
             BoundDrain(dev.get());
+            // The exclusive mode outlives this close where the other side keeps the tty (a
+            // pty's master): hand the port back so that the next program can open it.
+            ::ioctl(dev.get(), TIOCNXCL);
+        }
         dev.reset();
         sock.reset();
     }

@@ -155,6 +155,26 @@ TEST_F(SerialLink, RefusesWhatItCannotOpenOrConfigure) {
     EXPECT_TRUE(open(second));
 }
 
+// The exclusive mode belongs to the open link. A pty keeps its tty while the other side stays
+// open, so a mode left behind would lock every later program without privileges out of it.
+TEST_F(SerialLink, ClosingGivesUpTheExclusiveMode) {
+    const auto exclusive = [&] {
+        int fd = ::open(pair.a().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        int on = -1;
+        EXPECT_EQ(::ioctl(fd, TIOCGEXCL, &on), 0);
+        ::close(fd);
+        return on;
+    };
+    CommonUtils link;
+    ASSERT_TRUE(open(link));
+    EXPECT_EQ(exclusive(), 1) << "root passes the mode, so it can be read while the link is open";
+    link.ClosePort();
+    EXPECT_EQ(exclusive(), 0);
+    ASSERT_TRUE(link.OpenComPortDirect(pair.a(), "9600,N,8,1, 0"));
+    link.ClosePort();
+    EXPECT_EQ(exclusive(), 0);
+}
+
 TEST_F(SerialLink, CloseIsSafeAnyTimeAndReopenEndsEarlierMonitors) {
     CommonUtils link, other;
     link.ClosePort(); // never opened
