@@ -11,6 +11,8 @@
 
 #include "CommonUtils.h"
 
+#include "BenchProcess.h"
+
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -79,33 +81,6 @@ private:
     std::mutex m_;
     std::condition_variable cv_;
 };
-
-// Starts argv with stdin and stdout on /dev/null, stderr to errPath (default /dev/null too).
-int Spawn(const std::vector<std::string>& argv, const std::string& errPath = "/dev/null") {
-    const int pid = fork();
-    if (pid == 0) {
-        const int devnull = open("/dev/null", O_RDWR);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(devnull, 0);
-        dup2(devnull, 1);
-        dup2(err, 2);
-        std::vector<char*> a;
-        for (const auto& s : argv)
-            a.push_back(const_cast<char*>(s.c_str()));
-        a.push_back(nullptr);
-        execvp(a[0], a.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-void End(int pid) {
-    if (pid > 0) {
-        kill(pid, SIGTERM);
-        int st;
-        waitpid(pid, &st, 0);
-    }
-}
 
 struct PtyPair {
     explicit PtyPair(const std::string& dir) {
@@ -255,7 +230,7 @@ void CliListen(const std::string& dir, std::size_t total) {
         const std::string err = dir + "/listen.err";
         const int pid = Spawn({PORTWISE_CLI, "listen", pair.a, "--settings", "115200,N,8,1, 0",
                                "--count", std::to_string(total)},
-                              err);
+                              "/dev/null", err);
         if (!HeldElsewhere(pair.a)) {
             std::printf("cli listen: portwise-cli did not open %s\n", pair.a.c_str());
             End(pid);

@@ -9,6 +9,7 @@
 //
 // usage: printer_bench [MB for the intake, default 32] [MB of random bytes, default 256] [seed]
 
+#include "BenchProcess.h"
 #include "EscPosInterpreter.h"
 #include "ReceiptRenderer.h"
 
@@ -48,32 +49,6 @@ std::string Cmd(const std::string& prefix, std::initializer_list<int> args) {
 
 double Seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
-}
-
-int Spawn(const std::vector<std::string>& argv, const std::string& out = "/dev/null") {
-    const int pid = fork();
-    if (pid == 0) {
-        const int devnull = open("/dev/null", O_RDWR);
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(devnull, 0);
-        dup2(o, 1);
-        dup2(devnull, 2);
-        std::vector<char*> a;
-        for (const auto& s : argv)
-            a.push_back(const_cast<char*>(s.c_str()));
-        a.push_back(nullptr);
-        execvp(a[0], a.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-void End(int pid) {
-    if (pid > 0) {
-        kill(pid, SIGTERM);
-        int st;
-        waitpid(pid, &st, 0);
-    }
 }
 
 bool WaitFor(const std::function<bool()>& ready, int seconds) {
