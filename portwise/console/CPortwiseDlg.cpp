@@ -504,6 +504,7 @@ void CPortwiseDlg::render() {
         applyTopmost(k.topmost);
     }
     status_->SetText(k.statusText);
+    status_->SetDetail(k.printerStatus);
 
     const std::pair<QWidget*, bool> enabled[] = {
         {port_, e.portList},

@@ -49,6 +49,7 @@ struct ConsoleControls {
 
     // Bottom line
     QString statusText;
+    QString printerStatus; // the last status byte's meaning (tool tip), empty if none
     QString rxText;
     QString txText;
 

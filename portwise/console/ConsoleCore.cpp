@@ -359,6 +359,9 @@ void ConsoleCore::CloseLink() {
 }
 
 void ConsoleCore::TogglePort() {
+    // A status answer belongs to the port it came from.
+    statusQueries_.Reset();
+    controls_.printerStatus.clear();
     if (!portOpen_) {
         portName_ = controls_.portEntries.value(controls_.portIndex);
         const std::string name = QFile::encodeName(portName_).toStdString();
@@ -602,7 +605,8 @@ bool ConsoleCore::SendText(const std::string& data, bool hex, bool fromFile, boo
         StartFileSendDisplay();
     if (portOpen_ && link_.Kind() == LinkKind::Parallel && !bytes.empty())
         ++parallelUnreported_;
-    link_.QueueSend(bytes.data(), static_cast<int>(bytes.size()));
+    if (link_.QueueSend(bytes.data(), static_cast<int>(bytes.size())))
+        statusQueries_.Sent(bytes.data(), bytes.size());
     return true;
 }
 
@@ -799,6 +803,8 @@ void ConsoleCore::OnLinkNotification(uint32_t msg, uint32_t wParam) {
 void ConsoleCore::ReceiveByte(uint8_t byte) {
     ++rxCount_;
     pane_.Receive(byte);
+    if (statusQueries_.Received(byte))
+        controls_.printerStatus = statusQueries_.Meaning();
 }
 
 void ConsoleCore::OnReceivedBytes(const uint8_t* data, std::size_t count) {
@@ -807,10 +813,12 @@ void ConsoleCore::OnReceivedBytes(const uint8_t* data, std::size_t count) {
             {true, 0, 0, std::string(reinterpret_cast<const char*>(data), count)});
         return;
     }
+    const QString status = controls_.printerStatus;
     for (std::size_t i = 0; i < count; ++i)
         ReceiveByte(data[i]);
     SetCounters();
-    changed(ChangedPane | ChangedCounters);
+    changed(ChangedPane | ChangedCounters |
+            (controls_.printerStatus != status ? ChangedControls : 0u));
 }
 
 void ConsoleCore::SetCounters() {

@@ -13,6 +13,7 @@
 #include "ConsoleControls.h"
 #include "ConsoleHost.h"
 #include "CyclePage.h"
+#include "PrinterStatus.h"
 #include "ReceivePane.h"
 
 #include <QString>
@@ -204,6 +205,7 @@ private:
 
     ConsoleControls controls_;
     ReceivePane pane_;
+    StatusQueries statusQueries_;
     CommonUtils link_;
     std::shared_ptr<ConsoleLinkSink> sink_;
 

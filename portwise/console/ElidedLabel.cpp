@@ -12,9 +12,21 @@ void ElidedLabel::SetText(const QString& text) {
     if (text == text_)
         return;
     text_ = text;
-    setToolTip(text);
-    setAccessibleDescription(text);
+    updateTip();
     update();
+}
+
+void ElidedLabel::SetDetail(const QString& detail) {
+    if (detail == detail_)
+        return;
+    detail_ = detail;
+    updateTip();
+}
+
+void ElidedLabel::updateTip() {
+    const QString tip = detail_.isEmpty() ? text_ : text_ + QLatin1Char('\n') + detail_;
+    setToolTip(tip);
+    setAccessibleDescription(tip);
 }
 
 QSize ElidedLabel::sizeHint() const {

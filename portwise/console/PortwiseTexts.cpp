@@ -514,4 +514,65 @@ QString WindowHelp() {
               "The language follows the locale (LANG=zh_CN.UTF-8 for Chinese).\n");
 }
 
+QString PrinterStatus(int n, const QString& hexByte, const QString& items) {
+    return tr("Printer status (DLE EOT %1, %2h): %3").arg(n).arg(hexByte, items);
+}
+QString StatusSeparator() {
+    return tr("; ");
+}
+QString StatusOnline() {
+    return tr("on-line");
+}
+QString StatusOffline() {
+    return tr("off-line");
+}
+QString StatusDrawerPin(bool high) {
+    return high ? tr("drawer pin 3 high") : tr("drawer pin 3 low");
+}
+QString StatusWaitingForRecovery() {
+    return tr("waiting for on-line recovery");
+}
+QString StatusFeedButtonPressed() {
+    return tr("feed button pressed");
+}
+QString StatusCoverOpen() {
+    return tr("cover open");
+}
+QString StatusCoverClosed() {
+    return tr("cover closed");
+}
+QString StatusFeedingByButton() {
+    return tr("paper fed by the feed button");
+}
+QString StatusStoppedByPaperEnd() {
+    return tr("printing stopped by paper end");
+}
+QString StatusErrorOccurred() {
+    return tr("an error occurred");
+}
+QString StatusCutterError() {
+    return tr("autocutter error");
+}
+QString StatusUnrecoverableError() {
+    return tr("unrecoverable error");
+}
+QString StatusAutoRecoverableError() {
+    return tr("automatically recoverable error");
+}
+QString StatusNoError() {
+    return tr("no error");
+}
+QString StatusPaperNearEnd() {
+    return tr("paper near end");
+}
+QString StatusPaperAdequate() {
+    return tr("paper adequate");
+}
+QString StatusPaperEnd() {
+    return tr("paper end");
+}
+QString StatusPaperPresent() {
+    return tr("paper present");
+}
+
 } // namespace PortwiseTexts

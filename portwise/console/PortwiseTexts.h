@@ -138,4 +138,27 @@ QString CliTryHelp(const QString& command);
 // portwise, the window program: its --help.
 QString WindowHelp();
 
+// The printer's answer to a real-time status query, shown in the status line's tool tip:
+// "Printer status (DLE EOT %1, %2h): %3", the items joined by StatusSeparator().
+QString PrinterStatus(int n, const QString& hexByte, const QString& items);
+QString StatusSeparator();
+QString StatusOnline();
+QString StatusOffline();
+QString StatusDrawerPin(bool high);
+QString StatusWaitingForRecovery();
+QString StatusFeedButtonPressed();
+QString StatusCoverOpen();
+QString StatusCoverClosed();
+QString StatusFeedingByButton();
+QString StatusStoppedByPaperEnd();
+QString StatusErrorOccurred();
+QString StatusCutterError();
+QString StatusUnrecoverableError();
+QString StatusAutoRecoverableError();
+QString StatusNoError();
+QString StatusPaperNearEnd();
+QString StatusPaperAdequate();
+QString StatusPaperEnd();
+QString StatusPaperPresent();
+
 } // namespace PortwiseTexts

@@ -379,7 +379,8 @@ cycle    sends to several ports in turn     demo    runs on a virtual serial pai
 PORT is a serial device path (/dev/ttyUSB0), a parallel device path (/dev/lp0),
 usbN or a USB identity text, or tcp:ADDRESS[:PORT] (default port 9100).
 &quot;portwise-cli COMMAND --help&quot; describes the options of a command.
-</source><translation>用法：
+</source>
+        <translation>用法：
   portwise-cli send PORT [--settings TEXT] [--hex] [--newline] [--chinese]
                     [--file F] [--repeat N --interval MS] [--reply MS] [TEXT]
   portwise-cli listen PORT [--settings TEXT] [--hex] [--count N] [--seconds S]
@@ -402,7 +403,8 @@ usbN 或 USB 标识文本，或 tcp:地址[:端口]（默认端口 9100）。
     </message>
     <message>
         <location filename="../console/PortwiseTexts.cpp" line="291"/>
-        <source>The demonstration: portwise-cli on a virtual serial pair made with socat.</source><translation>演示：在 socat 建立的虚拟串口对上运行 portwise-cli。</translation>
+        <source>The demonstration: portwise-cli on a virtual serial pair made with socat.</source>
+        <translation>演示：在 socat 建立的虚拟串口对上运行 portwise-cli。</translation>
     </message>
     <message>
         <location filename="../console/PortwiseTexts.cpp" line="409"/>
@@ -410,7 +412,8 @@ usbN 或 USB 标识文本，或 tcp:地址[:端口]（默认端口 9100）。
 path (/dev/lp0), usbN (a USB printer as &quot;portwise-cli ports&quot; numbers it) or a
 USB identity text, or tcp:ADDRESS[:PORT] for a network printer (port 9100 unless
 given; its web server must answer GET / with 200 first).
-</source><translation>PORT 为串口设备路径（/dev/ttyUSB0、socat 伪终端等）、并口设备路径
+</source>
+        <translation>PORT 为串口设备路径（/dev/ttyUSB0、socat 伪终端等）、并口设备路径
 (/dev/lp0)、usbN（&quot;portwise-cli ports&quot; 中编号的 USB 打印机）或 USB 标识文本，
 或网络打印机的 tcp:地址[:端口]（默认端口 9100；其网页服务器须先对 GET / 回应 200）。
 </translation>
@@ -420,7 +423,8 @@ given; its web server must answer GET / with 200 first).
         <source>  --settings TEXT   serial settings &quot;BAUD,PARITY,DATA,STOP, FLOW&quot;, default
                     &quot;9600,N,8,1, 0&quot; (parity N/O/E; flow 0 none, 1 XON/XOFF,
                     2 RTS/CTS); DTR and RTS are on
-</source><translation>  --settings TEXT   串口设置 &quot;BAUD,PARITY,DATA,STOP, FLOW&quot;，默认
+</source>
+        <translation>  --settings TEXT   串口设置 &quot;BAUD,PARITY,DATA,STOP, FLOW&quot;，默认
                     &quot;9600,N,8,1, 0&quot;（校验 N/O/E；流控 0 无，1 XON/XOFF，
                     2 RTS/CTS）；DTR 和 RTS 打开
 </translation>
@@ -432,14 +436,15 @@ given; its web server must answer GET / with 200 first).
 Sends TEXT (in the code page of the locale) or a file to PORT, and prints TX:n,
 the bytes written.
 
-</source><translation>用法：portwise-cli send PORT [OPTION...] [TEXT]
+</source>
+        <translation>用法：portwise-cli send PORT [OPTION...] [TEXT]
 
 向 PORT 发送 TEXT（按本地区的代码页）或文件，并显示 TX:n，即写出的字节数。
 
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="429"/>
+        <location filename="../console/PortwiseTexts.cpp" line="430"/>
         <source>  --hex             TEXT (or the file) is HEX text such as &quot;1B 40&quot; or &quot;1b40&quot;
   --newline         append CR LF (0D0A in HEX mode)
   --chinese         put 1C 26 before and 1C 2E after the text
@@ -450,7 +455,8 @@ the bytes written.
                     answer as HEX
   -h, --help        show this help
 
-</source><translation>  --hex             TEXT（或文件）为十六进制文本，如 &quot;1B 40&quot; 或 &quot;1b40&quot;
+</source>
+        <translation>  --hex             TEXT（或文件）为十六进制文本，如 &quot;1B 40&quot; 或 &quot;1b40&quot;
   --newline         追加 CR LF（十六进制模式下为 0D0A）
   --chinese         在文本前加 1C 26，文本后加 1C 2E
   --file F          原样发送普通文件 F 的字节
@@ -462,23 +468,25 @@ the bytes written.
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="440"/>
+        <location filename="../console/PortwiseTexts.cpp" line="442"/>
         <source>
 Exit status: 0 every send was written, 1 the port did not open, a write did
 not go out or the port was lost, 2 bad input (nothing was sent).
-</source><translation>
+</source>
+        <translation>
 退出状态：0 每次发送都已写出，1 端口打不开、写出失败或端口丢失，
 2 输入有误（未发送任何数据）。
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="443"/>
+        <location filename="../console/PortwiseTexts.cpp" line="445"/>
         <source>usage: portwise-cli listen PORT [OPTION...]
 
 Writes what arrives on PORT to stdout until N bytes, S seconds, the peer&apos;s end
 or Ctrl-C, then RX:n on stderr.
 
-</source><translation>用法：portwise-cli listen PORT [OPTION...]
+</source>
+        <translation>用法：portwise-cli listen PORT [OPTION...]
 
 把 PORT 收到的数据写到标准输出，直到 N 个字节、S 秒、对方结束或 Ctrl-C，
 然后在标准错误输出 RX:n。
@@ -486,13 +494,14 @@ or Ctrl-C, then RX:n on stderr.
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="449"/>
+        <location filename="../console/PortwiseTexts.cpp" line="451"/>
         <source>  --hex             write the bytes as HEX text
   --count N         stop after N bytes
   --seconds S       stop after S seconds
   -h, --help        show this help
 
-</source><translation>  --hex             以十六进制文本写出字节
+</source>
+        <translation>  --hex             以十六进制文本写出字节
   --count N         收到 N 个字节后停止
   --seconds S       S 秒后停止
   -h, --help        显示本帮助
@@ -500,21 +509,23 @@ or Ctrl-C, then RX:n on stderr.
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="455"/>
+        <location filename="../console/PortwiseTexts.cpp" line="457"/>
         <source>
 Exit status: 0, 1 when the port did not open or was lost, 2 bad input.
-</source><translation>
+</source>
+        <translation>
 退出状态：0，1 端口打不开或丢失，2 输入有误。
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="457"/>
+        <location filename="../console/PortwiseTexts.cpp" line="459"/>
         <source>usage: portwise-cli ports
 
 Lists the ports as the window does: serial device paths, parallel device
 paths, &quot;USBn&lt;TAB&gt;identity&quot; for the maker&apos;s USB printers, and last Ethernet.
 PORTWISE_EXTRA_PORTS adds paths (colon-separated) to the serial ports.
-</source><translation>用法：portwise-cli ports
+</source>
+        <translation>用法：portwise-cli ports
 
 按窗口中的顺序列出端口：串口设备路径、并口设备路径、厂家 USB 打印机的
 &quot;USBn&lt;TAB&gt;标识&quot;，最后是 Ethernet。
@@ -522,13 +533,14 @@ PORTWISE_EXTRA_PORTS 可向串口列表添加路径（以冒号分隔）。
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="463"/>
+        <location filename="../console/PortwiseTexts.cpp" line="465"/>
         <source>usage: portwise-cli probe ADDRESS
 
 Asks the web server of the network printer at ADDRESS (dotted IPv4) for
 http://ADDRESS/ and prints the final HTTP status, or why there was none.
 Exit status: 0 when it is 200, 1 otherwise, 2 for a bad address.
-</source><translation>用法：portwise-cli probe ADDRESS
+</source>
+        <translation>用法：portwise-cli probe ADDRESS
 
 向地址为 ADDRESS（点分 IPv4）的网络打印机的网页服务器请求 http://ADDRESS/，
 并显示最终的 HTTP 状态，或没有状态的原因。
@@ -536,7 +548,7 @@ Exit status: 0 when it is 200, 1 otherwise, 2 for a bad address.
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="469"/>
+        <location filename="../console/PortwiseTexts.cpp" line="471"/>
         <source>usage: portwise-cli cycle (--serial P1,P2,... [--settings TEXT] |
                            --net A1,A2,... [--port N]) [OPTION...] TEXT
 
@@ -561,7 +573,8 @@ time is: HH:MM:SS&lt;---&quot; and a pause. Prints one line per cycle.
 
 Exit status: 0 when every cycle reached every target, 1 otherwise, 2 bad
 input.
-</source><translation>用法：portwise-cli cycle (--serial P1,P2,... [--settings TEXT] |
+</source>
+        <translation>用法：portwise-cli cycle (--serial P1,P2,... [--settings TEXT] |
                            --net A1,A2,... [--port N]) [OPTION...] TEXT
 
 依次向每个串口（打开、写出、关闭）或每台网络打印机（网页探测、连接、数据、
@@ -586,34 +599,142 @@ input.
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="494"/>
+        <location filename="../console/PortwiseTexts.cpp" line="496"/>
         <source>usage: portwise-cli demo
 
 Shows portwise-cli on a virtual serial pair made with socat: a print test and
 a paper cut go in on one end and come out of the other.
-</source><translation>用法：portwise-cli demo
+</source>
+        <translation>用法：portwise-cli demo
 
 在 socat 建立的虚拟串口对上演示 portwise-cli：打印测试和切纸命令从一端发出，
 从另一端收到。
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="504"/>
-        <source>Try &quot;%1&quot;.</source><translation>请尝试 &quot;%1&quot;。</translation>
+        <location filename="../console/PortwiseTexts.cpp" line="506"/>
+        <source>Try &quot;%1&quot;.</source>
+        <translation>请尝试 &quot;%1&quot;。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="508"/>
+        <location filename="../console/PortwiseTexts.cpp" line="510"/>
         <source>usage: portwise [--help] [--version] [Qt options such as -platform or -style]
 
 The printer port test bench: open a serial, parallel, USB or network printer
 port, send text or HEX bytes, and watch what the printer answers.
 The language follows the locale (LANG=zh_CN.UTF-8 for Chinese).
-</source><translation>用法：portwise [--help] [--version] [Qt 选项，如 -platform 或 -style]
+</source>
+        <translation>用法：portwise [--help] [--version] [Qt 选项，如 -platform 或 -style]
 
 打印机端口测试工具：打开串口、并口、USB 或网络打印机端口，发送文本或十六进制
 字节，并查看打印机的应答。
 语言跟随本地区设置（中文为 LANG=zh_CN.UTF-8）。
 </translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="518"/>
+        <source>Printer status (DLE EOT %1, %2h): %3</source>
+        <translation>打印机状态（DLE EOT %1，%2h）：%3</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="521"/>
+        <source>; </source>
+        <translation>；</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="524"/>
+        <source>on-line</source>
+        <translation>联机</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="527"/>
+        <source>off-line</source>
+        <translation>脱机</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="530"/>
+        <source>drawer pin 3 high</source>
+        <translation>钱箱接口第 3 脚高电平</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="530"/>
+        <source>drawer pin 3 low</source>
+        <translation>钱箱接口第 3 脚低电平</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="533"/>
+        <source>waiting for on-line recovery</source>
+        <translation>等待恢复联机</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="536"/>
+        <source>feed button pressed</source>
+        <translation>走纸键被按下</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="539"/>
+        <source>cover open</source>
+        <translation>上盖打开</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="542"/>
+        <source>cover closed</source>
+        <translation>上盖关闭</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="545"/>
+        <source>paper fed by the feed button</source>
+        <translation>正在用走纸键走纸</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="548"/>
+        <source>printing stopped by paper end</source>
+        <translation>缺纸停止打印</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="551"/>
+        <source>an error occurred</source>
+        <translation>发生错误</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="554"/>
+        <source>autocutter error</source>
+        <translation>切刀错误</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="557"/>
+        <source>unrecoverable error</source>
+        <translation>不可恢复的错误</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="560"/>
+        <source>automatically recoverable error</source>
+        <translation>可自动恢复的错误</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="563"/>
+        <source>no error</source>
+        <translation>无错误</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="566"/>
+        <source>paper near end</source>
+        <translation>纸将尽</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="569"/>
+        <source>paper adequate</source>
+        <translation>纸量充足</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="572"/>
+        <source>paper end</source>
+        <translation>缺纸</translation>
+    </message>
+    <message>
+        <location filename="../console/PortwiseTexts.cpp" line="575"/>
+        <source>paper present</source>
+        <translation>有纸</translation>
     </message>
     <message>
         <location filename="../console/PortwiseTexts.cpp" line="294"/>
