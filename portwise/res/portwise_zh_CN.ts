@@ -4,362 +4,291 @@
 <context>
     <name>PortwiseTexts</name>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="26"/>
         <source>%1 Open failed.</source>
         <translation>%1打开失败！</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="29"/>
         <source>Port closed.</source>
         <translation>端口关闭！</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="32"/>
         <source>%1 OPENED,%2,%3,%4,%5;</source>
         <translation>%1 打开,%2,%3,%4,%5;</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="40"/>
         <source>%1 OPENED.</source>
         <translation>%1 打开！</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="43"/>
         <source>Can not convert send data to HEX model.</source>
         <translation>发送数据超出十六进制范围,无法以HEX格式发送！</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="46"/>
         <source>Ethernet</source>
         <translation>以太网</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="49"/>
         <source>Connection has been broken!</source>
         <translation>连接已经断开！</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="52"/>
         <source>%1 Creat connection failed.</source>
         <translation>%1创建连接失败！</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="55"/>
         <source>Open file failed!</source>
         <translation>文件打开失败！</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="59"/>
         <source>Portwise V%1</source>
         <translation>Portwise V%1 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="65"/>
         <source>Open
 Port</source>
         <translation>打开
 端口</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="68"/>
         <source>Close
 Port</source>
         <translation>关闭
 端口</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="71"/>
         <source>Pause</source>
         <translation>暂停</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="74"/>
         <source>Continue</source>
         <translation>继续</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="77"/>
         <source>Cycle time must greater than 0.</source>
         <translation>间隔时间应大于0！</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="80"/>
         <source>Create log file failed.</source>
         <translation>创建记录文件失败！</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="84"/>
         <source>Main function is:</source>
         <translation>软件功能主要为:</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="85"/>
         <source>1.Send data from COM,LPT,USB or NET.</source>
         <translation>1.通过串口,并口,USB以及网口发送数据.</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="86"/>
         <source>2.Receive Data from COM,USB or NET. Then show it in the Receive area.</source>
         <translation>2.接收从串口,USB和网口返回的数据并在窗口显示.</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="88"/>
         <source>3.Can choose model when send or receive data.</source>
         <translation>3.发送与接收的数据数据显示方式可以选择为字符方式或者HEX方式.</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="89"/>
         <source>4.Auto updata the Port When computer find your printer.</source>
         <translation>4.自动更新端口列表,其中USB只列出连接的VELK打印机.</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="91"/>
         <source>5.Click &quot;More&quot; to open the com cycle send, the net cycle send and the other commands.</source>
         <translation>5.点击&quot;更多&quot;会展开串口循环发送,网口循环发送与其他指令选项.</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="94"/>
         <source>6.Add cycle send function. First choose port and select yes in multiple combo, choose com port or ip address(you can edit the com param in port param set area when you click a line), input param,then click auto send.</source>
         <translation>6.循环发送需要先选择端口,多台循环选择&quot;是&quot;,选择串口号或ip地址(串口循环中点击某一行可在端口设置中编辑串口参数).填写时间间隔,勾选自动发送.</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="106"/>
         <source>More</source>
         <translation>更多</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="109"/>
         <source>Hidden</source>
         <translation>隐藏</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="112"/>
         <source>No File Selected.</source>
         <translation>未选择文件！</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="115"/>
         <source>Com Cycle</source>
         <translation>串口循环</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="118"/>
         <source>Net Cycle</source>
         <translation>网口循环</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="121"/>
         <source>Others</source>
         <translation>其他</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="124"/>
         <source>Sending...</source>
         <translation>正在发送...</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="127"/>
         <source>Send Completed.</source>
         <translation>发送完成！</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="130"/>
         <source>Please choose save directory</source>
         <translation>请选择要保存接收数据的文件夹</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="137"/>
         <source>OK, %1 saved</source>
         <translation>成功，已保存 %1</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="140"/>
         <source>***The Length of the Text is too long, Emptied Automatically !!!***</source>
         <translation>***文本过长，已自动清空！！！***</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="154"/>
         <source>HEX Show</source>
         <translation>HEX显示</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="157"/>
         <source>Clear</source>
         <translation>清空</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="160"/>
         <source>Show Receive Data</source>
         <translation>接收区数据显示</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="163"/>
         <source>Modify</source>
         <translation>更改</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="166"/>
         <source>Save</source>
         <translation>保存</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="169"/>
         <source>Save Receive Data</source>
         <translation>接收区数据保存</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="172"/>
         <source>Path:</source>
         <translation>路径:</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="175"/>
         <source>Port:</source>
         <translation>端口:</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="178"/>
         <source>Baud Rate:</source>
         <translation>波特率:</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="181"/>
         <source>Check:</source>
         <translation>校验:</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="184"/>
         <source>Data Bit:</source>
         <translation>数据位:</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="187"/>
         <source>Stop Bit:</source>
         <translation>停止位:</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="190"/>
         <source>Flow Control:</source>
         <translation>流控制:</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="193"/>
         <source>IP Address:</source>
         <translation>IP地址:</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="196"/>
         <source>Multiple:</source>
         <translation>多台循环:</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="199"/>
         <source>Port Num:</source>
         <translation>端口号:</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="202"/>
         <source>NO</source>
         <translation>否</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="205"/>
         <source>YES</source>
         <translation>是</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="208"/>
         <source>HEX Send</source>
         <translation>HEX发送</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="211"/>
         <source>Send NewLine</source>
         <translation>发送新行</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="214"/>
         <source>Chinese
 Mode</source>
         <translation>汉字模式</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="217"/>
         <source>Auto Send</source>
         <translation>自动发送</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="226"/>
         <source>Help</source>
         <translation>帮助</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="229"/>
         <source>Print Test</source>
         <translation>打印测试</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="232"/>
         <source>Send</source>
         <translation>发送</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="235"/>
         <source>Browse</source>
         <translation>选择</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="238"/>
         <source>Send File</source>
         <translation>发送文件</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="241"/>
         <source>ReCount</source>
         <translation>清零</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="244"/>
         <source>Keep the window above all others</source>
         <translation>窗口置顶</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="247"/>
         <source>The port is closed</source>
         <translation>端口已关闭</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="250"/>
         <source>The port is open</source>
         <translation>端口已打开</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="253"/>
         <source>Received data</source>
         <translation>接收数据</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="256"/>
         <source>Data to send</source>
         <translation>发送数据</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="259"/>
         <source>IP address, part %1 of 4</source>
         <translation>IP地址，第 %1 段（共 4 段）</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="262"/>
         <source>Cut Paper</source>
         <translation>切刀</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="265"/>
         <source>Open Cashbox</source>
         <translation>开钱箱</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="269"/>
         <source>usage:
   portwise-cli send PORT [--settings TEXT] [--hex] [--newline] [--chinese]
                     [--file F] [--repeat N --interval MS] [--reply MS] [TEXT]
@@ -402,12 +331,10 @@ usbN 或 USB 标识文本，或 tcp:地址[:端口]（默认端口 9100）。
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="291"/>
         <source>The demonstration: portwise-cli on a virtual serial pair made with socat.</source>
         <translation>演示：在 socat 建立的虚拟串口对上运行 portwise-cli。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="409"/>
         <source>PORT is a serial device path (/dev/ttyUSB0, a socat pty, ...), a parallel device
 path (/dev/lp0), usbN (a USB printer as &quot;portwise-cli ports&quot; numbers it) or a
 USB identity text, or tcp:ADDRESS[:PORT] for a network printer (port 9100 unless
@@ -419,7 +346,6 @@ given; its web server must answer GET / with 200 first).
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="415"/>
         <source>  --settings TEXT   serial settings &quot;BAUD,PARITY,DATA,STOP, FLOW&quot;, default
                     &quot;9600,N,8,1, 0&quot; (parity N/O/E; flow 0 none, 1 XON/XOFF,
                     2 RTS/CTS); DTR and RTS are on
@@ -430,7 +356,6 @@ given; its web server must answer GET / with 200 first).
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="423"/>
         <source>usage: portwise-cli send PORT [OPTION...] [TEXT]
 
 Sends TEXT (in the code page of the locale) or a file to PORT, and prints TX:n,
@@ -444,7 +369,6 @@ the bytes written.
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="430"/>
         <source>  --hex             TEXT (or the file) is HEX text such as &quot;1B 40&quot; or &quot;1b40&quot;
   --newline         append CR LF (0D0A in HEX mode)
   --chinese         put 1C 26 before and 1C 2E after the text
@@ -468,7 +392,6 @@ the bytes written.
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="442"/>
         <source>
 Exit status: 0 every send was written, 1 the port did not open, a write did
 not go out or the port was lost, 2 bad input (nothing was sent).
@@ -479,7 +402,6 @@ not go out or the port was lost, 2 bad input (nothing was sent).
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="445"/>
         <source>usage: portwise-cli listen PORT [OPTION...]
 
 Writes what arrives on PORT to stdout until N bytes, S seconds, the peer&apos;s end
@@ -494,7 +416,6 @@ or Ctrl-C, then RX:n on stderr.
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="451"/>
         <source>  --hex             write the bytes as HEX text
   --count N         stop after N bytes
   --seconds S       stop after S seconds
@@ -509,7 +430,6 @@ or Ctrl-C, then RX:n on stderr.
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="457"/>
         <source>
 Exit status: 0, 1 when the port did not open or was lost, 2 bad input.
 </source>
@@ -518,7 +438,6 @@ Exit status: 0, 1 when the port did not open or was lost, 2 bad input.
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="459"/>
         <source>usage: portwise-cli ports
 
 Lists the ports as the window does: serial device paths, parallel device
@@ -533,7 +452,6 @@ PORTWISE_EXTRA_PORTS 可向串口列表添加路径（以冒号分隔）。
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="465"/>
         <source>usage: portwise-cli probe ADDRESS
 
 Asks the web server of the network printer at ADDRESS (dotted IPv4) for
@@ -548,7 +466,6 @@ Exit status: 0 when it is 200, 1 otherwise, 2 for a bad address.
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="471"/>
         <source>usage: portwise-cli cycle (--serial P1,P2,... [--settings TEXT] |
                            --net A1,A2,... [--port N]) [OPTION...] TEXT
 
@@ -599,7 +516,6 @@ input.
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="496"/>
         <source>usage: portwise-cli demo
 
 Shows portwise-cli on a virtual serial pair made with socat: a print test and
@@ -612,12 +528,10 @@ a paper cut go in on one end and come out of the other.
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="506"/>
         <source>Try &quot;%1&quot;.</source>
         <translation>请尝试 &quot;%1&quot;。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="510"/>
         <source>usage: portwise [--help] [--version] [Qt options such as -platform or -style]
 
 The printer port test bench: open a serial, parallel, USB or network printer
@@ -632,282 +546,226 @@ The language follows the locale (LANG=zh_CN.UTF-8 for Chinese).
 </translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="518"/>
         <source>Printer status (DLE EOT %1, %2h): %3</source>
         <translation>打印机状态（DLE EOT %1，%2h）：%3</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="521"/>
         <source>; </source>
         <translation>；</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="524"/>
         <source>on-line</source>
         <translation>联机</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="527"/>
         <source>off-line</source>
         <translation>脱机</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="530"/>
         <source>drawer pin 3 high</source>
         <translation>钱箱接口第 3 脚高电平</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="530"/>
         <source>drawer pin 3 low</source>
         <translation>钱箱接口第 3 脚低电平</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="533"/>
         <source>waiting for on-line recovery</source>
         <translation>等待恢复联机</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="536"/>
         <source>feed button pressed</source>
         <translation>走纸键被按下</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="539"/>
         <source>cover open</source>
         <translation>上盖打开</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="542"/>
         <source>cover closed</source>
         <translation>上盖关闭</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="545"/>
         <source>paper fed by the feed button</source>
         <translation>正在用走纸键走纸</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="548"/>
         <source>printing stopped by paper end</source>
         <translation>缺纸停止打印</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="551"/>
         <source>an error occurred</source>
         <translation>发生错误</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="554"/>
         <source>autocutter error</source>
         <translation>切刀错误</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="557"/>
         <source>unrecoverable error</source>
         <translation>不可恢复的错误</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="560"/>
         <source>automatically recoverable error</source>
         <translation>可自动恢复的错误</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="563"/>
         <source>no error</source>
         <translation>无错误</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="566"/>
         <source>paper near end</source>
         <translation>纸将尽</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="569"/>
         <source>paper adequate</source>
         <translation>纸量充足</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="572"/>
         <source>paper end</source>
         <translation>缺纸</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="575"/>
         <source>paper present</source>
         <translation>有纸</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="294"/>
         <source>Unknown command &quot;%1&quot;.</source>
         <translation>未知命令“%1”。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="297"/>
         <source>Unknown option &quot;%1&quot;.</source>
         <translation>未知选项“%1”。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="300"/>
         <source>Option &quot;%1&quot; needs a value.</source>
         <translation>选项“%1”需要一个值。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="303"/>
         <source>Option &quot;%1&quot; takes a whole number, not &quot;%2&quot;.</source>
         <translation>选项“%1”需要整数，而不是“%2”。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="306"/>
         <source>No port given.</source>
         <translation>未指定端口。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="309"/>
         <source>Nothing to send: give TEXT or --file.</source>
         <translation>没有要发送的数据：请给出文本或 --file。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="312"/>
         <source>Unexpected argument &quot;%1&quot;.</source>
         <translation>多余的参数“%1”。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="315"/>
         <source>Open file failed! %1: %2</source>
         <translation>文件打开失败！%1：%2</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="318"/>
         <source>%1 is not a serial device.</source>
         <translation>%1 不是串口设备。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="321"/>
         <source>Not every send was written to the port.</source>
         <translation>有发送数据未写入端口。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="324"/>
         <source>Serial settings &quot;%1&quot; are not valid (baud, parity N/O/E, data bits 5-8, stop bits 1 or 2, flow 0-2).</source>
         <translation>串口参数“%1”无效（波特率，校验 N/O/E，数据位 5-8，停止位 1 或 2，流控 0-2）。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="329"/>
         <source>No USB printer %1 is present.</source>
         <translation>USB 打印机 %1 不存在。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="332"/>
         <source>HTTP status %1</source>
         <translation>HTTP 状态 %1</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="335"/>
         <source>No answer: %1</source>
         <translation>无应答：%1</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="338"/>
         <source>&quot;%1&quot; is not a dotted IPv4 address.</source>
         <translation>“%1”不是点分十进制 IPv4 地址。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="341"/>
         <source>The demonstration failed: %1</source>
         <translation>演示失败：%1</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="345"/>
         <source>Give either --serial PORTS or --net ADDRESSES.</source>
         <translation>请给出 --serial 端口 或 --net 地址（二者选一）。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="348"/>
         <source>Option &quot;%1&quot; goes with %2.</source>
         <translation>选项“%1”需与 %2 一起使用。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="351"/>
         <source>Cycle %1: %2 of %3 reached.</source>
         <translation>第 %1 次循环：%3 个目标中 %2 个已送达。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="354"/>
         <source>(written to %1)</source>
         <translation>（已写入 %1）</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="357"/>
         <source>(could not be written to %1)</source>
         <translation>（无法写入 %1）</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="362"/>
         <source>Option &quot;%1&quot; takes a whole number up to %2, not &quot;%3&quot;.</source>
         <translation>选项 &quot;%1&quot; 需要不大于 %2 的整数，而不是 &quot;%3&quot;。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="366"/>
         <source>%1 is not a parallel port device.</source>
         <translation>%1 不是并口设备。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="369"/>
         <source>%1 is not a USB printer device: %2 is not a device node.</source>
         <translation>%1 不是USB打印机设备：%2 不是设备节点。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="372"/>
         <source>not a regular file</source>
         <translation>不是普通文件</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="375"/>
         <source>%1 is too large to send: %2 bytes (at most %3).</source>
         <translation>%1 太大，无法发送：%2 字节（最多 %3）。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="379"/>
         <source>The data is too large to send: %1 bytes (at most %2).</source>
         <translation>发送数据太大：%1 字节（最多 %2）。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="382"/>
         <source>Stopped; nothing was sent.</source>
         <translation>已停止，未发送任何数据。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="385"/>
         <source>IPv6 addresses are not supported (&quot;%1&quot;): give a dotted IPv4 address.</source>
         <translation>不支持IPv6地址（&quot;%1&quot;）：请输入点分十进制的IPv4地址。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="389"/>
         <source>%1 was lost: the device went away or the connection was reset.</source>
         <translation>%1 已丢失：设备已移除或连接被重置。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="392"/>
         <source>Stopped while waiting for the reply; every send was written.</source>
         <translation>等待回应时已停止；所有数据均已发送。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="395"/>
         <source>HTTP status %1, but the answer failed: %2</source>
         <translation>HTTP 状态 %1，但应答失败：%2</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="398"/>
         <source>The printer&apos;s web server answered HTTP status %1 (200 is needed).</source>
         <translation>打印机网页服务器应答 HTTP 状态 %1（需要 200）。</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="401"/>
         <source>The printer&apos;s web server did not answer: %1</source>
         <translation>打印机网页服务器没有应答：%1</translation>
     </message>
     <message>
-        <location filename="../console/PortwiseTexts.cpp" line="404"/>
         <source>The printer&apos;s web server answered, but its port %1 took no connection.</source>
         <translation>打印机网页服务器已应答，但其端口 %1 不接受连接。</translation>
     </message>

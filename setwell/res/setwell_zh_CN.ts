@@ -4,27 +4,22 @@
 <context>
     <name>SetwellTexts</name>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="34"/>
         <source>Printer driver installation success!</source>
         <translation>恭喜，打印机驱动安装成功！</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="37"/>
         <source>OK</source>
         <translation>成功</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="40"/>
         <source>Printer driver installation failed!</source>
         <translation>打印机驱动安装失败！</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="43"/>
         <source>ERROR</source>
         <translation>错误</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="89"/>
         <source>There are %1 %2 Drivers Installed<byte value="xd"/>
 <byte value="xd"/>
 Please choose Delete or still Install</source>
@@ -33,336 +28,273 @@ Please choose Delete or still Install</source>
 请选择删除还是继续安装?</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="93"/>
         <source>Deleting &quot;%1&quot; drivers ...</source>
         <translation>正在删除 &quot;%1&quot; 驱动程序 ...</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="96"/>
         <source><byte value="xd"/>
       &quot;%1&quot; drivers have been deleted</source>
         <translation><byte value="xd"/>
       &quot;%1&quot; 驱动程序已删除</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="99"/>
         <source>   Driver delete failed</source>
         <translation>    驱动删除失败</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="103"/>
         <source>The %1 is %2 characters long; at most %3 are allowed: %4</source>
         <translation>%1长度为 %2 个字符，最多允许 %3 个：%4</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="107"/>
         <source>printer name</source>
         <translation>打印机名称</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="110"/>
         <source>driver path</source>
         <translation>驱动程序路径</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="113"/>
         <source>port name</source>
         <translation>端口名称</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="116"/>
         <source>The queue name &quot;%1&quot; is longer than the %2 bytes CUPS accepts.</source>
         <translation>队列名称 &quot;%1&quot; 超过了 CUPS 接受的 %2 字节。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="120"/>
         <source>No printer name was given.</source>
         <translation>没有指定打印机名称。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="123"/>
         <source>No driver file was chosen.</source>
         <translation>没有选择驱动程序文件。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="126"/>
         <source>No port was chosen.</source>
         <translation>没有选择端口。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="129"/>
         <source>Cannot read the driver file %1: %2</source>
         <translation>无法读取驱动程序文件 %1：%2</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="132"/>
         <source>Cannot write the driver store at %1: %2</source>
         <translation>无法写入驱动程序库 %1：%2</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="135"/>
         <source>No installed driver is named &quot;%1&quot;.</source>
         <translation>没有名为 &quot;%1&quot; 的已安装驱动程序。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="138"/>
         <source>The driver &quot;%1&quot; is still used by the printer %2.</source>
         <translation>驱动程序 &quot;%1&quot; 仍被打印机 %2 使用。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="141"/>
         <source>Cannot reach the print system at %1.</source>
         <translation>无法连接打印系统 %1。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="144"/>
         <source>The set-up program did not finish within %1 seconds and was ended.</source>
         <translation>安装程序在 %1 秒内没有结束，已被终止。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="147"/>
         <source>The set-up program failed (exit status %1): %2</source>
         <translation>安装程序失败（退出状态 %1）：%2</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="151"/>
         <source>The set-up program ended, but there is no printer %1.</source>
         <translation>安装程序已结束，但没有打印机 %1。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="154"/>
         <source>Cannot delete the printer %1: %2</source>
         <translation>无法删除打印机 %1：%2</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="157"/>
         <source>The print system at %1 did not answer within %2 seconds (timed out).</source>
         <translation>打印系统 %1 在 %2 秒内没有应答（超时）。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="161"/>
         <source>The print system refused: %1</source>
         <translation>打印系统拒绝了请求：%1</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="164"/>
         <source>The print system at %1 broke off without an answer (%2).</source>
         <translation>打印系统 %1 未应答就断开了连接（%2）。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="175"/>
         <source>Installing printers needs administrator rights, and Setwell is running without them.</source>
         <translation>安装打印机需要管理员权限，而 Setwell 当前没有管理员权限。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="179"/>
         <source>Installing printers needs administrator rights: run setwell-cli as root, for example with sudo.</source>
         <translation>安装打印机需要管理员权限：请以 root 身份运行 setwell-cli，例如使用 sudo。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="184"/>
         <source>Printer Driver Setup</source>
         <translation>打印机驱动程序</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="187"/>
         <source>Software lisence</source>
         <translation>软件许可协议</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="190"/>
         <source>Printer driver property</source>
         <translation>打印驱动属性</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="193"/>
         <source>Printer driver configure</source>
         <translation>打印驱动配置</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="196"/>
         <source>I agree</source>
         <translation>接受许可协议条款</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="199"/>
         <source>Printer Model</source>
         <translation>打印机型号</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="202"/>
         <source>80 Series:</source>
         <translation>80热敏系列：</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="205"/>
         <source>76 Series:</source>
         <translation>76针打系列：</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="208"/>
         <source>58 Series:</source>
         <translation>58热敏系列：</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="220"/>
         <source>76mm Paper</source>
         <translation>76毫米纸宽</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="223"/>
         <source>57mm Paper</source>
         <translation>57毫米纸宽</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="226"/>
         <source>Default</source>
         <translation>默认打印机</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="229"/>
         <source>Port:</source>
         <translation>端口选择:</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="232"/>
         <source>COM</source>
         <translation>串口配置</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="235"/>
         <source>Baud:</source>
         <translation>波特率:</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="238"/>
         <source>Parity:</source>
         <translation>校  验:</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="241"/>
         <source>Databit:</source>
         <translation>数据位:</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="244"/>
         <source>Stopbit:</source>
         <translation>停止位:</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="247"/>
         <source>Flow control:</source>
         <translation>流控制:</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="250"/>
         <source>If USB connected, please turn on the printer</source>
         <translation>如果打印机连接到USB端口，请打开打印机电源</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="253"/>
         <source>Last&lt;&lt;</source>
         <translation>&lt;&lt;上一步</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="256"/>
         <source>Next&gt;&gt;</source>
         <translation>下一步&gt;&gt;</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="259"/>
         <source>Install</source>
         <translation>安装</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="262"/>
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="265"/>
         <source>Delete</source>
         <translation>删除</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="268"/>
         <source>The licence text cannot be shown: %1 is missing. Setwell cannot go on without it; press Cancel to leave.</source>
         <translation>无法显示许可协议：缺少文件 %1。没有许可协议，Setwell 无法继续；请按“取消”退出。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="273"/>
         <source>The licence text cannot be shown: %1 cannot be read (%2). Setwell cannot go on without it; press Cancel to leave.</source>
         <translation>无法显示许可协议：无法读取文件 %1（%2）。没有许可协议，Setwell 无法继续；请按“取消”退出。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="278"/>
         <source>The licence text cannot be shown: %1 is damaged. Setwell cannot go on without it; press Cancel to leave.</source>
         <translation>无法显示许可协议：文件 %1 已损坏。没有许可协议，Setwell 无法继续；请按“取消”退出。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="283"/>
         <source>Looking for the print system and the printer ports ...</source>
         <translation>正在查找打印系统和打印机端口 ...</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="286"/>
         <source>The print system (CUPS) cannot be used, so no printer can be installed: %1</source>
         <translation>无法使用打印系统（CUPS），因此无法安装打印机：%1</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="290"/>
         <source>Restart as Administrator</source>
         <translation>以管理员身份重新启动</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="293"/>
         <source>Waiting for the administrator&apos;s password ...</source>
         <translation>正在等待管理员密码 ...</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="296"/>
         <source>Setwell could not be started with administrator rights: %1</source>
         <translation>无法以管理员权限启动 Setwell：%1</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="299"/>
         <source>the request was cancelled.</source>
         <translation>请求已取消。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="302"/>
         <source>the rights were not granted, or no password prompt could be shown.</source>
         <translation>未获得授权，或无法显示密码输入窗口。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="305"/>
         <source>No printer port was found. Connect the printer, switch it on and start Setwell again.</source>
         <translation>没有找到打印机端口。请连接打印机并打开电源，然后重新启动 Setwell。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="309"/>
         <source>Installing on %1 ...</source>
         <translation>正在安装到 %1 ...</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="386"/>
-        <source>Unexpected argument &quot;%1&quot;.</source><translation>多余的参数 &quot;%1&quot;。</translation>
+        <source>Unexpected argument &quot;%1&quot;.</source>
+        <translation>多余的参数 &quot;%1&quot;。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="391"/>
         <source>usage: setwell-cli ports
 
 Lists the local ports CUPS reports (serial:, parallel:, usb:) and the URIs in
 SETWELL_EXTRA_PORTS; * marks the one install takes when neither --port nor
 --usb is given.
-</source><translation>用法：setwell-cli ports
+</source>
+        <translation>用法：setwell-cli ports
 
 列出 CUPS 报告的本地端口（serial:、parallel:、usb:）和 SETWELL_EXTRA_PORTS 中的
 URI；* 标出未给 --port 或 --usb 时 install 使用的端口。
 </translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="397"/>
         <source>usage: setwell-cli install --series 80|76|57|58 [--port URI | --usb]
                            [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]
 
@@ -383,7 +315,8 @@ second install adds &quot;80mm Series Printer (Copy 1)&quot;.
 
 Exit status: 0 installed, 1 failed (CUPS, the rights, the printer), 2 bad
 input.
-</source><translation>用法：setwell-cli install --series 80|76|57|58 [--port URI | --usb]
+</source>
+        <translation>用法：setwell-cli install --series 80|76|57|58 [--port URI | --usb]
                            [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]
 
 在端口上安装该系列的驱动程序和打印机（需 root）。未给 --port 或 --usb 时，
@@ -404,41 +337,41 @@ input.
 </translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="418"/>
         <source>usage: setwell-cli count --series 80|76|57|58
 
 Prints how many printers use the series&apos; driver, or -1 when there is no
 printer at all. Exit status: 0, 1 when CUPS cannot be asked, 2 bad input.
-</source><translation>用法：setwell-cli count --series 80|76|57|58
+</source>
+        <translation>用法：setwell-cli count --series 80|76|57|58
 
 显示使用该系列驱动程序的打印机数量，没有任何打印机时为 -1。
 退出状态：0，1 无法询问 CUPS，2 输入有误。
 </translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="423"/>
         <source>usage: setwell-cli remove --series 80|76|57|58
 
 Deletes the printers of the series, their jobs and the driver (as root).
 Exit status: 0 removed, 1 failed, 2 bad input.
-</source><translation>用法：setwell-cli remove --series 80|76|57|58
+</source>
+        <translation>用法：setwell-cli remove --series 80|76|57|58
 
 删除该系列的打印机、其作业和驱动程序（需 root）。
 退出状态：0 已删除，1 失败，2 输入有误。
 </translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="433"/>
-        <source>Try &quot;%1&quot;.</source><translation>请尝试 &quot;%1&quot;。</translation>
+        <source>Try &quot;%1&quot;.</source>
+        <translation>请尝试 &quot;%1&quot;。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="437"/>
         <source>usage: setwell [--help] [--version] [Qt options such as -platform or -style]
 
 The printer set-up wizard: licence, printer model and port, then the receipt
 printer is installed into CUPS. Installing needs administrator rights.
 The language follows the locale (LANG=zh_CN.UTF-8 for Chinese).
-</source><translation>用法：setwell [--help] [--version] [Qt 选项，如 -platform 或 -style]
+</source>
+        <translation>用法：setwell [--help] [--version] [Qt 选项，如 -platform 或 -style]
 
 打印机安装向导：许可协议、打印机型号和端口，然后将票据打印机安装到 CUPS 中。
 安装需要管理员权限。
@@ -446,82 +379,66 @@ The language follows the locale (LANG=zh_CN.UTF-8 for Chinese).
 </translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="338"/>
         <source>Unknown command &quot;%1&quot;.</source>
         <translation>未知命令 &quot;%1&quot;。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="341"/>
         <source>Unknown option &quot;%1&quot;.</source>
         <translation>未知选项 &quot;%1&quot;。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="344"/>
         <source>The option %1 needs a value.</source>
         <translation>选项 %1 需要一个值。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="347"/>
         <source>Choose the series with --series 80, 76, 57 or 58.</source>
         <translation>请用 --series 80、76、57 或 58 选择系列。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="350"/>
         <source>Unknown series &quot;%1&quot;: use 80, 76, 57 or 58.</source>
         <translation>未知系列 &quot;%1&quot;：请用 80、76、57 或 58。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="353"/>
         <source>Give either --port or --usb, not both.</source>
         <translation>--port 和 --usb 只能给出一个。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="356"/>
         <source>Bad serial settings &quot;%1&quot;: expected BAUD,PARITY,DATA,STOP,FLOW such as 9600,n,8,1,p.</source>
         <translation>串口配置 &quot;%1&quot; 有误：应为 BAUD,PARITY,DATA,STOP,FLOW，例如 9600,n,8,1,p。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="361"/>
         <source>--serial applies to serial: ports only, not to %1.</source>
         <translation>--serial 只用于 serial: 端口，不用于 %1。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="364"/>
         <source>The option %1 does not belong to the command %2.</source>
         <translation>选项 %1 不属于命令 %2。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="367"/>
         <source>The USB printer is not plugged in or not switched on.</source>
         <translation>USB 打印机未连接或未打开电源。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="370"/>
         <source>The USB printer is present, but no port leads to it.</source>
         <translation>USB 打印机已连接，但没有通往它的端口。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="373"/>
         <source>No local port was found; give one with --port.</source>
         <translation>没有找到本地端口；请用 --port 指定。</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="376"/>
         <source>Cannot list the ports: %1</source>
         <translation>无法列出端口：%1</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="379"/>
         <source>Cannot list the printers: %1</source>
         <translation>无法列出打印机：%1</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="171"/>
         <source>Cannot make %1 the default printer: %2</source>
         <translation>无法将 %1 设为默认打印机：%2</translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="319"/>
         <source>usage:
   setwell-cli ports
   setwell-cli install --series 80|76|57|58 [--port URI | --usb]
@@ -539,7 +456,8 @@ remove   deletes the series&apos; printers, their jobs and the driver.
 
 &quot;setwell-cli COMMAND --help&quot; describes the options of a command.
 The print server is libcups&apos; choice (CUPS_SERVER, client.conf).
-</source><translation>用法：
+</source>
+        <translation>用法：
   setwell-cli ports
   setwell-cli install --series 80|76|57|58 [--port URI | --usb]
                       [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]
@@ -558,7 +476,6 @@ remove   删除该系列的打印机、其作业和驱动程序。
 </translation>
     </message>
     <message>
-        <location filename="../engine/SetwellTexts.cpp" line="382"/>
         <source>Installing %1 on %2 ...</source>
         <translation>正在将 %1 安装到 %2 ...</translation>
     </message>
