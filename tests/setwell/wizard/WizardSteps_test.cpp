@@ -19,7 +19,7 @@ namespace {
 const QString k80 = QStringLiteral("80mm Series Printer");
 
 int argc = 1;
-char arg0[] = "test_setwell_flow";
+char arg0[] = "test_setwell_wizard";
 char* argv[] = {arg0, nullptr};
 } // namespace
 
