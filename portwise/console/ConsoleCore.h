@@ -13,8 +13,8 @@
 #include "ConsoleControls.h"
 #include "ConsoleHost.h"
 #include "CyclePage.h"
-#include "PrinterStatus.h"
 #include "ReceivePane.h"
+#include "StatusQueries.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // The window against the virtual receipt printer: its status answers in plain words.
 
 #include "ElidedLabel.h"
-#include "PrinterStatus.h"
 #include "Process.h"
+#include "StatusQueries.h"
 #include "WindowBench.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // What the console makes of a printer's real-time status answers.
 
-#include "PrinterStatus.h"
+#include "StatusQueries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "PrinterStatus.h"
+#include "StatusQueries.h"
 
 #include "PortwiseTexts.h"
 
