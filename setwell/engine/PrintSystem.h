@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -71,3 +72,7 @@ public:
     virtual QString lastError() const = 0;
     virtual PrintSystemFailure lastFailure() const = 0;
 };
+
+// The machine's print system (CUPS; made in engine/cups, so callers above the engine never see
+// its headers). One object per thread.
+std::unique_ptr<PrintSystem> NewPrintSystem();

@@ -1,6 +1,5 @@
 #include "PrinterInstaller.h"
 
-#include "CupsPrintSystem.h"
 #include "QueueName.h"
 #include "SetupProcess.h"
 #include "SetwellTexts.h"
@@ -9,7 +8,7 @@
 #include <thread>
 
 PrinterInstaller::PrinterInstaller(std::unique_ptr<PrintSystem> system)
-    : system_(system ? std::move(system) : std::make_unique<CupsPrintSystem>()),
+    : system_(system ? std::move(system) : NewPrintSystem()),
       moduleDirectory_(QStringLiteral(":/setwell/drivers/")) {}
 
 PrinterInstaller::~PrinterInstaller() = default;

@@ -1,7 +1,6 @@
 #include "CSetwellDlg.h"
 
 #include "AdminRestart.h"
-#include "CupsPrintSystem.h"
 #include "DriverInfoDlg.h"
 #include "InstallRun.h"
 #include "LicenceText.h"
@@ -57,8 +56,6 @@ CSetwellDlg::CSetwellDlg(const SetwellOptions& options, QWidget* parent)
 }
 
 CSetwellDlg::~CSetwellDlg() {
-    if (probe_.joinable())
-        probe_.join();
     delete run_; // waits for the worker before the installer goes
 }
 
@@ -315,31 +312,16 @@ void CSetwellDlg::ReadSerialLists() {
 }
 
 void CSetwellDlg::FillPortList() {
-    // The print system is asked on a worker (its answers are bounded), so the window is there
-    // at once; Next waits for the answer.
-    flow_.setBlocker(SetwellTexts::CheckingPrintSystem());
-    probe_ = std::thread([this] {
-        CupsPrintSystem system;
-        const PortListResult ports = ::FillPortList(system);
-        const bool refused = system.lastFailure() == PrintSystemFailure::Refused;
-        QMetaObject::invokeMethod(
-            this, [this, ports, refused] { OnPortsFilled(ports, refused); }, Qt::QueuedConnection);
-    });
+    flow_.portProbeStarted();
+    probe_.start(
+        [this](const PortListResult& ports, bool refused) { OnPortsFilled(ports, refused); });
 }
 
 void CSetwellDlg::OnPortsFilled(const PortListResult& ports, bool refused) {
-    ready_ = true;
     portList_->clear();
     portList_->addItems(ports.ports);
     portList_->setCurrentIndex(ports.selected);
-    flow_.setPorts(ports.ports, ports.selected);
-    // Without the rights nothing may start, so nothing can be left half-installed.
-    if (!installer_.MayInstall() || refused)
-        flow_.setBlocker(SetwellTexts::NoInstallRights());
-    else if (!ports.error.isEmpty())
-        flow_.setBlocker(SetwellTexts::PrintSystemUnavailable(ports.error));
-    else
-        flow_.setBlocker(QString());
+    flow_.portProbeFinished(ports, refused);
     render();
 }
 
@@ -477,7 +459,7 @@ void CSetwellDlg::render() {
     if (!restartProcess_)
         status_->setText(status);
     status_->setVisible(!status_->text().isEmpty());
-    restart_->setVisible(flow_.blocker() == SetwellTexts::NoInstallRights());
+    restart_->setVisible(flow_.restartOffered());
 
     // Model page.
     const SeriesChoice& choice = flow_.choice();
@@ -492,7 +474,7 @@ void CSetwellDlg::render() {
 
     // Port page.
     const bool havePorts = !flow_.ports().isEmpty();
-    noPorts_->setVisible(ready_ && !havePorts);
+    noPorts_->setVisible(flow_.portsKnown() && !havePorts);
     portList_->setEnabled(havePorts);
     for (QComboBox* list : {baud_, parity_, dataBits_, stopBits_, flowControl_})
         list->setEnabled(flow_.serialListsEnabled());

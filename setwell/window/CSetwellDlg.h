@@ -4,12 +4,12 @@
 // right. A thin layer over WizardFlow: it renders the flow's state and carries out its
 // decisions (the prompt, the installation, the result messages).
 
+#include "PortProbe.h"
 #include "PrinterInstaller.h"
 #include "WizardFlow.h"
 
 #include <QDialog>
 #include <memory>
-#include <thread>
 
 class DriverInfoDlg;
 class InstallRun;
@@ -25,7 +25,6 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class SvgPicture;
-struct PortListResult;
 
 struct SetwellOptions {
     QString programDir;          // where the licence files are looked for (beside the program)
@@ -43,7 +42,7 @@ public:
 
     const WizardFlow& flow() const { return flow_; }
     // The start-up look at the rights, the print system and the ports has ended.
-    bool ready() const { return ready_; }
+    bool ready() const { return flow_.portsKnown(); }
     DriverInfoDlg* prompt() const { return prompt_; }
 
     // The controls, for the window's own tests.
@@ -89,8 +88,7 @@ private:
     PrinterInstaller installer_;
     PrinterInstaller remover_;
     WizardFlow flow_;
-    bool ready_ = false;
-    std::thread probe_;
+    PortProbe probe_;
     InstallRun* run_ = nullptr;
     QProcess* restartProcess_ = nullptr;
 

@@ -16,6 +16,25 @@ void WizardFlow::setLicence(const QString& text, const QString& error) {
     licenceError_ = error;
 }
 
+void WizardFlow::portProbeStarted() {
+    portsKnown_ = false;
+    blockedByRights_ = false;
+    blocker_ = SetwellTexts::CheckingPrintSystem();
+}
+
+void WizardFlow::portProbeFinished(const PortListResult& ports, bool refused) {
+    portsKnown_ = true;
+    setPorts(ports.ports, ports.selected);
+    // Without the rights nothing may start, so nothing can be left half-installed.
+    blockedByRights_ = refused || !installer_.MayInstall();
+    if (blockedByRights_)
+        blocker_ = SetwellTexts::NoInstallRights();
+    else if (!ports.error.isEmpty())
+        blocker_ = SetwellTexts::PrintSystemUnavailable(ports.error);
+    else
+        blocker_.clear();
+}
+
 void WizardFlow::clickSeries(int radioId) {
     choice_.radio80 = radioId == 1030;
     choice_.radio76 = radioId == 1031;

@@ -7,6 +7,7 @@
 // start the installation). One thread: the window's.
 
 #include "ComSettings.h"
+#include "PortList.h"
 #include "PrinterSeries.h"
 
 #include <QString>
@@ -46,6 +47,14 @@ public:
     // Why the wizard cannot install at all (no rights, no print system); empty when it can.
     void setBlocker(const QString& reason) { blocker_ = reason; }
     const QString& blocker() const { return blocker_; }
+    // The start-up look at the print system (PortProbe): Next waits for it.
+    void portProbeStarted();
+    // Its answer: the port page's list, and what blocks installing (no rights to install
+    // printers, or no print system to install them in).
+    void portProbeFinished(const PortListResult& ports, bool refused);
+    bool portsKnown() const { return portsKnown_; }
+    // Installing is blocked for want of rights: the licence page offers the restart with them.
+    bool restartOffered() const { return blockedByRights_; }
 
     // "I agree"
     void setAgreed(bool agreed) { agreed_ = agreed; }
@@ -102,6 +111,8 @@ private:
     bool installing_ = false;
     bool frameVisible_ = true;
     QString licenceText_, licenceError_, blocker_;
+    bool portsKnown_ = false;
+    bool blockedByRights_ = false;
     bool agreed_ = false;
     SeriesChoice choice_;
     int modelsShownFor_ = 0;

@@ -57,6 +57,10 @@ int TimedOut(http_t*, void* flag) {
 
 } // namespace
 
+std::unique_ptr<PrintSystem> NewPrintSystem() {
+    return std::make_unique<CupsPrintSystem>();
+}
+
 // One connection with its bound, the request and its answer.
 struct CupsPrintSystem::Request {
     Request(ipp_op_t op, int seconds) : ipp(NewRequest(op)), seconds(seconds) {}

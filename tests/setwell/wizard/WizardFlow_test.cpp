@@ -4,6 +4,7 @@
 #include "FakeDeviceTree.h"
 #include "PrinterInstaller.h"
 #include "PromptFlow.h"
+#include "SetwellTexts.h"
 #include "WizardFlow.h"
 
 #include <sys/stat.h>
@@ -53,6 +54,34 @@ TEST(WizardFlow, NextWaitsForIAgreeTheLicenceAndTheRights) {
             w.flow.next();
             EXPECT_EQ(w.flow.pageNumber(), WizardFlow::LicencePage);
         }
+    }
+}
+
+TEST(WizardFlow, ThePrintSystemsAnswerSaysWhatBlocksInstallingAndWhenToOfferTheRestart) {
+    Wizard w;
+    w.flow.setAgreed(true);
+    w.flow.portProbeStarted();
+    EXPECT_FALSE(w.flow.portsKnown());
+    EXPECT_FALSE(w.flow.nextEnabled()); // Next waits for the answer
+    struct Row {
+        bool refused;
+        QString error;
+        QString blocker;
+        bool restart;
+    } rows[] = {
+        {false, {}, {}, false},
+        {true, {}, SetwellTexts::NoInstallRights(), true},
+        {false, QStringLiteral("no server"), SetwellTexts::PrintSystemUnavailable("no server"),
+         false},
+    };
+    for (const Row& row : rows) {
+        PortListResult ports{{QStringLiteral("serial:/dev/ttyS1")}, 0, row.error};
+        w.flow.portProbeFinished(ports, row.refused);
+        EXPECT_TRUE(w.flow.portsKnown());
+        EXPECT_EQ(w.flow.ports(), ports.ports);
+        EXPECT_EQ(w.flow.blocker(), row.blocker);
+        EXPECT_EQ(w.flow.restartOffered(), row.restart) << row.refused;
+        EXPECT_EQ(w.flow.nextEnabled(), row.blocker.isEmpty());
     }
 }
 
