@@ -1,0 +1,2 @@
+#pragma once
+// A widget header: the upper layer of this fixture.
