@@ -1,5 +1,6 @@
 // Portwise: the printer port test bench. One window, the console; the program ends with it.
 
+#include "AnswerOnTerminal.h"
 #include "CPortwiseDlg.h"
 #include "PortwiseTexts.h"
 
@@ -7,8 +8,6 @@
 #include <QIcon>
 
 #include <csignal>
-#include <cstdio>
-#include <cstring>
 
 class CPortwiseApp : public QApplication {
 public:
@@ -25,26 +24,11 @@ public:
     }
 };
 
-namespace {
-// --help and --version answer on the terminal, without a display.
-bool AnswerOnTerminal(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const bool help = std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
-        if (!help && std::strcmp(argv[i], "--version") != 0)
-            continue;
-        QCoreApplication app(argc, argv);
-        PortwiseTexts::InstallTranslator(app);
-        const QByteArray text = help ? PortwiseTexts::WindowHelp().toLocal8Bit()
-                                     : QByteArrayLiteral("portwise " PORTWISE_VERSION "\n");
-        std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
-        return true;
-    }
-    return false;
-}
-} // namespace
-
 int main(int argc, char** argv) {
-    if (AnswerOnTerminal(argc, argv))
+    const TerminalAnswers answers{
+        [](QCoreApplication& app) { PortwiseTexts::InstallTranslator(app); },
+        [] { return PortwiseTexts::WindowHelp(); }, QStringLiteral("portwise " PORTWISE_VERSION)};
+    if (AnswerOnTerminal(argc, argv, answers))
         return 0;
     // A peer that goes away must not end the program: writes to it fail instead.
     std::signal(SIGPIPE, SIG_IGN);

@@ -1,7 +1,7 @@
 #include "DriverInfoDlg.h"
 
 #include "DeleteThread.h"
-#include "ModalWork.h"
+#include "InputFreeWait.h"
 #include "SetwellTexts.h"
 #include "SvgPicture.h"
 
@@ -88,7 +88,7 @@ void DriverInfoDlg::OnDeleteClicked() {
     render();
     DeleteThread worker(remover_, flow_.seriesName());
     worker.start();
-    WaitDiscardingInput([&] { return worker.finished(); });
+    WaitWithoutInput([&] { return worker.finished(); });
     flow_.deletingFinished(worker.wait());
     render();
     (flow_.installEnabled() ? install_ : delete_)->setFocus();

@@ -1,6 +1,6 @@
 #include "FakeDeviceTree.h"
 #include "MakersUsbPrinter.h"
-#include "ModalWork.h"
+#include "InputFreeWait.h"
 #include "SetwellTexts.h"
 #include "SocatPair.h"
 #include "TcpPeer.h"
@@ -240,7 +240,7 @@ TEST_F(CupsTest, WizardTakesNoInputWhileItWaitsForTheRemoval) {
         painted = true;
         clicked = true;
     });
-    WaitDiscardingInput([&] { return clicked && painted; });
+    WaitWithoutInput([&] { return clicked && painted; });
     EXPECT_EQ(w->flow().pageNumber(), WizardFlow::ModelPage);
     EXPECT_TRUE(w->isVisible());
     // Afterwards the window answers again.
