@@ -29,7 +29,6 @@ class ConsoleLinkSink;
 
 class ConsoleCore : public CycleConsole {
 public:
-    static constexpr double kVersion = 5.7;
     static constexpr uint32_t kLineEventMask = 0x39; // EV_RXCHAR | EV_CTS | EV_DSR | EV_RLSD
     static constexpr int kSaveNoticeMs = 5000;
     static constexpr int kSendNoticeMs = 3000;

@@ -55,8 +55,8 @@ QString OpenFileFailed() {
     return tr("Open file failed!");
 }
 
-QString Title(double version) {
-    return tr("Portwise V%1").arg(version, 0, 'f', 1);
+QString Title(const QString& version) {
+    return tr("Portwise V%1").arg(version);
 }
 QString ProgramName() {
     return QStringLiteral("Portwise");

@@ -23,7 +23,7 @@ QString CreateConnectionFailed(const QString& address);
 QString OpenFileFailed(); // "Open file failed!"
 
 // The console window
-QString Title(double version); // "Portwise V%.1f"
+QString Title(const QString& version); // "Portwise V5.7"
 QString ProgramName();         // caption of message boxes
 QString OpenPort();            // "Open\nPort"
 QString ClosePort();           // "Close\nPort"

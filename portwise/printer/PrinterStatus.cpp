@@ -9,7 +9,7 @@ constexpr uint8_t kStatusBase = 0x12;
 PrinterIdentity IdentityForPaper(int paperMm) {
     PrinterIdentity id;
     id.modelId = paperMm == 58 ? 0x3A : 0x50;
-    id.firmware = "5.7";
+    id.firmware = PORTWISE_VERSION;
     id.maker = "Portwise";
     id.model = paperMm == 58 ? "58mm Series Printer" : "80mm Series Printer";
     id.serial = "PW-VIRTUAL-" + std::to_string(paperMm);

@@ -88,7 +88,7 @@ CPortwiseDlg::CPortwiseDlg(ConsolePrompts* prompts, QWidget* parent)
 
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(PortwiseTexts::Title(ConsoleCore::kVersion));
+    setWindowTitle(PortwiseTexts::Title(QStringLiteral(PORTWISE_VERSION)));
     setWindowIcon(QIcon(QStringLiteral(":/portwise/portwise.svg")));
     setSizeGripEnabled(true);
 
