@@ -1,5 +1,7 @@
 #include "CDialog_ComCirculateSend.h"
 
+#include "ControlIds.h"
+
 #include "ComCycleRows.h"
 #include "CyclePageRun.h"
 #include "InputFreeWait.h"
@@ -13,7 +15,7 @@
 
 CDialog_ComCirculateSend::CDialog_ComCirculateSend(QWidget* parent)
     : QWidget(parent), list_(new QTableView(this)) {
-    list_->setObjectName(QStringLiteral("ctl1102"));
+    list_->setObjectName(ControlName(ControlId::ComCycleList));
     list_->setAccessibleName(PortwiseTexts::ComCycle());
     list_->horizontalHeader()->hide();
     list_->verticalHeader()->hide();

@@ -6,7 +6,7 @@
 // console's serial controls, where they are edited. The rows and their settings are kept by
 // ComCycleRows, the sending by CyclePageRun over a SerialCycle; this is the glue.
 //
-// The list's object name is "ctl1102". Window thread only.
+// The list is named after ControlId::ComCycleList. Window thread only.
 
 #include "CyclePage.h"
 

@@ -1,5 +1,6 @@
 #include "CDialog_NetCirculateSend.h"
 
+#include "ControlIds.h"
 #include "CyclePageRun.h"
 #include "InputFreeWait.h"
 #include "IpAddressEdit.h"
@@ -12,20 +13,14 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace {
-// The slots' numbers, in slot order.
-constexpr int kBoxIds[] = {1071, 1074, 1072, 1075, 1073, 1076, 1077, 1078};
-constexpr int kFirstAddressId = 1079;
-} // namespace
-
 CDialog_NetCirculateSend::CDialog_NetCirculateSend(QWidget* parent) : QWidget(parent) {
     auto* slotArea = new QWidget;
     auto* grid = new QGridLayout(slotArea);
     for (int i = 0; i < NetCycleSlots::kSlots; ++i) {
         auto* box = new QCheckBox(QString::number(i + 1), slotArea);
-        box->setObjectName(QStringLiteral("net%1").arg(kBoxIds[i]));
+        box->setObjectName(NetSlotName(ControlId::kNetSlotBoxes[i]));
         auto* address = new IpAddressEdit(slotArea);
-        address->setObjectName(QStringLiteral("net%1").arg(kFirstAddressId + i));
+        address->setObjectName(NetSlotName(ControlId::NetFirstAddress + i));
         address->setAccessibleName(PortwiseTexts::IpAddressLabel() + QLatin1Char(' ') +
                                    QString::number(i + 1));
         grid->addWidget(box, i, 0);

@@ -7,9 +7,8 @@
 // has reached all its printers a failure is shown, then it goes to the daily log in the
 // console's save folder); this is the glue.
 //
-// Object names: the boxes "net1071", "net1074", "net1072", "net1075", "net1073", "net1076",
-// "net1077", "net1078" and the addresses "net1079" to "net1086", in slot order. Window thread
-// only.
+// Object names: NetSlotName of the boxes' and the addresses' numbers (ControlIds.h), in slot
+// order. Window thread only.
 
 #include "CyclePage.h"
 

@@ -1,5 +1,7 @@
 #include "CDialog_OtherCommand.h"
 
+#include "ControlIds.h"
+
 #include "PortwiseTexts.h"
 
 #include <QHBoxLayout>
@@ -9,8 +11,8 @@
 CDialog_OtherCommand::CDialog_OtherCommand(QWidget* parent)
     : QWidget(parent), cutPaper_(new QPushButton(PortwiseTexts::CutPaper(), this)),
       openCashbox_(new QPushButton(PortwiseTexts::OpenCashbox(), this)) {
-    cutPaper_->setObjectName(QStringLiteral("ctl1089"));
-    openCashbox_->setObjectName(QStringLiteral("ctl1091"));
+    cutPaper_->setObjectName(ControlName(ControlId::CutPaper));
+    openCashbox_->setObjectName(ControlName(ControlId::OpenCashbox));
     auto* row = new QHBoxLayout;
     row->addWidget(cutPaper_);
     row->addWidget(openCashbox_);

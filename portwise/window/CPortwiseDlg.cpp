@@ -5,6 +5,7 @@
 #include "CDialog_OtherCommand.h"
 #include "CPushPinButton.h"
 #include "ConsoleFonts.h"
+#include "ControlIds.h"
 #include "DeviceWatcher.h"
 #include "ElidedLabel.h"
 #include "InputFreeWait.h"
@@ -41,7 +42,7 @@ constexpr int kDefaultWidth = 940;
 constexpr int kDefaultHeight = 700;
 
 template <typename W> W* Numbered(W* w, int id) {
-    w->setObjectName(QStringLiteral("ctl%1").arg(id));
+    w->setObjectName(ControlName(id));
     return w;
 }
 
@@ -134,22 +135,23 @@ CPortwiseDlg::~CPortwiseDlg() {
 // ---- Controls and layout -----------------------------------------------------------------
 
 void CPortwiseDlg::createControls() {
-    pane_ = Numbered(new ReceivePaneView(this), 1009);
+    pane_ = Numbered(new ReceivePaneView(this), ControlId::ReceivePane);
     pane_->setAccessibleName(PortwiseTexts::ReceivePaneName());
     pane_->setMinimumSize(pane_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 30,
                           pane_->fontMetrics().lineSpacing() * 8);
 
-    hexShow_ = Numbered(new QCheckBox(PortwiseTexts::HexShow(), this), 1006);
-    pause_ = Numbered(new QPushButton(this), 1008);
-    clearReceive_ = Numbered(new QPushButton(PortwiseTexts::Clear(), this), 1007);
+    hexShow_ = Numbered(new QCheckBox(PortwiseTexts::HexShow(), this), ControlId::HexShow);
+    pause_ = Numbered(new QPushButton(this), ControlId::Pause);
+    clearReceive_ =
+        Numbered(new QPushButton(PortwiseTexts::Clear(), this), ControlId::ClearReceive);
     showGroup_ = new QGroupBox(PortwiseTexts::ShowReceiveData(), this);
 
-    savePath_ = Numbered(new ElidedLabel(Qt::ElideMiddle, this), 1027);
-    modify_ = Numbered(new QPushButton(PortwiseTexts::Modify(), this), 1028);
-    save_ = Numbered(new QPushButton(PortwiseTexts::Save(), this), 1026);
+    savePath_ = Numbered(new ElidedLabel(Qt::ElideMiddle, this), ControlId::SavePath);
+    modify_ = Numbered(new QPushButton(PortwiseTexts::Modify(), this), ControlId::Modify);
+    save_ = Numbered(new QPushButton(PortwiseTexts::Save(), this), ControlId::Save);
     saveGroup_ = new QGroupBox(PortwiseTexts::SaveReceiveData(), this);
 
-    tabs_ = Numbered(new QTabWidget(this), 1073);
+    tabs_ = Numbered(new QTabWidget(this), ControlId::Pages);
     comPage_ = new CDialog_ComCirculateSend(tabs_);
     netPage_ = new CDialog_NetCirculateSend(tabs_);
     commandPage_ = new CDialog_OtherCommand(tabs_);
@@ -162,71 +164,73 @@ void CPortwiseDlg::createControls() {
         c->addItems(items);
         return c;
     };
-    port_ = combo(1000, {});
+    port_ = combo(ControlId::Port, {});
     // Long device paths show in full in the open list; the field keeps a sensible width.
     port_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     port_->setMinimumContentsLength(14);
-    baud_ = combo(1001, ConsoleCore::BaudItems());
-    parity_ = combo(1020, ConsoleCore::ParityItems());
-    dataBits_ = combo(1021, ConsoleCore::DataBitsItems());
-    stopBits_ = combo(1022, ConsoleCore::StopBitsItems());
-    flow_ = combo(1023, ConsoleCore::FlowItems());
-    dtr_ = Numbered(new QCheckBox(QStringLiteral("DTR"), this), 1106);
-    rts_ = Numbered(new QCheckBox(QStringLiteral("RTS"), this), 1107);
-    open_ = Numbered(new QPushButton(this), 1035);
+    baud_ = combo(ControlId::Baud, ConsoleCore::BaudItems());
+    parity_ = combo(ControlId::Parity, ConsoleCore::ParityItems());
+    dataBits_ = combo(ControlId::DataBits, ConsoleCore::DataBitsItems());
+    stopBits_ = combo(ControlId::StopBits, ConsoleCore::StopBitsItems());
+    flow_ = combo(ControlId::Flow, ConsoleCore::FlowItems());
+    dtr_ = Numbered(new QCheckBox(QStringLiteral("DTR"), this), ControlId::Dtr);
+    rts_ = Numbered(new QCheckBox(QStringLiteral("RTS"), this), ControlId::Rts);
+    open_ = Numbered(new QPushButton(this), ControlId::OpenPort);
     open_->setMinimumHeight(open_->fontMetrics().lineSpacing() * 3);
-    lamp_ = Numbered(new QLabel(this), 1005);
+    lamp_ = Numbered(new QLabel(this), ControlId::Lamp);
     lamp_->setFixedSize(kLampSize, kLampSize);
     lamp_->setAlignment(Qt::AlignCenter);
 
-    address_ = Numbered(new IpAddressEdit(this), 1079);
+    address_ = Numbered(new IpAddressEdit(this), ControlId::Address);
     address_->setAccessibleName(PortwiseTexts::IpAddressLabel());
-    multiple_ = combo(1003, ConsoleCore::MultipleItems());
-    netPort_ = combo(1015, ConsoleCore::NetPortItems());
-    hexSend_ = Numbered(new QCheckBox(PortwiseTexts::HexSend(), this), 1013);
-    sendNewLine_ = Numbered(new QCheckBox(PortwiseTexts::SendNewLine(), this), 1105);
-    chineseMode_ = Numbered(new QCheckBox(PortwiseTexts::ChineseMode(), this), 1097);
-    autoSend_ = Numbered(new QCheckBox(PortwiseTexts::AutoSend(), this), 1014);
+    multiple_ = combo(ControlId::Multiple, ConsoleCore::MultipleItems());
+    netPort_ = combo(ControlId::NetPort, ConsoleCore::NetPortItems());
+    hexSend_ = Numbered(new QCheckBox(PortwiseTexts::HexSend(), this), ControlId::HexSend);
+    sendNewLine_ =
+        Numbered(new QCheckBox(PortwiseTexts::SendNewLine(), this), ControlId::SendNewLine);
+    chineseMode_ =
+        Numbered(new QCheckBox(PortwiseTexts::ChineseMode(), this), ControlId::ChineseMode);
+    autoSend_ = Numbered(new QCheckBox(PortwiseTexts::AutoSend(), this), ControlId::AutoSend);
 
-    interval_ = Numbered(new QLineEdit(this), 1011);
+    interval_ = Numbered(new QLineEdit(this), ControlId::Interval);
     interval_->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), this));
     interval_->setAlignment(Qt::AlignRight);
     interval_->setFixedWidth(interval_->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) +
                              interval_->fontMetrics().height());
     interval_->setAccessibleName(PortwiseTexts::IntervalPrefix() + PortwiseTexts::IntervalUnit());
-    more_ = Numbered(new QPushButton(this), 1066);
-    help_ = Numbered(new QPushButton(PortwiseTexts::Help(), this), 1095);
-    printTest_ = Numbered(new QPushButton(PortwiseTexts::PrintTest(), this), 1016);
+    more_ = Numbered(new QPushButton(this), ControlId::More);
+    help_ = Numbered(new QPushButton(PortwiseTexts::Help(), this), ControlId::Help);
+    printTest_ = Numbered(new QPushButton(PortwiseTexts::PrintTest(), this), ControlId::PrintTest);
 
-    sendPane_ = Numbered(new QPlainTextEdit(this), 1012);
+    sendPane_ = Numbered(new QPlainTextEdit(this), ControlId::SendPane);
     sendPane_->setAccessibleName(PortwiseTexts::SendPaneName());
     sendPane_->setTabChangesFocus(true);
     sendPane_->setFont(ConsoleFixedFont());
     // A few lines; the receive pane takes what the window grows by.
     sendPane_->setFixedHeight(sendPane_->fontMetrics().lineSpacing() * 4 +
                               2 * sendPane_->frameWidth() + 8);
-    send_ = Numbered(new QPushButton(PortwiseTexts::Send(), this), 1010);
-    clearSend_ = Numbered(new QPushButton(PortwiseTexts::Clear(), this), 1018);
+    send_ = Numbered(new QPushButton(PortwiseTexts::Send(), this), ControlId::Send);
+    clearSend_ = Numbered(new QPushButton(PortwiseTexts::Clear(), this), ControlId::ClearSend);
 
-    sendFilePath_ = Numbered(new ElidedLabel(Qt::ElideMiddle, this), 1031);
-    browse_ = Numbered(new QPushButton(PortwiseTexts::Browse(), this), 1030);
-    sendFile_ = Numbered(new QPushButton(PortwiseTexts::Send(), this), 1032);
+    sendFilePath_ = Numbered(new ElidedLabel(Qt::ElideMiddle, this), ControlId::SendFilePath);
+    browse_ = Numbered(new QPushButton(PortwiseTexts::Browse(), this), ControlId::Browse);
+    sendFile_ = Numbered(new QPushButton(PortwiseTexts::Send(), this), ControlId::SendFile);
     sendFileGroup_ = new QGroupBox(PortwiseTexts::SendFile(), this);
 
-    pin_ = Numbered(new CPushPinButton(this), 1059);
+    pin_ = Numbered(new CPushPinButton(this), ControlId::Pin);
     pin_->setToolTip(PortwiseTexts::PinToolTip());
     pin_->setAccessibleName(PortwiseTexts::PinToolTip());
-    status_ = Numbered(new ElidedLabel(Qt::ElideRight, this), 1004);
-    rx_ = Numbered(new QLabel(this), 1040);
-    tx_ = Numbered(new QLabel(this), 1049);
+    status_ = Numbered(new ElidedLabel(Qt::ElideRight, this), ControlId::Status);
+    rx_ = Numbered(new QLabel(this), ControlId::RxCount);
+    tx_ = Numbered(new QLabel(this), ControlId::TxCount);
     for (QLabel* counter : {rx_, tx_}) {
         counter->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         counter->setMinimumWidth(counter->fontMetrics().horizontalAdvance(QStringLiteral("RX:")) +
                                  counter->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 9 +
                                  8);
     }
-    reCount_ = Numbered(new QPushButton(PortwiseTexts::ReCount(), this), 1041);
+    reCount_ = Numbered(new QPushButton(PortwiseTexts::ReCount(), this), ControlId::ReCount);
 }
 
 void CPortwiseDlg::layOut() {

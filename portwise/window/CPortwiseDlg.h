@@ -5,7 +5,7 @@
 // actions go to the core, and the core's controls are shown here. Received data is shown at
 // most once per frame.
 //
-// Every control carries its number as object name ("ctl1035") so tests and tools find it.
+// Every control carries its number (ControlIds.h) in its object name, so tests and tools find it.
 
 #include "ConsoleCore.h"
 #include "QtConsoleTimers.h"
@@ -72,50 +72,50 @@ private:
     bool closing_ = false;
 
     // Controls, by their number.
-    ReceivePaneView* pane_ = nullptr;     // 1009
-    QCheckBox* hexShow_ = nullptr;        // 1006
-    QPushButton* pause_ = nullptr;        // 1008
-    QPushButton* clearReceive_ = nullptr; // 1007
+    ReceivePaneView* pane_ = nullptr;
+    QCheckBox* hexShow_ = nullptr;
+    QPushButton* pause_ = nullptr;
+    QPushButton* clearReceive_ = nullptr;
     QGroupBox* showGroup_ = nullptr;
-    ElidedLabel* savePath_ = nullptr; // 1027
-    QPushButton* modify_ = nullptr;   // 1028
-    QPushButton* save_ = nullptr;     // 1026
+    ElidedLabel* savePath_ = nullptr;
+    QPushButton* modify_ = nullptr;
+    QPushButton* save_ = nullptr;
     QGroupBox* saveGroup_ = nullptr;
-    QTabWidget* tabs_ = nullptr; // 1073
+    QTabWidget* tabs_ = nullptr;
     CDialog_ComCirculateSend* comPage_ = nullptr;
     CDialog_NetCirculateSend* netPage_ = nullptr;
     CDialog_OtherCommand* commandPage_ = nullptr;
-    QComboBox* port_ = nullptr;           // 1000
-    QComboBox* baud_ = nullptr;           // 1001
-    QComboBox* parity_ = nullptr;         // 1020
-    QComboBox* dataBits_ = nullptr;       // 1021
-    QComboBox* stopBits_ = nullptr;       // 1022
-    QComboBox* flow_ = nullptr;           // 1023
-    QCheckBox* dtr_ = nullptr;            // 1106
-    QCheckBox* rts_ = nullptr;            // 1107
-    QPushButton* open_ = nullptr;         // 1035
-    QLabel* lamp_ = nullptr;              // 1005
-    IpAddressEdit* address_ = nullptr;    // 1079
-    QComboBox* multiple_ = nullptr;       // 1003
-    QComboBox* netPort_ = nullptr;        // 1015
-    QCheckBox* hexSend_ = nullptr;        // 1013
-    QCheckBox* sendNewLine_ = nullptr;    // 1105
-    QCheckBox* chineseMode_ = nullptr;    // 1097
-    QCheckBox* autoSend_ = nullptr;       // 1014
-    QLineEdit* interval_ = nullptr;       // 1011
-    QPushButton* more_ = nullptr;         // 1066
-    QPushButton* help_ = nullptr;         // 1095
-    QPushButton* printTest_ = nullptr;    // 1016
-    QPlainTextEdit* sendPane_ = nullptr;  // 1012
-    QPushButton* send_ = nullptr;         // 1010
-    QPushButton* clearSend_ = nullptr;    // 1018
-    ElidedLabel* sendFilePath_ = nullptr; // 1031
-    QPushButton* browse_ = nullptr;       // 1030
-    QPushButton* sendFile_ = nullptr;     // 1032
+    QComboBox* port_ = nullptr;
+    QComboBox* baud_ = nullptr;
+    QComboBox* parity_ = nullptr;
+    QComboBox* dataBits_ = nullptr;
+    QComboBox* stopBits_ = nullptr;
+    QComboBox* flow_ = nullptr;
+    QCheckBox* dtr_ = nullptr;
+    QCheckBox* rts_ = nullptr;
+    QPushButton* open_ = nullptr;
+    QLabel* lamp_ = nullptr;
+    IpAddressEdit* address_ = nullptr;
+    QComboBox* multiple_ = nullptr;
+    QComboBox* netPort_ = nullptr;
+    QCheckBox* hexSend_ = nullptr;
+    QCheckBox* sendNewLine_ = nullptr;
+    QCheckBox* chineseMode_ = nullptr;
+    QCheckBox* autoSend_ = nullptr;
+    QLineEdit* interval_ = nullptr;
+    QPushButton* more_ = nullptr;
+    QPushButton* help_ = nullptr;
+    QPushButton* printTest_ = nullptr;
+    QPlainTextEdit* sendPane_ = nullptr;
+    QPushButton* send_ = nullptr;
+    QPushButton* clearSend_ = nullptr;
+    ElidedLabel* sendFilePath_ = nullptr;
+    QPushButton* browse_ = nullptr;
+    QPushButton* sendFile_ = nullptr;
     QGroupBox* sendFileGroup_ = nullptr;
-    ElidedLabel* status_ = nullptr;  // 1004
-    QLabel* rx_ = nullptr;           // 1040
-    QLabel* tx_ = nullptr;           // 1049
-    QPushButton* reCount_ = nullptr; // 1041
-    CPushPinButton* pin_ = nullptr;  // 1059
+    ElidedLabel* status_ = nullptr;
+    QLabel* rx_ = nullptr;
+    QLabel* tx_ = nullptr;
+    QPushButton* reCount_ = nullptr;
+    CPushPinButton* pin_ = nullptr;
 };

@@ -1,14 +1,18 @@
 #include "PrinterSeries.h"
 
+#include "ControlIds.h"
+
 const std::vector<PrinterSeries>& SeriesTable() {
     static const std::vector<PrinterSeries> table = {
-        {1030, 0, QStringLiteral("80"), QStringLiteral("80mm Series Printer"),
+        {ControlId::Series80, 0, QStringLiteral("80"), QStringLiteral("80mm Series Printer"),
          QStringLiteral("80mm Series Printer"), QStringLiteral("VK300EN.ppd")},
-        {1031, 1005, QStringLiteral("76"), QStringLiteral("76mm Series Printer"),
-         QStringLiteral("76mm Series Printer"), QStringLiteral("VK200_76EN.ppd")},
-        {1031, 1006, QStringLiteral("57"), QStringLiteral("57mm Series Printer"),
-         QStringLiteral("76mm Series Printer"), QStringLiteral("VK200_57EN.ppd")},
-        {1032, 0, QStringLiteral("58"), QStringLiteral("58mm Series Printer"),
+        {ControlId::Series76, ControlId::Paper76, QStringLiteral("76"),
+         QStringLiteral("76mm Series Printer"), QStringLiteral("76mm Series Printer"),
+         QStringLiteral("VK200_76EN.ppd")},
+        {ControlId::Series76, ControlId::Paper57, QStringLiteral("57"),
+         QStringLiteral("57mm Series Printer"), QStringLiteral("76mm Series Printer"),
+         QStringLiteral("VK200_57EN.ppd")},
+        {ControlId::Series58, 0, QStringLiteral("58"), QStringLiteral("58mm Series Printer"),
          QStringLiteral("58mm Series Printer"), QStringLiteral("VK100EN.ppd")},
     };
     return table;

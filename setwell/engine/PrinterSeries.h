@@ -6,8 +6,8 @@
 #include <vector>
 
 struct PrinterSeries {
-    int seriesRadio = 0;   // 1030 80 mm, 1031 76 mm dot matrix, 1032 58 mm
-    int paperRadio = 0;    // 1005 76 mm paper, 1006 57 mm paper, 0 none
+    int seriesRadio = 0;   // ControlId::Series80, Series76 or Series58
+    int paperRadio = 0;    // ControlId::Paper76 or Paper57; 0 none
     QString cliName;       // "80", "76", "57", "58" (setwell-cli --series)
     QString seriesName;    // looked for among installed printers; made default printer
     QString installedName; // printer name and driver model name (the PPD's ModelName)
@@ -17,14 +17,14 @@ struct PrinterSeries {
 // The rows in table order: 80 mm, 76 mm on 76 mm paper, 76 mm on 57 mm paper, 58 mm.
 const std::vector<PrinterSeries>& SeriesTable();
 
-// What the model page's radios say. The first checked series radio decides (1030, 1031, 1032);
-// in the 76 mm row paper 1005 is tested before 1006.
+// What the model page's radios say. The first checked series radio decides (80, 76, 58 mm);
+// in the 76 mm row 76 mm paper is tested before 57 mm.
 struct SeriesChoice {
-    bool radio80 = false; // 1030
-    bool radio76 = false; // 1031
-    bool radio58 = false; // 1032
-    bool paper76 = false; // 1005
-    bool paper57 = false; // 1006
+    bool radio80 = false;
+    bool radio76 = false;
+    bool radio58 = false;
+    bool paper76 = false;
+    bool paper57 = false;
 };
 
 // The row the radios select. The 76 mm series without a paper radio gives the series' names

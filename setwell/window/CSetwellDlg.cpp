@@ -1,6 +1,7 @@
 #include "CSetwellDlg.h"
 
 #include "AdminRestart.h"
+#include "ControlIds.h"
 #include "DriverInfoDlg.h"
 #include "InstallRun.h"
 #include "LicenceText.h"
@@ -111,15 +112,15 @@ void CSetwellDlg::BuildWindow() {
     models58_ = new QLabel(SetwellTexts::Models58(), modelGroup_);
     models58_->setWordWrap(true);
     auto* seriesGroup = new QButtonGroup(this);
-    seriesGroup->addButton(radio80_, 1030);
-    seriesGroup->addButton(radio76_, 1031);
-    seriesGroup->addButton(radio58_, 1032);
+    seriesGroup->addButton(radio80_, ControlId::Series80);
+    seriesGroup->addButton(radio76_, ControlId::Series76);
+    seriesGroup->addButton(radio58_, ControlId::Series58);
     paperGroup_ = new QGroupBox(modelGroup_);
     paper76_ = new QRadioButton(paperGroup_);
     paper57_ = new QRadioButton(paperGroup_);
     auto* paperButtons = new QButtonGroup(this);
-    paperButtons->addButton(paper76_, 1005);
-    paperButtons->addButton(paper57_, 1006);
+    paperButtons->addButton(paper76_, ControlId::Paper76);
+    paperButtons->addButton(paper57_, ControlId::Paper57);
     auto* paperLayout = new QHBoxLayout(paperGroup_);
     paperLayout->addWidget(paper76_);
     paperLayout->addWidget(paper57_);
@@ -468,7 +469,7 @@ void CSetwellDlg::render() {
     radio58_->setChecked(choice.radio58);
     paper76_->setChecked(choice.paper76);
     paper57_->setChecked(choice.paper57);
-    models80_->setVisible(flow_.modelsShownFor() == 1030);
+    models80_->setVisible(flow_.modelsShownFor() == ControlId::Series80);
     paperGroup_->setVisible(flow_.paperShown() && radio76_->isVisible());
     default_->setChecked(flow_.defaultPrinter());
 

@@ -1,5 +1,6 @@
 #include "WizardFlow.h"
 
+#include "ControlIds.h"
 #include "PortList.h"
 #include "PrinterInstaller.h"
 #include "SetwellTexts.h"
@@ -36,17 +37,17 @@ void WizardFlow::portProbeFinished(const PortListResult& ports, bool refused) {
 }
 
 void WizardFlow::clickSeries(int radioId) {
-    choice_.radio80 = radioId == 1030;
-    choice_.radio76 = radioId == 1031;
-    choice_.radio58 = radioId == 1032;
+    choice_.radio80 = radioId == ControlId::Series80;
+    choice_.radio76 = radioId == ControlId::Series76;
+    choice_.radio58 = radioId == ControlId::Series58;
     modelsShownFor_ = radioId;
     // Only the 76 mm dot-matrix series comes in two paper widths.
-    paperShown_ = radioId == 1031;
+    paperShown_ = radioId == ControlId::Series76;
 }
 
 void WizardFlow::clickPaper(int radioId) {
-    choice_.paper76 = radioId == 1005;
-    choice_.paper57 = radioId == 1006;
+    choice_.paper76 = radioId == ControlId::Paper76;
+    choice_.paper57 = radioId == ControlId::Paper57;
 }
 
 void WizardFlow::setPorts(const QStringList& ports, int selected) {

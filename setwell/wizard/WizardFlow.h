@@ -60,7 +60,7 @@ public:
     void setAgreed(bool agreed) { agreed_ = agreed; }
     bool agreed() const { return agreed_; }
 
-    // The model page: series radios (1030, 1031, 1032), paper radios, "Default".
+    // The model page: series radios, paper radios (ControlIds.h), "Default".
     const SeriesChoice& choice() const { return choice_; }
     void clickSeries(int radioId);
     void clickPaper(int radioId);

@@ -4,6 +4,7 @@
 
 #include "CPortwiseDlg.h"
 #include "ConsoleRecorders.h"
+#include "ControlIds.h"
 #include "PortwiseTestHome.h"
 
 #include <QAbstractButton>
@@ -39,7 +40,7 @@ public:
     }
 
     template <typename W = QWidget> W* Control(int id) const {
-        return window->findChild<W*>(QStringLiteral("ctl%1").arg(id));
+        return window->findChild<W*>(ControlName(id));
     }
     void Click(int id) const {
         auto* b = Control<QAbstractButton>(id);

@@ -6,6 +6,7 @@
 
 #include "CDialog_NetCirculateSend.h"
 #include "ComCycleRows.h"
+#include "ControlIds.h"
 #include "CyclePageRun.h"
 #include "IpAddressEdit.h"
 #include "LoopbackPrinter.h"
@@ -27,16 +28,14 @@
 
 namespace {
 
-constexpr int kBoxIds[] = {1071, 1074, 1072, 1075, 1073, 1076, 1077, 1078}; // slots 1 to 8
-
 QTableView* ComList(const WindowBench& b) {
-    return b.window->findChild<QTableView*>(QStringLiteral("ctl1102"));
+    return b.window->findChild<QTableView*>(ControlName(ControlId::ComCycleList));
 }
 QCheckBox* SlotBox(const WindowBench& b, int slot) {
-    return b.window->findChild<QCheckBox*>(QStringLiteral("net%1").arg(kBoxIds[slot - 1]));
+    return b.window->findChild<QCheckBox*>(NetSlotName(ControlId::kNetSlotBoxes[slot - 1]));
 }
 IpAddressEdit* SlotAddress(const WindowBench& b, int slot) {
-    return b.window->findChild<IpAddressEdit*>(QStringLiteral("net%1").arg(1078 + slot));
+    return b.window->findChild<IpAddressEdit*>(NetSlotName(ControlId::NetFirstAddress + slot - 1));
 }
 
 // A click on a row's port name: the row is selected.
@@ -68,7 +67,7 @@ QString Param(QTableView* list, int row) {
 }
 
 void SetInterval(const WindowBench& b, const QString& ms) {
-    auto* interval = b.Control<QLineEdit>(1011);
+    auto* interval = b.Control<QLineEdit>(ControlId::Interval);
     interval->selectAll();
     WindowBench::TypeInto(interval, ms);
 }
@@ -96,14 +95,14 @@ TEST(WindowCycle, ComCyclePageSendsToTheTickedPortsWithTheirOwnSettings) {
     auto* list = ComList(b);
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(list->isEnabled());
-    b.Choose(1003, 1); // Multiple "YES" with the first serial port chosen
-    auto* tabs = b.Control<QTabWidget>(1073);
+    b.Choose(ControlId::Multiple, 1); // Multiple "YES" with the first serial port chosen
+    auto* tabs = b.Control<QTabWidget>(ControlId::Pages);
     EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "Com Cycle");
     ASSERT_TRUE(list->isEnabled());
     ASSERT_EQ(list->model()->rowCount(), 3);
-    EXPECT_FALSE(b.Control(1010)->isEnabled());
-    EXPECT_FALSE(b.Control(1014)->isEnabled());
-    EXPECT_FALSE(b.Control(1001)->isEnabled()); // no row selected yet
+    EXPECT_FALSE(b.Control(ControlId::Send)->isEnabled());
+    EXPECT_FALSE(b.Control(ControlId::AutoSend)->isEnabled());
+    EXPECT_FALSE(b.Control(ControlId::Baud)->isEnabled()); // no row selected yet
 
     // Ticks by mouse and by keyboard enable Send and Auto Send.
     ClickTick(list, 0);
@@ -112,16 +111,16 @@ TEST(WindowCycle, ComCyclePageSendsToTheTickedPortsWithTheirOwnSettings) {
     QTest::keyClick(list, Qt::Key_Space);
     EXPECT_TRUE(Ticked(list, 2));
     EXPECT_FALSE(Ticked(list, 1));
-    EXPECT_TRUE(b.Control(1010)->isEnabled());
-    EXPECT_TRUE(b.Control(1014)->isEnabled());
+    EXPECT_TRUE(b.Control(ControlId::Send)->isEnabled());
+    EXPECT_TRUE(b.Control(ControlId::AutoSend)->isEnabled());
 
     // The selected row's settings show in the console's combos, and edits there go back to it.
     ClickRow(list, 0);
-    auto* baud = b.Control<QComboBox>(1001);
+    auto* baud = b.Control<QComboBox>(ControlId::Baud);
     ASSERT_TRUE(baud->isEnabled());
     EXPECT_EQ(baud->currentText(), "9600");
-    EXPECT_EQ(b.Control<QComboBox>(1022)->currentText(), "1");
-    b.Choose(1001, 4); // 19200
+    EXPECT_EQ(b.Control<QComboBox>(ControlId::StopBits)->currentText(), "1");
+    b.Choose(ControlId::Baud, 4); // 19200
     EXPECT_EQ(Param(list, 0), "19200,N,8,1, 1");
     EXPECT_EQ(Param(list, 2), "9600,N,8,1");
     ClickRow(list, 2);
@@ -131,26 +130,27 @@ TEST(WindowCycle, ComCyclePageSendsToTheTickedPortsWithTheirOwnSettings) {
 
     // A once run: the text once to each ticked port, no header; the middle port gets nothing.
     PtyPeer first(b.pairs[0]->b()), middle(b.pairs[1]->b()), last(b.pairs[2]->b());
-    b.Click(1013); // ASCII
-    WindowBench::TypeInto(b.Control(1012), "AB");
-    b.Click(1010);
+    b.Click(ControlId::HexSend); // ASCII
+    WindowBench::TypeInto(b.Control(ControlId::SendPane), "AB");
+    b.Click(ControlId::Send);
     EXPECT_EQ(WindowBench::Exactly(first, 2), "AB");
     EXPECT_EQ(WindowBench::Exactly(last, 2), "AB");
 
     // A repeat run: numbered headers, the list held still until Auto Send goes off.
     SetInterval(b, "200");
-    b.Click(1014);
+    b.Click(ControlId::AutoSend);
     EXPECT_FALSE(list->isEnabled());
-    EXPECT_FALSE(b.Control(1010)->isEnabled());
-    b.Choose(1001, 5); // an edit meanwhile is kept for the next run; the list stays still
+    EXPECT_FALSE(b.Control(ControlId::Send)->isEnabled());
+    b.Choose(ControlId::Baud,
+             5); // an edit meanwhile is kept for the next run; the list stays still
     EXPECT_EQ(Param(list, 0), "38400,N,8,1, 1");
     EXPECT_FALSE(list->isEnabled());
     const std::size_t twoCycles = 2 * (kHeaderSize + 2);
     const std::string firstGot = WindowBench::Collect(first, twoCycles);
     const std::string lastGot = WindowBench::Collect(last, twoCycles);
-    b.Click(1014);
+    b.Click(ControlId::AutoSend);
     EXPECT_TRUE(list->isEnabled());
-    EXPECT_TRUE(b.Control(1010)->isEnabled());
+    EXPECT_TRUE(b.Control(ControlId::Send)->isEnabled());
     ExpectCycles(firstGot, "AB", 2);
     ExpectCycles(lastGot, "AB", 2);
     EXPECT_EQ(middle.readQuiet(300), "");
@@ -160,23 +160,23 @@ TEST(WindowCycle, ComCyclePageSendsToTheTickedPortsWithTheirOwnSettings) {
 TEST(WindowCycle, AFailedPortStopsTheRepeatRunBeforeItsMessageComesUp) {
     WindowBench b(2);
     b.Open();
-    b.Choose(1003, 1);
+    b.Choose(ControlId::Multiple, 1);
     auto* list = ComList(b);
     ClickTick(list, 0);
     ClickTick(list, 1);
-    b.Click(1013);
-    WindowBench::TypeInto(b.Control(1012), "Z");
+    b.Click(ControlId::HexSend);
+    WindowBench::TypeInto(b.Control(ControlId::SendPane), "Z");
     struct Seen {
         bool windowThread, autoSendTicked, listEnabled;
     };
     std::vector<Seen> seen;
     b.prompts.onMessage = [&](const QString&) {
         seen.push_back({QThread::currentThread() == qApp->thread(),
-                        b.Control<QCheckBox>(1014)->isChecked(), list->isEnabled()});
+                        b.Control<QCheckBox>(ControlId::AutoSend)->isChecked(), list->isEnabled()});
     };
     PtyPeer first(b.pairs[0]->b());
     b.pairs[1]->stop(); // the second port is gone (its row stays until the list is rebuilt)
-    b.Click(1014);
+    b.Click(ControlId::AutoSend);
     EXPECT_TRUE(WindowBench::WaitFor([&] { return !b.prompts.messages.isEmpty(); }));
     EXPECT_EQ(b.prompts.messages,
               QStringList{QString::fromStdString(b.pairs[1]->a() + " Open failed.")});
@@ -191,11 +191,11 @@ TEST(WindowCycle, AFailedPortStopsTheRepeatRunBeforeItsMessageComesUp) {
 TEST(WindowCycle, ComCycleRowsFollowAPortThatGoesAway) {
     WindowBench b(3);
     b.Open();
-    b.Choose(1003, 1);
+    b.Choose(ControlId::Multiple, 1);
     auto* list = ComList(b);
     ClickTick(list, 2);
     ClickRow(list, 1);
-    b.Choose(1001, 5); // 38400 for the second port
+    b.Choose(ControlId::Baud, 5); // 38400 for the second port
     // The first port leaves the list; the device watcher sees the dev root change.
     b.extraPorts.reset();
     b.extraPorts = std::make_unique<ScopedEnv>("PORTWISE_EXTRA_PORTS",
@@ -207,7 +207,7 @@ TEST(WindowCycle, ComCycleRowsFollowAPortThatGoesAway) {
     EXPECT_TRUE(Ticked(list, 1));
     EXPECT_EQ(Param(list, 0), "38400,N,8,1, 1");
     EXPECT_TRUE(list->selectionModel()->isRowSelected(0));
-    EXPECT_TRUE(b.Control(1010)->isEnabled());
+    EXPECT_TRUE(b.Control(ControlId::Send)->isEnabled());
 }
 
 TEST(WindowCycle, NetCyclePageShowsItsDialogUntilACycleReachedAllThenLogs) {
@@ -218,18 +218,18 @@ TEST(WindowCycle, NetCyclePageShowsItsDialogUntilACycleReachedAllThenLogs) {
     WindowBench b;
     b.Open();
     b.prompts.folders = {QString::fromStdString(saves.path())};
-    b.Click(1028); // the save folder, where the daily log goes
-    b.Choose(1000, b.Control<QComboBox>(1000)->count() - 1);
-    b.Choose(1003, 1);
-    auto* tabs = b.Control<QTabWidget>(1073);
+    b.Click(ControlId::Modify); // the save folder, where the daily log goes
+    b.Choose(ControlId::Port, b.Control<QComboBox>(ControlId::Port)->count() - 1);
+    b.Choose(ControlId::Multiple, 1);
+    auto* tabs = b.Control<QTabWidget>(ControlId::Pages);
     EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "Net Cycle");
     for (int slot = 1; slot <= 8; ++slot) {
         EXPECT_EQ(SlotAddress(b, slot)->Address(), QString("192.168.1.%1").arg(110 + slot));
         EXPECT_TRUE(SlotBox(b, slot)->isEnabled());
         EXPECT_FALSE(SlotAddress(b, slot)->isEnabled());
     }
-    EXPECT_FALSE(b.Control(1010)->isEnabled());
-    EXPECT_FALSE(b.Control(1014)->isEnabled());
+    EXPECT_FALSE(b.Control(ControlId::Send)->isEnabled());
+    EXPECT_FALSE(b.Control(ControlId::AutoSend)->isEnabled());
     const auto useSlot = [&](int slot, const std::string& address) {
         QTest::mouseClick(SlotBox(b, slot), Qt::LeftButton);
         ASSERT_TRUE(SlotAddress(b, slot)->isEnabled());
@@ -238,10 +238,10 @@ TEST(WindowCycle, NetCyclePageShowsItsDialogUntilACycleReachedAllThenLogs) {
     };
     useSlot(1, refused);
     useSlot(2, printerA.address());
-    EXPECT_TRUE(b.Control(1010)->isEnabled());
-    EXPECT_TRUE(b.Control(1014)->isEnabled());
-    b.Click(1013);
-    WindowBench::TypeInto(b.Control(1012), "Hi");
+    EXPECT_TRUE(b.Control(ControlId::Send)->isEnabled());
+    EXPECT_TRUE(b.Control(ControlId::AutoSend)->isEnabled());
+    b.Click(ControlId::HexSend);
+    WindowBench::TypeInto(b.Control(ControlId::SendPane), "Hi");
     SetInterval(b, "200");
 
     // No cycle has reached all its printers yet: the failure stops the run and shows.
@@ -250,9 +250,10 @@ TEST(WindowCycle, NetCyclePageShowsItsDialogUntilACycleReachedAllThenLogs) {
     };
     std::vector<Seen> seen;
     b.prompts.onMessage = [&](const QString&) {
-        seen.push_back({b.Control<QCheckBox>(1014)->isChecked(), SlotBox(b, 1)->isEnabled()});
+        seen.push_back(
+            {b.Control<QCheckBox>(ControlId::AutoSend)->isChecked(), SlotBox(b, 1)->isEnabled()});
     };
-    b.Click(1014);
+    b.Click(ControlId::AutoSend);
     EXPECT_TRUE(WindowBench::WaitFor([&] { return !b.prompts.messages.isEmpty(); }));
     EXPECT_EQ(b.prompts.messages,
               QStringList{QString::fromStdString(refused + " Creat connection failed.")});
@@ -264,7 +265,7 @@ TEST(WindowCycle, NetCyclePageShowsItsDialogUntilACycleReachedAllThenLogs) {
     // A once run that reaches both printers; from then on failures go to the daily log.
     QTest::mouseClick(SlotBox(b, 1), Qt::LeftButton);
     useSlot(5, printerB.address());
-    b.Click(1010);
+    b.Click(ControlId::Send);
     ASSERT_TRUE(printerA.waitForEndedJobs(1, 10000));
     ASSERT_TRUE(printerB.waitForEndedJobs(1, 10000));
     EXPECT_EQ(printerA.endedBytes(), "Hi");
@@ -274,10 +275,10 @@ TEST(WindowCycle, NetCyclePageShowsItsDialogUntilACycleReachedAllThenLogs) {
     auto* page = b.window->findChild<CDialog_NetCirculateSend*>();
     EXPECT_TRUE(WindowBench::WaitFor([&] { return !page->PageRun()->WorkerAlive(); }));
     QTest::mouseClick(SlotBox(b, 1), Qt::LeftButton); // the refused address again
-    b.Click(1014);
+    b.Click(ControlId::AutoSend);
     EXPECT_FALSE(SlotBox(b, 1)->isEnabled());
     EXPECT_TRUE(WindowBench::WaitFor([&] { return printerB.jobs().size() >= 3; }));
-    b.Click(1014);
+    b.Click(ControlId::AutoSend);
     EXPECT_TRUE(SlotBox(b, 1)->isEnabled());
     ASSERT_TRUE(printerB.waitForEndedJobs(3, 10000));
     const auto jobs = printerB.jobs();
@@ -302,15 +303,15 @@ TEST(WindowCycle, ClosingTheWindowDuringARunEndsItsWorkerFirst) {
     ASSERT_TRUE(web.ok());
     WindowBench b;
     b.Open();
-    b.Choose(1000, b.Control<QComboBox>(1000)->count() - 1);
-    b.Choose(1003, 1);
+    b.Choose(ControlId::Port, b.Control<QComboBox>(ControlId::Port)->count() - 1);
+    b.Choose(ControlId::Multiple, 1);
     for (const auto& [slot, address] : {std::pair{1, printer.address()}, {2, hanging}}) {
         QTest::mouseClick(SlotBox(b, slot), Qt::LeftButton);
         WindowBench::TypeInto(SlotAddress(b, slot), QString::fromStdString(address));
     }
-    b.Click(1013);
-    WindowBench::TypeInto(b.Control(1012), "Q");
-    b.Click(1014);
+    b.Click(ControlId::HexSend);
+    WindowBench::TypeInto(b.Control(ControlId::SendPane), "Q");
+    b.Click(ControlId::AutoSend);
     ASSERT_TRUE(printer.waitForEndedJobs(1, 10000));
     // The worker now waits for the hanging printer; the window closes and goes away.
     b.Close();

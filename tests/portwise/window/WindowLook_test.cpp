@@ -21,7 +21,7 @@ TEST(WindowLook, FitsASmallScreenInBothLanguages) {
         EXPECT_LE(smallest.height(), 680) << chinese;
         w.resize(smallest);
         QTest::qWait(50);
-        auto* pane = b.Control<ReceivePaneView>(1009);
+        auto* pane = b.Control<ReceivePaneView>(ControlId::ReceivePane);
         EXPECT_GE(pane->Columns(), 24) << chinese;
         EXPECT_GE(pane->viewport()->height(), pane->fontMetrics().lineSpacing() * 6) << chinese;
     }
@@ -30,8 +30,8 @@ TEST(WindowLook, FitsASmallScreenInBothLanguages) {
 TEST(WindowLook, ReceivePaneShowsTheCoresLinesAtEveryWidth) {
     WindowBench b;
     CPortwiseDlg& w = b.Open();
-    auto* pane = b.Control<ReceivePaneView>(1009);
-    b.Click(1006); // HEX Show
+    auto* pane = b.Control<ReceivePaneView>(ControlId::ReceivePane);
+    b.Click(ControlId::HexShow); // HEX Show
     const std::string bytes(60, 'A');
     b.Core().OnReceivedBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     for (int width : {w.minimumSizeHint().width(), 900, 1400}) {

@@ -20,18 +20,18 @@ TEST(Window, SaysWhatThePrintersStatusAnswerMeans) {
     WindowBench b(0);
     ScopedEnv ports("PORTWISE_EXTRA_PORTS", link);
     b.Open();
-    b.Click(1035);
+    b.Click(ControlId::OpenPort);
     ASSERT_TRUE(b.Core().PortOpen());
-    auto* status = b.Control<ElidedLabel>(1004);
+    auto* status = b.Control<ElidedLabel>(ControlId::Status);
     EXPECT_EQ(status->toolTip(), status->Text()); // nothing asked yet
 
     const auto ask = [&](const QString& hex, const QString& meaning) {
-        WindowBench::TypeInto(b.Control(1012), hex); // HEX Send is on
-        b.Click(1010);
+        WindowBench::TypeInto(b.Control(ControlId::SendPane), hex); // HEX Send is on
+        b.Click(ControlId::Send);
         EXPECT_TRUE(WindowBench::WaitFor([&] { return status->toolTip().endsWith(meaning); }))
             << status->toolTip().toStdString();
         EXPECT_EQ(status->toolTip(), status->Text() + "\n" + meaning);
-        b.Click(1018); // Clear the send pane
+        b.Click(ControlId::ClearSend); // Clear the send pane
     };
     ask("10 04 04", "Printer status (DLE EOT 4, 7Eh): paper near end; paper end");
     // An identity answer before the status byte is no status.
@@ -39,7 +39,7 @@ TEST(Window, SaysWhatThePrintersStatusAnswerMeans) {
         "Printer status (DLE EOT 2, 36h): cover open; printing stopped by paper end");
 
     // A status answer belongs to the port it came from.
-    b.Click(1035);
+    b.Click(ControlId::OpenPort);
     EXPECT_EQ(status->toolTip(), "Port closed.");
     EXPECT_TRUE(b.prompts.messages.isEmpty());
 

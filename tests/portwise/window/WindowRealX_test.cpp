@@ -26,19 +26,19 @@ TEST(RealX, KeysFocusAndThePinOnANativeWindow) {
     WindowBench b;
     CPortwiseDlg& w = b.Open();
     PtyPeer printer(b.pairs[0]->b());
-    ASSERT_TRUE(
-        WindowBench::WaitFor([&] { return QApplication::focusWidget() == b.Control(1035); }));
+    ASSERT_TRUE(WindowBench::WaitFor(
+        [&] { return QApplication::focusWidget() == b.Control(ControlId::OpenPort); }));
 
     // Space on the focused Open button, through the X server.
     XKey("space");
     ASSERT_TRUE(WindowBench::WaitFor([&] { return b.Core().PortOpen(); }));
     // Tab to the receive pane; a letter typed there goes to the printer, the pane keeps its text.
     XKey("Tab");
-    ASSERT_TRUE(
-        WindowBench::WaitFor([&] { return QApplication::focusWidget() == b.Control(1009); }));
+    ASSERT_TRUE(WindowBench::WaitFor(
+        [&] { return QApplication::focusWidget() == b.Control(ControlId::ReceivePane); }));
     XKey("a");
     EXPECT_EQ(WindowBench::Collect(printer, 1), "a");
-    EXPECT_EQ(b.Control<QPlainTextEdit>(1009)->toPlainText(), "");
+    EXPECT_EQ(b.Control<QPlainTextEdit>(ControlId::ReceivePane)->toPlainText(), "");
     // Esc and Enter leave the window open.
     XKey("Escape");
     XKey("Return");
@@ -49,17 +49,17 @@ TEST(RealX, KeysFocusAndThePinOnANativeWindow) {
     // The pin holds the window on top and lets it go, without moving, hiding or re-creating it.
     const WId id = w.winId();
     const QPoint where = w.pos();
-    auto* pin = b.Control<CPushPinButton>(1059);
+    auto* pin = b.Control<CPushPinButton>(ControlId::Pin);
     EXPECT_FALSE(pin->pinned());
     EXPECT_EQ(pin->size(), QSize(16, 15));
-    b.Click(1059);
+    b.Click(ControlId::Pin);
     EXPECT_TRUE(pin->pinned());
     EXPECT_TRUE(w.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
     QTest::qWait(300);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.winId(), id);
     EXPECT_EQ(w.pos(), where);
-    b.Click(1059);
+    b.Click(ControlId::Pin);
     EXPECT_FALSE(pin->pinned());
     EXPECT_FALSE(w.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(w.isVisible());

@@ -3,6 +3,7 @@
 // (scripts/screenshots.sh); the language follows LANG, the scale QT_SCALE_FACTOR, and
 // PORTWISE_SHOTS_SUFFIX ends the file names.
 
+#include "ControlIds.h"
 #include "WindowBench.h"
 
 #include <QComboBox>
@@ -49,22 +50,23 @@ TEST(WindowShots, CyclePages) {
     CPortwiseDlg& w = b.Open();
 
     // Serial: Multiple "YES", the first and third ports ticked, the first at 19200 baud.
-    b.Choose(1003, 1);
-    auto* list = w.findChild<QTableView*>(QStringLiteral("ctl1102"));
+    b.Choose(ControlId::Multiple, 1);
+    auto* list = w.findChild<QTableView*>(ControlName(ControlId::ComCycleList));
     list->setFocus();
     list->selectRow(2);
     QTest::keyClick(list, Qt::Key_Space);
     list->selectRow(0);
     QTest::keyClick(list, Qt::Key_Space);
-    b.Choose(1001, 4);
-    b.Click(1013);
-    QTest::keyClicks(b.Control(1012), "Print test OK!");
+    b.Choose(ControlId::Baud, 4);
+    b.Click(ControlId::HexSend);
+    QTest::keyClicks(b.Control(ControlId::SendPane), "Print test OK!");
     SaveBothSizes(w, QStringLiteral("portwise-com-cycle"));
 
     // Network: Multiple "YES" on the network entry, slots 1, 2 and 5 ticked (nothing is sent).
-    b.Choose(1000, b.Control<QComboBox>(1000)->count() - 1);
-    b.Choose(1003, 1);
-    for (const char* box : {"net1071", "net1074", "net1073"})
-        QTest::mouseClick(w.findChild<QWidget*>(box), Qt::LeftButton);
+    b.Choose(ControlId::Port, b.Control<QComboBox>(ControlId::Port)->count() - 1);
+    b.Choose(ControlId::Multiple, 1);
+    for (const int slot : {1, 2, 5})
+        QTest::mouseClick(w.findChild<QWidget*>(NetSlotName(ControlId::kNetSlotBoxes[slot - 1])),
+                          Qt::LeftButton);
     SaveBothSizes(w, QStringLiteral("portwise-net-cycle"));
 }

@@ -22,11 +22,11 @@
 namespace {
 
 QString PaneText(const WindowBench& b) {
-    return b.Control<QPlainTextEdit>(1009)->toPlainText();
+    return b.Control<QPlainTextEdit>(ControlId::ReceivePane)->toPlainText();
 }
 
 QString StatusText(const WindowBench& b) {
-    return b.Control<ElidedLabel>(1004)->Text();
+    return b.Control<ElidedLabel>(ControlId::Status)->Text();
 }
 
 void TypeInto(QWidget* w, const QString& text) {
@@ -43,55 +43,56 @@ TEST(Window, OpensSendsAndReceivesOnASerialPort) {
     WindowBench b;
     b.Open();
     PtyPeer printer(b.pairs[0]->b());
-    EXPECT_FALSE(b.Control(1010)->isEnabled());
-    EXPECT_FALSE(b.Control(1089)->isEnabled()); // Cut Paper
-    b.Click(1035);
+    EXPECT_FALSE(b.Control(ControlId::Send)->isEnabled());
+    EXPECT_FALSE(b.Control(ControlId::CutPaper)->isEnabled()); // Cut Paper
+    b.Click(ControlId::OpenPort);
     ASSERT_TRUE(b.Core().PortOpen());
     EXPECT_EQ(StatusText(b).toStdString(),
               b.pairs[0]->a() + " OPENED,9600,N,8,1; CTS=0 DSR=0 RLSD=0");
-    EXPECT_EQ(b.Control<QAbstractButton>(1035)->text(), "Close\nPort");
-    EXPECT_FALSE(b.Control(1000)->isEnabled());
+    EXPECT_EQ(b.Control<QAbstractButton>(ControlId::OpenPort)->text(), "Close\nPort");
+    EXPECT_FALSE(b.Control(ControlId::Port)->isEnabled());
 
     // HEX text, then ASCII text, from the send pane.
-    TypeInto(b.Control(1012), "1B 40");
-    b.Click(1010);
+    TypeInto(b.Control(ControlId::SendPane), "1B 40");
+    b.Click(ControlId::Send);
     EXPECT_EQ(HexDisplay(WindowBench::Exactly(printer, 2)), "1B 40 ");
-    b.Click(1013); // HEX Send off: the pane shows the ASCII text
-    EXPECT_EQ(b.Control<QPlainTextEdit>(1012)->toPlainText(), "");
-    TypeInto(b.Control(1012), "Hello");
-    b.Click(1010);
+    b.Click(ControlId::HexSend); // HEX Send off: the pane shows the ASCII text
+    EXPECT_EQ(b.Control<QPlainTextEdit>(ControlId::SendPane)->toPlainText(), "");
+    TypeInto(b.Control(ControlId::SendPane), "Hello");
+    b.Click(ControlId::Send);
     EXPECT_EQ(WindowBench::Exactly(printer, 5), "Hello");
 
     // Print Test: exactly its 16 bytes, whatever the send options say.
-    b.Click(1105);
-    b.Click(1097);
-    b.Click(1016);
+    b.Click(ControlId::SendNewLine);
+    b.Click(ControlId::ChineseMode);
+    b.Click(ControlId::PrintTest);
     EXPECT_EQ(WindowBench::Exactly(printer, 16), "Print test OK!\r\n");
 
     // The printer commands of the "Others" page.
-    b.Control<QTabWidget>(1073)->setCurrentIndex(2);
-    b.Click(1089);
+    b.Control<QTabWidget>(ControlId::Pages)->setCurrentIndex(2);
+    b.Click(ControlId::CutPaper);
     EXPECT_EQ(HexDisplay(WindowBench::Exactly(printer, 4)), "1D 56 42 00 ");
-    b.Click(1091);
+    b.Click(ControlId::OpenCashbox);
     EXPECT_EQ(HexDisplay(WindowBench::Exactly(printer, 11)), "1B 70 00 32 32 1B 70 01 32 32 00 ");
     EXPECT_TRUE(WindowBench::WaitFor([&] {
-        return b.Control<QLabel>(1049)->text() == QString("TX:%1").arg(2 + 5 + 16 + 4 + 11);
+        return b.Control<QLabel>(ControlId::TxCount)->text() ==
+               QString("TX:%1").arg(2 + 5 + 16 + 4 + 11);
     }));
 
     // What the printer answers, in both displays.
     ASSERT_TRUE(printer.write("OK\x80"));
     EXPECT_TRUE(WindowBench::WaitFor([&] { return PaneText(b) == QString::fromUtf8("OK€"); }));
-    EXPECT_EQ(b.Control<QLabel>(1040)->text(), "RX:3");
-    b.Click(1006);
+    EXPECT_EQ(b.Control<QLabel>(ControlId::RxCount)->text(), "RX:3");
+    b.Click(ControlId::HexShow);
     EXPECT_EQ(PaneText(b), "4F 4B 80 ");
     // Keys typed into the pane go to the printer; the pane does not change.
-    TypeInto(b.Control(1009), "x#");
+    TypeInto(b.Control(ControlId::ReceivePane), "x#");
     EXPECT_EQ(WindowBench::Exactly(printer, 7), "\x1C\x26x\r\n\x1C\x2E"); // new line, brackets
     EXPECT_EQ(PaneText(b), "4F 4B 80 ");
 
-    b.Click(1035);
+    b.Click(ControlId::OpenPort);
     EXPECT_EQ(StatusText(b), "Port closed.");
-    EXPECT_FALSE(b.Control(1089)->isEnabled());
+    EXPECT_FALSE(b.Control(ControlId::CutPaper)->isEnabled());
     EXPECT_TRUE(b.prompts.messages.isEmpty());
 }
 
@@ -99,19 +100,19 @@ TEST(Window, AutoSendRepeatsEveryIntervalUntilStopped) {
     WindowBench b;
     b.Open();
     PtyPeer printer(b.pairs[0]->b());
-    b.Click(1035);
-    b.Click(1013); // ASCII
-    TypeInto(b.Control(1012), "AB");
-    auto* interval = b.Control<QLineEdit>(1011);
+    b.Click(ControlId::OpenPort);
+    b.Click(ControlId::HexSend); // ASCII
+    TypeInto(b.Control(ControlId::SendPane), "AB");
+    auto* interval = b.Control<QLineEdit>(ControlId::Interval);
     interval->selectAll();
     TypeInto(interval, "500");
     EXPECT_EQ(b.Core().CycleMs(), 500);
-    b.Click(1014);
-    EXPECT_FALSE(b.Control(1012)->isEnabled());
-    EXPECT_FALSE(b.Control(1011)->isEnabled());
+    b.Click(ControlId::AutoSend);
+    EXPECT_FALSE(b.Control(ControlId::SendPane)->isEnabled());
+    EXPECT_FALSE(b.Control(ControlId::Interval)->isEnabled());
     EXPECT_EQ(WindowBench::Collect(printer, 6, 20000), "ABABAB");
     EXPECT_TRUE(WindowBench::WaitFor([&] { return b.Core().TxCount() >= 6; }));
-    b.Click(1014);
+    b.Click(ControlId::AutoSend);
     // Stopped: what was on its way lands, and nothing is sent after it for several intervals.
     QTest::qWait(600);
     printer.readQuiet(100);
@@ -119,32 +120,32 @@ TEST(Window, AutoSendRepeatsEveryIntervalUntilStopped) {
     QTest::qWait(1500);
     EXPECT_EQ(printer.readQuiet(100), "");
     EXPECT_EQ(b.Core().TxCount(), tx);
-    EXPECT_TRUE(b.Control(1011)->isEnabled());
+    EXPECT_TRUE(b.Control(ControlId::Interval)->isEnabled());
 }
 
 TEST(Window, SendsAFileAndShowsItsProgress) {
     WindowBench b;
     b.Open();
     PtyPeer printer(b.pairs[0]->b());
-    b.Click(1035);
+    b.Click(ControlId::OpenPort);
     std::string data;
     for (int i = 0; i < 10000; ++i)
         data.push_back(static_cast<char>('a' + i % 26));
     const std::string path = b.home.file("ticket.txt");
     WriteFileBytes(path, data);
     b.prompts.files = {QString::fromStdString(path)};
-    auto* shown = b.Control<ElidedLabel>(1031);
-    b.Click(1030);
+    auto* shown = b.Control<ElidedLabel>(ControlId::SendFilePath);
+    b.Click(ControlId::Browse);
     EXPECT_EQ(shown->Text().toStdString(), path);
-    b.Click(1013); // the file's bytes as they are
-    b.Click(1032);
+    b.Click(ControlId::HexSend); // the file's bytes as they are
+    b.Click(ControlId::SendFile);
     EXPECT_EQ(shown->Text(), "Sending...");
-    EXPECT_FALSE(b.Control(1010)->isEnabled());
+    EXPECT_FALSE(b.Control(ControlId::Send)->isEnabled());
     EXPECT_EQ(WindowBench::Collect(printer, data.size()), data);
     EXPECT_TRUE(WindowBench::WaitFor([&] { return shown->Text() == "Send Completed."; }));
-    EXPECT_TRUE(b.Control(1010)->isEnabled());
+    EXPECT_TRUE(b.Control(ControlId::Send)->isEnabled());
     EXPECT_TRUE(WindowBench::WaitFor([&] { return shown->Text().toStdString() == path; }));
-    EXPECT_EQ(b.Control<QLabel>(1049)->text(), "TX:0");
+    EXPECT_EQ(b.Control<QLabel>(ControlId::TxCount)->text(), "TX:0");
 }
 
 TEST(Window, SavesAndKeepsItsSettingsFromOneRunToTheNext) {
@@ -152,36 +153,37 @@ TEST(Window, SavesAndKeepsItsSettingsFromOneRunToTheNext) {
     b.Open();
     {
         PtyPeer printer(b.pairs[0]->b());
-        b.Click(1035);
+        b.Click(ControlId::OpenPort);
         ASSERT_TRUE(printer.write("saved"));
         EXPECT_TRUE(WindowBench::WaitFor([&] { return b.Core().RxCount() == 5; }));
         b.prompts.folders = {QString::fromStdString(b.home.file("out"))};
-        b.Click(1028);
-        b.Click(1026);
-        EXPECT_EQ(b.Control<ElidedLabel>(1027)->Text(), "OK, Rec00.txt saved");
+        b.Click(ControlId::Modify);
+        b.Click(ControlId::Save);
+        EXPECT_EQ(b.Control<ElidedLabel>(ControlId::SavePath)->Text(), "OK, Rec00.txt saved");
         const std::string saved = ReadFileBytes(b.home.file("out/Rec00.txt"));
         EXPECT_EQ(saved.substr(saved.size() - 5), "saved");
-        b.Click(1035);
+        b.Click(ControlId::OpenPort);
     }
     SelectEntry(b, 1000, 1);
-    SelectEntry(b, 1001, 5); // 38400
-    SelectEntry(b, 1020, 1); // ODD
-    SelectEntry(b, 1023, 1); // XON/XOFF
-    b.Click(1106);           // DTR off
-    b.Click(1006);           // HEX Show
-    b.Click(1066);           // page area hidden
+    SelectEntry(b, 1001, 5);     // 38400
+    SelectEntry(b, 1020, 1);     // ODD
+    SelectEntry(b, 1023, 1);     // XON/XOFF
+    b.Click(ControlId::Dtr);     // DTR off
+    b.Click(ControlId::HexShow); // HEX Show
+    b.Click(ControlId::More);    // page area hidden
     b.Close();
 
     b.Open();
-    EXPECT_EQ(b.Control<QComboBox>(1000)->currentText().toStdString(), b.pairs[1]->a());
-    EXPECT_EQ(b.Control<QComboBox>(1001)->currentText(), "38400");
-    EXPECT_EQ(b.Control<QComboBox>(1020)->currentText(), "ODD");
-    EXPECT_EQ(b.Control<QComboBox>(1023)->currentText(), "XON/XOFF");
-    EXPECT_FALSE(b.Control<QCheckBox>(1106)->isChecked());
-    EXPECT_TRUE(b.Control<QCheckBox>(1006)->isChecked());
-    EXPECT_FALSE(b.Control(1073)->isVisible());
-    EXPECT_EQ(b.Control<QAbstractButton>(1066)->text(), "More");
-    EXPECT_EQ(b.Control<ElidedLabel>(1027)->Text().toStdString(), b.home.file("out"));
+    EXPECT_EQ(b.Control<QComboBox>(ControlId::Port)->currentText().toStdString(), b.pairs[1]->a());
+    EXPECT_EQ(b.Control<QComboBox>(ControlId::Baud)->currentText(), "38400");
+    EXPECT_EQ(b.Control<QComboBox>(ControlId::Parity)->currentText(), "ODD");
+    EXPECT_EQ(b.Control<QComboBox>(ControlId::Flow)->currentText(), "XON/XOFF");
+    EXPECT_FALSE(b.Control<QCheckBox>(ControlId::Dtr)->isChecked());
+    EXPECT_TRUE(b.Control<QCheckBox>(ControlId::HexShow)->isChecked());
+    EXPECT_FALSE(b.Control(ControlId::Pages)->isVisible());
+    EXPECT_EQ(b.Control<QAbstractButton>(ControlId::More)->text(), "More");
+    EXPECT_EQ(b.Control<ElidedLabel>(ControlId::SavePath)->Text().toStdString(),
+              b.home.file("out"));
 }
 
 TEST(Window, NetworkPrinterThatHangsUpClosesThePort) {
@@ -192,17 +194,17 @@ TEST(Window, NetworkPrinterThatHangsUpClosesThePort) {
     ASSERT_TRUE(printer.ok());
     WindowBench b;
     b.Open();
-    auto* ports = b.Control<QComboBox>(1000);
+    auto* ports = b.Control<QComboBox>(ControlId::Port);
     SelectEntry(b, 1000, ports->count() - 1);
     EXPECT_EQ(ports->currentText(), "Ethernet");
-    EXPECT_TRUE(b.Control(1079)->isEnabled());
-    TypeInto(b.Control(1079), "127.0.85.1");
+    EXPECT_TRUE(b.Control(ControlId::Address)->isEnabled());
+    TypeInto(b.Control(ControlId::Address), "127.0.85.1");
     EXPECT_EQ(b.Core().Controls().address, "127.0.85.1");
-    b.Click(1035);
+    b.Click(ControlId::OpenPort);
     ASSERT_TRUE(b.Core().PortOpen());
     ASSERT_TRUE(printer.accept(5000));
     EXPECT_EQ(StatusText(b), "Ethernet OPENED.");
-    b.Click(1016);
+    b.Click(ControlId::PrintTest);
     EXPECT_EQ(printer.read(16, 5000), "Print test OK!\r\n");
     ASSERT_TRUE(printer.write("\x10\x04"));
     EXPECT_TRUE(WindowBench::WaitFor([&] { return b.Core().RxCount() == 2; }));
@@ -212,7 +214,7 @@ TEST(Window, NetworkPrinterThatHangsUpClosesThePort) {
     EXPECT_EQ(b.prompts.messages, QStringList{"Connection has been broken!"});
     EXPECT_FALSE(b.Core().PortOpen());
     EXPECT_EQ(StatusText(b), "Port closed.");
-    EXPECT_TRUE(b.Control(1000)->isEnabled());
+    EXPECT_TRUE(b.Control(ControlId::Port)->isEnabled());
 }
 
 TEST(Window, OpeningANetworkPrinterKeepsPaintingAndTakesNoInput) {
@@ -221,9 +223,9 @@ TEST(Window, OpeningANetworkPrinterKeepsPaintingAndTakesNoInput) {
     ASSERT_TRUE(web.ok());
     WindowBench b;
     b.Open();
-    auto* ports = b.Control<QComboBox>(1000);
+    auto* ports = b.Control<QComboBox>(ControlId::Port);
     SelectEntry(b, 1000, ports->count() - 1);
-    TypeInto(b.Control(1079), QString::fromStdString(address));
+    TypeInto(b.Control(ControlId::Address), QString::fromStdString(address));
     ASSERT_EQ(b.Core().Controls().address.toStdString(), address);
 
     // While the open goes on (the busy pointer shows): the status line is asked to repaint on
@@ -236,7 +238,7 @@ TEST(Window, OpeningANetworkPrinterKeepsPaintingAndTakesNoInput) {
             return false;
         }
     } counter;
-    QWidget* status = b.Control(1004);
+    QWidget* status = b.Control(ControlId::Status);
     status->installEventFilter(&counter);
     int ticks = 0, paintsAtFirstTick = -1, paintsAtLastTick = -1;
     QTimer tick;
@@ -245,21 +247,21 @@ TEST(Window, OpeningANetworkPrinterKeepsPaintingAndTakesNoInput) {
             return;
         if (++ticks == 1) {
             paintsAtFirstTick = counter.paints;
-            QTest::mouseClick(b.Control(1095), Qt::LeftButton);
-            QTest::keyClick(b.Control(1003), Qt::Key_Down);
+            QTest::mouseClick(b.Control(ControlId::Help), Qt::LeftButton);
+            QTest::keyClick(b.Control(ControlId::Multiple), Qt::Key_Down);
         }
         paintsAtLastTick = counter.paints;
         status->update();
     });
     tick.start(100);
-    b.Click(1035); // returns once the open has failed
+    b.Click(ControlId::OpenPort); // returns once the open has failed
     tick.stop();
     EXPECT_GE(ticks, 3);
     EXPECT_GT(paintsAtLastTick, paintsAtFirstTick);
     EXPECT_EQ(b.prompts.messages, QStringList{"Ethernet Open failed."});
     EXPECT_EQ(StatusText(b), "Port closed.");
-    EXPECT_EQ(PaneText(b), "");                               // no help text
-    EXPECT_EQ(b.Control<QComboBox>(1003)->currentIndex(), 0); // Multiple still "NO"
+    EXPECT_EQ(PaneText(b), "");                                              // no help text
+    EXPECT_EQ(b.Control<QComboBox>(ControlId::Multiple)->currentIndex(), 0); // Multiple still "NO"
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -272,13 +274,13 @@ TEST(Window, UnpluggedUsbPrinterClosesThePort) {
     ASSERT_EQ(symlink(usb.a().c_str(), (b.tree.dev() + "/usb/lp0").c_str()), 0);
     PtyPeer printer(usb.b());
     b.Open();
-    auto* ports = b.Control<QComboBox>(1000);
+    auto* ports = b.Control<QComboBox>(ControlId::Port);
     ASSERT_EQ(ports->itemText(1), "USB1");
     SelectEntry(b, 1000, 1);
-    b.Click(1035);
+    b.Click(ControlId::OpenPort);
     ASSERT_TRUE(b.Core().PortOpen());
     EXPECT_EQ(StatusText(b), "USB1 OPENED.");
-    b.Click(1016);
+    b.Click(ControlId::PrintTest);
     EXPECT_EQ(printer.read(16, 5000), "Print test OK!\r\n");
 
     // Unplugged: the device tree changes, the watcher tells the window.
@@ -298,46 +300,48 @@ TEST(Window, SpeaksChinese) {
     WindowBench b;
     CPortwiseDlg& w = b.Open();
     EXPECT_EQ(w.windowTitle(), "Portwise V5.7 ");
-    EXPECT_EQ(b.Control<QAbstractButton>(1035)->text(), QString::fromUtf8("打开\n端口"));
+    EXPECT_EQ(b.Control<QAbstractButton>(ControlId::OpenPort)->text(),
+              QString::fromUtf8("打开\n端口"));
     EXPECT_EQ(StatusText(b), QString::fromUtf8("端口关闭！"));
-    EXPECT_EQ(b.Control<QAbstractButton>(1089)->text(), QString::fromUtf8("切刀"));
-    EXPECT_EQ(b.Control<QComboBox>(1003)->itemText(1), QString::fromUtf8("是"));
-    EXPECT_EQ(b.Control<QTabWidget>(1073)->tabText(0), QString::fromUtf8("串口循环"));
-    b.Click(1095);
+    EXPECT_EQ(b.Control<QAbstractButton>(ControlId::CutPaper)->text(), QString::fromUtf8("切刀"));
+    EXPECT_EQ(b.Control<QComboBox>(ControlId::Multiple)->itemText(1), QString::fromUtf8("是"));
+    EXPECT_EQ(b.Control<QTabWidget>(ControlId::Pages)->tabText(0), QString::fromUtf8("串口循环"));
+    b.Click(ControlId::Help);
     EXPECT_TRUE(PaneText(b).startsWith(QString::fromUtf8("软件功能主要为:\n1.通过串口")));
     // A network printer that refuses: the entry's Chinese name in the message.
-    auto* ports = b.Control<QComboBox>(1000);
+    auto* ports = b.Control<QComboBox>(ControlId::Port);
     SelectEntry(b, 1000, ports->count() - 1);
-    TypeInto(b.Control(1079), "127.0.86.1");
-    b.Click(1035);
+    TypeInto(b.Control(ControlId::Address), "127.0.86.1");
+    b.Click(ControlId::OpenPort);
     EXPECT_EQ(b.prompts.messages, QStringList{QString::fromUtf8("以太网打开失败！")});
 }
 
 TEST(Window, KeyboardAloneAndKeysThatMustNotCloseIt) {
     WindowBench b;
     CPortwiseDlg& w = b.Open();
-    EXPECT_EQ(w.focusWidget(), b.Control(1035)); // the Open button starts with the focus
+    EXPECT_EQ(w.focusWidget(),
+              b.Control(ControlId::OpenPort)); // the Open button starts with the focus
     // Space on the focused button opens the port; Enter elsewhere, and Esc, change nothing.
     WindowBench::Key(Qt::Key_Space);
     EXPECT_TRUE(b.Core().PortOpen());
-    b.Control(1011)->setFocus();
+    b.Control(ControlId::Interval)->setFocus();
     WindowBench::Key(Qt::Key_Return);
     WindowBench::Key(Qt::Key_Escape);
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(b.Core().PortOpen());
 
     // Tab walks the controls in reading order.
-    b.Control(1009)->setFocus();
+    b.Control(ControlId::ReceivePane)->setFocus();
     WindowBench::Key(Qt::Key_Tab);
-    EXPECT_TRUE(b.Control(1073)->isAncestorOf(QApplication::focusWidget()))
+    EXPECT_TRUE(b.Control(ControlId::Pages)->isAncestorOf(QApplication::focusWidget()))
         << QApplication::focusWidget()->metaObject()->className();
-    b.Control(1012)->setFocus();
+    b.Control(ControlId::SendPane)->setFocus();
     WindowBench::Key(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), b.Control(1010));
+    EXPECT_EQ(QApplication::focusWidget(), b.Control(ControlId::Send));
     // Enter in the send pane makes a new line there.
-    TypeInto(b.Control(1012), "AA");
+    TypeInto(b.Control(ControlId::SendPane), "AA");
     WindowBench::Key(Qt::Key_Return);
-    TypeInto(b.Control(1012), "BB");
-    EXPECT_EQ(b.Control<QPlainTextEdit>(1012)->toPlainText(), "AA\nBB");
+    TypeInto(b.Control(ControlId::SendPane), "BB");
+    EXPECT_EQ(b.Control<QPlainTextEdit>(ControlId::SendPane)->toPlainText(), "AA\nBB");
     EXPECT_TRUE(w.isVisible());
 }

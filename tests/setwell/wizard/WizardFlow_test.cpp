@@ -1,5 +1,6 @@
 // The wizard's page logic on a private cupsd with the distribution's policy.
 
+#include "ControlIds.h"
 #include "CupsFixture.h"
 #include "FakeDeviceTree.h"
 #include "PrinterInstaller.h"
@@ -100,8 +101,8 @@ TEST_F(CupsTest, BackReadsTheLicenceAgainAndTicksDefaultAgain) {
     ASSERT_EQ(w.flow.next().step, Step::None);
     EXPECT_TRUE(w.flow.defaultPrinter());
     EXPECT_EQ(w.flow.modelsShownFor(), 0); // the models show after a click on the series
-    w.flow.clickSeries(1030);
-    EXPECT_EQ(w.flow.modelsShownFor(), 1030);
+    w.flow.clickSeries(ControlId::Series80);
+    EXPECT_EQ(w.flow.modelsShownFor(), ControlId::Series80);
     w.flow.setDefaultPrinter(false);
     w.flow.setPorts({QStringLiteral("serial:/dev/null")}, 0);
     ASSERT_EQ(w.flow.next().step, Step::None);
