@@ -1,5 +1,18 @@
 #pragma once
 // Kinds of link and the notifications a link reports to its owner.
+//
+// Glossary. The programs began on Windows, and some of its words stayed where people and
+// stored files know them:
+//   WM_LINK_*   a link's notification ("window message"): what happened, reported to the
+//               owner's LinkSink; numbered as the Windows messages were (0x402, ...).
+//   wParam      the one number a notification carries (a byte, a count; 0 when none).
+//   EV_*        serial events an owner asks to hear about (its event mask); 0x39 is the
+//               console's mask: received characters and changes of CTS, DSR and RLSD.
+//   MS_*_ON     modem line bits as ReadModemStatus gives them: CTS, DSR, RLSD (carrier).
+//   RLSD        receive line signal detect: the carrier (DCD) line.
+//   COMn, LPTn  serial and parallel ports; here device paths (/dev/ttyUSB0, /dev/lp0).
+//   INF         a Windows driver description; Setwell's drivers are CUPS PPD files that keep
+//               the INF files' names (VK300EN.ppd, ...).
 
 #include <cstddef>
 #include <cstdint>
