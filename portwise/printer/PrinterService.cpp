@@ -159,16 +159,14 @@ int PrinterService::Run() {
         }
         if (connection_)
             AddChannel(polls, tcpChannel_, true);
-        if (web_)
-            web_->AddTo(polls);
 
         auto now = Clock::now();
         std::optional<Clock::time_point> wake;
+        if (web_)
+            Earliest(wake, web_->AddTo(polls, now));
         for (Channel* c : {&ptyChannel_, &tcpChannel_})
             if (c->session)
                 Earliest(wake, c->session->FlushDeadline());
-        if (web_)
-            Earliest(wake, web_->Expire(now));
         if (pty_)
             Earliest(wake, nextExclusiveCheck);
 
