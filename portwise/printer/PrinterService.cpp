@@ -84,7 +84,7 @@ bool PrinterService::Start(std::string& error) {
     setup.config.maxLengthDots = static_cast<int>(options_.maxLengthMm) * kDotsPerMm;
     setup.identity = IdentityForPaper(options_.paperMm);
     setup.flushAfter = std::chrono::milliseconds(options_.flushAfterMs);
-    writer_ = std::make_unique<ReceiptWriter>(options_.render);
+    writer_ = std::make_unique<ReceiptWriter>(folder_, options_.render);
 
     std::vector<std::string> lines;
     if (options_.pty) {

@@ -54,7 +54,7 @@ private:
     PrinterOptions options_;
     PrinterStatus status_;
     PrinterTotals totals_;
-    ReceiptFolder folder_;
+    ReceiptFolder folder_; // declared before writer_, which writes into it
     std::unique_ptr<ReceiptWriter> writer_;
     std::unique_ptr<PtyPort> pty_;
     Channel ptyChannel_;

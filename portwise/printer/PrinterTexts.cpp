@@ -150,7 +150,7 @@ std::string JobLine(const JobReport& j) {
         line += " -> " + j.binPath;
         break;
     case JobReport::Output::Failed:
-        line += ", not rendered -> " + j.binPath;
+        line += ", no picture -> " + j.binPath;
         break;
     }
     if (!j.problem.empty())

@@ -7,6 +7,7 @@
 
 #include "PrinterTexts.h"
 #include "Receipt.h"
+#include "ReceiptFolder.h"
 #include "ReceiptRenderer.h"
 
 #include <atomic>
@@ -32,7 +33,8 @@ struct FinishedJob {
 
 class ReceiptWriter {
 public:
-    explicit ReceiptWriter(bool render);
+    // Writes into folder, which must outlive the writer.
+    ReceiptWriter(const ReceiptFolder& folder, bool render);
     ~ReceiptWriter();
     ReceiptWriter(const ReceiptWriter&) = delete;
     ReceiptWriter& operator=(const ReceiptWriter&) = delete;
@@ -54,6 +56,7 @@ private:
     void Draw(FinishedJob& job, std::optional<ReceiptRenderer>& renderer);
     void Report(const FinishedJob& job, const std::string& png);
 
+    const ReceiptFolder& folder_;
     const bool render_;
     std::mutex mutex_;
     std::condition_variable cv_;
