@@ -184,6 +184,7 @@ void ReceiptWriter::Report(const FinishedJob& job, const std::string& png) {
     report.receipt = &job.receipt;
     report.binPath = job.stem + ".bin";
     report.problem = job.problem;
+    report.idleSeconds = job.idleSeconds;
     report.pngPath = png;
     if (!job.receipt.HasPaper())
         report.output = JobReport::Output::NoPaper;

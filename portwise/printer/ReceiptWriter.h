@@ -28,6 +28,7 @@ struct FinishedJob {
     Receipt receipt;
     std::string problem; // trouble keeping the raw bytes
     bool behind = false; // queued while the renderer was far behind: no picture
+    int idleSeconds = 0; // > 0: ended as the printer closed the connection, idle this long
     std::chrono::steady_clock::time_point finished = std::chrono::steady_clock::now();
 };
 

@@ -73,6 +73,40 @@ TEST(PrinterRobustness, OutlastsWebClientsThatSendNothingOrTooLittle) {
     EXPECT_EQ(printer.stop(), 0) << printer.stderrText();
 }
 
+TEST(PrinterRobustness, ClosesAnIdlePrintConnectionSoTheNextHostGetsItsTurn) {
+    const std::string address = "127.0.112.2";
+    Printer printer({"--tcp", address, "--flush-after", "0", "--idle-timeout", "1"});
+    ASSERT_TRUE(printer.ready()) << printer.stderrText();
+    // The first host asks for the status (so it is the one the port serves), then stays
+    // connected and sends nothing.
+    TcpPeer first;
+    ASSERT_TRUE(first.connect(address, 9100));
+    ASSERT_TRUE(first.write("\x10\x04\x01"));
+    EXPECT_EQ(first.read(1, kDeadlineMs), "\x12");
+
+    // A second host's text and status query are taken once the first is closed.
+    const auto r = Cli({"send", "tcp:" + address, "--hex", "41 42 0A 10 04 01", "--reply", "3000"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Lines(r.out).at(0), "12 ");
+    EXPECT_TRUE(first.seesEof(kDeadlineMs));
+    const auto jobs = printer.receipts(2);
+    ASSERT_EQ(jobs.size(), 2u) << printer.stdoutText();
+    EXPECT_NE(jobs[0].find("receipt 1 from tcp: 3 bytes, 1 command, 1 reply byte, connection "
+                           "closed after 1 s idle, no paper -> "),
+              std::string::npos)
+        << jobs[0];
+    EXPECT_NE(jobs[1].find("receipt 2 from tcp: 6 bytes, 1 command, 1 reply byte, 1 line"),
+              std::string::npos)
+        << jobs[1];
+
+    // A connection that never sends opens no job: a line of its own says why it was closed.
+    TcpPeer silent;
+    ASSERT_TRUE(silent.connect(address, 9100));
+    EXPECT_TRUE(silent.seesEof(kDeadlineMs));
+    EXPECT_TRUE(printer.waitForLine("print connection closed after 1 s idle"))
+        << printer.stdoutText();
+}
+
 TEST(PrinterRobustness, NeverWritesThroughALinkPlantedInItsFolder) {
     // The printer runs as root (for port 80) on a folder other users write to as well; they
     // plant links to a file of someone else's under the names it is about to write.
