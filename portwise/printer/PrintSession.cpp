@@ -54,10 +54,12 @@ void PrintSession::FlushIfDue(Clock::time_point now) {
         EndJob(ReceiptEnd::Silence);
 }
 
-void PrintSession::EndInput() {
+bool PrintSession::EndInput(int idleSeconds) {
     interpreter_.ResetStream();
-    if (job_)
-        EndJob(ReceiptEnd::StreamEnd);
+    if (!job_)
+        return false;
+    EndJob(ReceiptEnd::StreamEnd, idleSeconds);
+    return true;
 }
 
 void PrintSession::Stop() {
@@ -65,7 +67,7 @@ void PrintSession::Stop() {
         EndJob(ReceiptEnd::StreamEnd);
 }
 
-void PrintSession::EndJob(ReceiptEnd why) {
+void PrintSession::EndJob(ReceiptEnd why, int idleSeconds) {
     FinishedJob done;
     done.receipt = interpreter_.TakeReceipt(why);
     done.number = job_->number;
@@ -73,6 +75,7 @@ void PrintSession::EndJob(ReceiptEnd why) {
     done.stem = job_->stem;
     done.bytes = jobBytes_;
     done.problem = problem_;
+    done.idleSeconds = idleSeconds;
     job_.reset(); // closes the raw file before the writer reports it
 
     const Receipt& r = done.receipt;

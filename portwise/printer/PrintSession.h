@@ -34,13 +34,14 @@ public:
     // or a command is only half here: the printer waits for the rest, as a real one would).
     std::optional<Clock::time_point> FlushDeadline() const;
     void FlushIfDue(Clock::time_point now);
-    // The input ended (a connection closed): the job ends and a cut-off command is forgotten.
-    void EndInput();
+    // The input ended (a connection closed; idleSeconds > 0: the printer closed it after that
+    // long idle): the job ends and a cut-off command is forgotten. False when no job was open.
+    bool EndInput(int idleSeconds = 0);
     // The printer stops: the job in progress ends.
     void Stop();
 
 private:
-    void EndJob(ReceiptEnd why);
+    void EndJob(ReceiptEnd why, int idleSeconds = 0);
 
     std::string source_;
     Setup setup_;

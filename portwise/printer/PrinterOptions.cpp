@@ -89,9 +89,9 @@ PrinterOptionsResult ParsePrinterOptions(const std::vector<std::string>& args) {
         }
         if (a.empty() || a[0] != '-')
             return fail(PrinterTexts::UnexpectedArgument(a));
-        static const char* const kValueOptions[] = {"--link",        "--tcp",        "--web-port",
-                                                    "--web-status",  "--paper",      "--out",
-                                                    "--flush-after", "--max-length", "--pace"};
+        static const char* const kValueOptions[] = {
+            "--link", "--tcp",         "--web-port",   "--web-status",   "--paper",
+            "--out",  "--flush-after", "--max-length", "--idle-timeout", "--pace"};
         if (std::find(std::begin(kValueOptions), std::end(kValueOptions), a) ==
             std::end(kValueOptions))
             return fail(PrinterTexts::UnknownOption(a));
@@ -135,6 +135,10 @@ PrinterOptionsResult ParsePrinterOptions(const std::vector<std::string>& args) {
             if (!number(10, 100000))
                 return fail(PrinterTexts::BadValue(a, v));
             o.maxLengthMm = n;
+        } else if (a == "--idle-timeout") {
+            if (!number(0, 86400))
+                return fail(PrinterTexts::BadValue(a, v));
+            o.idleTimeoutS = n;
         } else if (a == "--pace") {
             if (!number(50, 4000000))
                 return fail(PrinterTexts::BadValue(a, v));

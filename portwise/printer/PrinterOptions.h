@@ -16,6 +16,7 @@ struct PrinterOptions {
     std::string outDir;       // empty: the user's cache folder
     long flushAfterMs = 1000; // silence that ends a receipt; 0: only cuts end receipts
     long maxLengthMm = 2000;  // a receipt longer than this ends as though cut
+    long idleTimeoutS = 60;   // a print connection silent this long is closed; 0: never
     long paceBaud = 0;        // 0: unpaced
     bool echo = false;
     bool paperEnd = false;

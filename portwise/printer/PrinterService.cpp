@@ -84,7 +84,7 @@ bool PrinterService::Start(std::string& error) {
     setup.config.maxLengthDots = static_cast<int>(options_.maxLengthMm) * kDotsPerMm;
     setup.identity = IdentityForPaper(options_.paperMm);
     setup.flushAfter = std::chrono::milliseconds(options_.flushAfterMs);
-    writer_ = std::make_unique<ReceiptWriter>(options_.render);
+    writer_ = std::make_unique<ReceiptWriter>(folder_, options_.render);
 
     std::vector<std::string> lines;
     if (options_.pty) {
@@ -151,6 +151,7 @@ int PrinterService::Run() {
                 connection_ = AcceptTcp(printListener_.get());
                 if (!connection_)
                     return;
+                heardFromConnection_ = Clock::now();
                 tcpChannel_.fd = connection_.get();
                 tcpChannel_.outbox.clear();
                 tcpChannel_.pump =
@@ -159,16 +160,15 @@ int PrinterService::Run() {
         }
         if (connection_)
             AddChannel(polls, tcpChannel_, true);
-        if (web_)
-            web_->AddTo(polls);
 
         auto now = Clock::now();
         std::optional<Clock::time_point> wake;
+        if (web_)
+            Earliest(wake, web_->AddTo(polls, now));
         for (Channel* c : {&ptyChannel_, &tcpChannel_})
             if (c->session)
                 Earliest(wake, c->session->FlushDeadline());
-        if (web_)
-            Earliest(wake, web_->Expire(now));
+        Earliest(wake, IdleDeadline());
         if (pty_)
             Earliest(wake, nextExclusiveCheck);
 
@@ -179,6 +179,7 @@ int PrinterService::Run() {
         for (Channel* c : {&ptyChannel_, &tcpChannel_})
             if (c->session)
                 c->session->FlushIfDue(now);
+        CloseIfIdle(now);
         if (pty_ && now >= nextExclusiveCheck) {
             pty_->ReleaseStaleExclusive();
             nextExclusiveCheck = now + kExclusiveCheck;
@@ -207,6 +208,8 @@ void PrinterService::AddChannel(PollSet& polls, Channel& channel, bool isTcp) {
 
 void PrinterService::Drain(Channel& channel, bool isTcp) {
     channel.pump->Take(taken_);
+    if (isTcp && !taken_.empty())
+        heardFromConnection_ = Clock::now();
     if (!taken_.empty()) {
         std::string reply;
         channel.session->Take(taken_.data(), taken_.size(), options_.echo ? nullptr : &reply);
@@ -252,12 +255,33 @@ void PrinterService::WriteChannel(Channel& channel) {
     }
 }
 
-void PrinterService::CloseConnection() {
+void PrinterService::CloseConnection(int idleSeconds) {
     tcpChannel_.pump.reset();
-    tcpChannel_.session->EndInput();
+    if (!tcpChannel_.session->EndInput(idleSeconds) && idleSeconds > 0)
+        SayLine(PrinterTexts::IdleConnectionClosed(idleSeconds)); // no job line to say it
     tcpChannel_.outbox.clear();
     tcpChannel_.fd = -1;
     connection_.reset();
+}
+
+std::optional<Clock::time_point> PrinterService::IdleDeadline() const {
+    if (!connection_ || options_.idleTimeoutS <= 0)
+        return std::nullopt;
+    return heardFromConnection_ + std::chrono::seconds(options_.idleTimeoutS);
+}
+
+// A host that keeps its print connection open without sending holds the port for every other
+// host: the printer closes it, as a real printer's network interface does.
+void PrinterService::CloseIfIdle(Clock::time_point now) {
+    auto due = [&] {
+        const auto deadline = IdleDeadline();
+        return deadline && now >= *deadline;
+    };
+    if (!due())
+        return;
+    Drain(tcpChannel_, true); // bytes that came at the last moment count
+    if (due())
+        CloseConnection(static_cast<int>(options_.idleTimeoutS));
 }
 
 void PrinterService::OnSignal() {

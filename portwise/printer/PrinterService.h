@@ -14,7 +14,9 @@
 #include "UniqueFd.h"
 #include "WebStatusServer.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,19 +49,23 @@ private:
     void Drain(Channel& channel, bool isTcp);
     void WriteChannel(Channel& channel);
     void Queue(Channel& channel, const std::string& bytes);
-    void CloseConnection();
+    // Closes the print connection; idleSeconds > 0: the printer closes it for being idle.
+    void CloseConnection(int idleSeconds = 0);
+    std::optional<std::chrono::steady_clock::time_point> IdleDeadline() const;
+    void CloseIfIdle(std::chrono::steady_clock::time_point now);
     void OnSignal();
     std::string StatusPage() const;
 
     PrinterOptions options_;
     PrinterStatus status_;
     PrinterTotals totals_;
-    ReceiptFolder folder_;
+    ReceiptFolder folder_; // declared before writer_, which writes into it
     std::unique_ptr<ReceiptWriter> writer_;
     std::unique_ptr<PtyPort> pty_;
     Channel ptyChannel_;
     UniqueFd printListener_;
     UniqueFd connection_;
+    std::chrono::steady_clock::time_point heardFromConnection_{}; // its accept or last byte
     Channel tcpChannel_;
     std::unique_ptr<WebStatusServer> web_;
     UniqueFd signalRead_, signalWrite_;

@@ -24,13 +24,18 @@ const char* EndText(const Receipt& r) {
     return "open";
 }
 
+std::string IdleClosed(int seconds) {
+    return "connection closed after " + std::to_string(seconds) + " s idle";
+}
+
 } // namespace
 
 std::string Usage() {
     return "usage: portwise-printer [--pty] [--link PATH] [--tcp ADDRESS[:PORT]] [--web-port N]\n"
            "                        [--web-status N] [--paper 80|58] [--out DIR]\n"
-           "                        [--flush-after MS] [--max-length MM] [--pace BAUD] [--echo]\n"
-           "                        [--paper-end] [--cover-open] [--no-render]\n"
+           "                        [--flush-after MS] [--max-length MM] [--idle-timeout S]\n"
+           "                        [--pace BAUD] [--echo] [--paper-end] [--cover-open]\n"
+           "                        [--no-render]\n"
            "\n"
            "A virtual receipt printer. It takes ESC/POS bytes, answers status and identity\n"
            "queries, and renders every receipt to a PNG beside the raw bytes of its job.\n"
@@ -47,6 +52,8 @@ std::string Usage() {
            "  --flush-after MS   silence that ends a receipt without a cut (default 1000,\n"
            "                     0: only cuts end receipts)\n"
            "  --max-length MM    longest receipt in one piece (default 2000)\n"
+           "  --idle-timeout S   close a print connection that sent nothing for S seconds,\n"
+           "                     so other hosts get their turn (default 60, 0: never)\n"
            "  --pace BAUD        read no faster than a serial line at BAUD (8N1)\n"
            "  --echo             send back every byte instead of the printer's answers\n"
            "  --paper-end        report the paper roll empty (SIGUSR1 toggles it)\n"
@@ -136,6 +143,8 @@ std::string JobLine(const JobReport& j) {
         line += ", " + Plural(r.lines, "line", "lines") + ", " +
                 std::to_string((r.lengthDots + kDotsPerMm / 2) / kDotsPerMm) + " mm, " + EndText(r);
     }
+    if (j.idleSeconds > 0)
+        line += ", " + IdleClosed(j.idleSeconds);
     switch (j.output) {
     case JobReport::Output::Png:
         line += " -> " + j.pngPath;
@@ -150,7 +159,7 @@ std::string JobLine(const JobReport& j) {
         line += " -> " + j.binPath;
         break;
     case JobReport::Output::Failed:
-        line += ", not rendered -> " + j.binPath;
+        line += ", no picture -> " + j.binPath;
         break;
     }
     if (!j.problem.empty())
@@ -175,6 +184,10 @@ std::string SummaryLine(const PrinterTotals& t) {
 std::string RepliesDropped(uint64_t bytes) {
     return "portwise-printer: nobody reads the answers; " + Plural(bytes, "byte", "bytes") +
            " dropped";
+}
+
+std::string IdleConnectionClosed(int seconds) {
+    return "print " + IdleClosed(seconds);
 }
 
 } // namespace PrinterTexts

@@ -16,6 +16,7 @@ struct JobReport {
     std::string pngPath;
     std::string binPath;
     std::string problem; // what went wrong keeping the files, if anything
+    int idleSeconds = 0; // > 0: the printer closed the connection after this long idle
 };
 
 struct PrinterTotals {
@@ -61,5 +62,7 @@ std::string JobLine(const JobReport& report);
 std::string StatusChanged(bool paperEnd, bool coverOpen);
 std::string SummaryLine(const PrinterTotals& totals);
 std::string RepliesDropped(uint64_t bytes);
+// The printer closed an idle print connection while no job was open.
+std::string IdleConnectionClosed(int seconds);
 
 } // namespace PrinterTexts

@@ -3,11 +3,8 @@
 #include "OutputLines.h"
 #include "ReceiptRenderer.h"
 
-#include "UniqueFd.h"
-
-#include <cerrno>
+#include <QBuffer>
 #include <csignal>
-#include <fcntl.h>
 #include <optional>
 #include <pthread.h>
 #include <sched.h>
@@ -24,20 +21,17 @@ int64_t Nanoseconds(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
 }
 
-bool WriteText(const std::string& path, const std::string& text) {
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (!fd)
-        return false;
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd.get(), text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+// The picture as a PNG file's bytes; empty when it cannot be encoded.
+QByteArray PngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return {};
+    return bytes;
+}
+
+void AddProblem(std::string& problems, const std::string& problem) {
+    problems += (problems.empty() ? "" : "; ") + problem;
 }
 
 } // namespace
@@ -52,7 +46,8 @@ std::string ReceiptText(const Receipt& r) {
     return text;
 }
 
-ReceiptWriter::ReceiptWriter(bool render) : render_(render) {
+ReceiptWriter::ReceiptWriter(const ReceiptFolder& folder, bool render)
+    : folder_(folder), render_(render) {
     // Signals are the printer thread's business: this thread never takes them.
     sigset_t all, old;
     sigfillset(&all);
@@ -117,9 +112,10 @@ void ReceiptWriter::Run() {
             stopping = done_;
         }
         for (auto& job : incoming) {
-            if (job.receipt.HasPaper() && !WriteText(job.stem + ".txt", ReceiptText(job.receipt)))
-                job.problem +=
-                    (job.problem.empty() ? "" : "; ") + ("cannot write " + job.stem + ".txt");
+            std::string error;
+            if (job.receipt.HasPaper() &&
+                !folder_.Write(job.number, ".txt", ReceiptText(job.receipt), error))
+                AddProblem(job.problem, error);
             if (!NeedsPicture(job)) { // its report is all that is left to give: free the rest
                 std::string().swap(job.receipt.text);
                 std::vector<TextRun>().swap(job.receipt.runs);
@@ -169,13 +165,15 @@ void ReceiptWriter::Draw(FinishedJob& job, std::optional<ReceiptRenderer>& rende
     pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
     if (!renderer)
         renderer.emplace();
-    const std::string png = job.stem + ".png";
-    std::string error;
-    const bool saved = ReceiptRenderer::SavePng(renderer->Render(job.receipt), png, error);
+    const QByteArray png = PngBytes(renderer->Render(job.receipt));
     pthread_setschedparam(pthread_self(), SCHED_OTHER, &param);
+    std::string error = "cannot encode the picture";
+    const bool saved =
+        !png.isEmpty() &&
+        folder_.Write(job.number, ".png", std::string_view(png.constData(), png.size()), error);
     if (!saved)
-        job.problem += (job.problem.empty() ? "" : "; ") + error;
-    Report(job, saved ? png : std::string());
+        AddProblem(job.problem, error);
+    Report(job, saved ? job.stem + ".png" : std::string());
 }
 
 void ReceiptWriter::Report(const FinishedJob& job, const std::string& png) {
@@ -186,6 +184,7 @@ void ReceiptWriter::Report(const FinishedJob& job, const std::string& png) {
     report.receipt = &job.receipt;
     report.binPath = job.stem + ".bin";
     report.problem = job.problem;
+    report.idleSeconds = job.idleSeconds;
     report.pngPath = png;
     if (!job.receipt.HasPaper())
         report.output = JobReport::Output::NoPaper;

@@ -7,6 +7,7 @@
 
 #include "PrinterTexts.h"
 #include "Receipt.h"
+#include "ReceiptFolder.h"
 #include "ReceiptRenderer.h"
 
 #include <atomic>
@@ -27,12 +28,14 @@ struct FinishedJob {
     Receipt receipt;
     std::string problem; // trouble keeping the raw bytes
     bool behind = false; // queued while the renderer was far behind: no picture
+    int idleSeconds = 0; // > 0: ended as the printer closed the connection, idle this long
     std::chrono::steady_clock::time_point finished = std::chrono::steady_clock::now();
 };
 
 class ReceiptWriter {
 public:
-    explicit ReceiptWriter(bool render);
+    // Writes into folder, which must outlive the writer.
+    ReceiptWriter(const ReceiptFolder& folder, bool render);
     ~ReceiptWriter();
     ReceiptWriter(const ReceiptWriter&) = delete;
     ReceiptWriter& operator=(const ReceiptWriter&) = delete;
@@ -54,6 +57,7 @@ private:
     void Draw(FinishedJob& job, std::optional<ReceiptRenderer>& renderer);
     void Report(const FinishedJob& job, const std::string& png);
 
+    const ReceiptFolder& folder_;
     const bool render_;
     std::mutex mutex_;
     std::condition_variable cv_;

@@ -93,14 +93,17 @@ bool WebStatusServer::Listen(const std::string& address, int port, std::string& 
     return listener_.valid();
 }
 
-void WebStatusServer::AddTo(PollSet& polls) {
+std::optional<WebStatusServer::Clock::time_point> WebStatusServer::AddTo(PollSet& polls,
+                                                                         Clock::time_point now) {
     if (!listener_)
-        return;
+        return std::nullopt;
+    const auto next = Expire(now);
     if (clients_.size() < kMaxClients)
         polls.Add(listener_.get(), POLLIN, [this](short) { Accept(); });
     for (auto it = clients_.begin(); it != clients_.end(); ++it)
         polls.Add(it->fd.get(), it->out.empty() ? POLLIN : POLLOUT,
                   [this, it](short revents) { Serve(it, revents); });
+    return next;
 }
 
 void WebStatusServer::Accept() {

@@ -24,9 +24,10 @@ public:
     WebStatusServer(int status, std::function<std::string()> page);
 
     bool Listen(const std::string& address, int port, std::string& error);
-    void AddTo(PollSet& polls);
-    // Drops clients that took too long; returns when the next one times out.
-    std::optional<Clock::time_point> Expire(Clock::time_point now);
+    // Drops the clients that took too long, then adds the listener and the other clients to
+    // polls; returns when the next one times out. Dropping first keeps polls from holding a
+    // client that is gone.
+    std::optional<Clock::time_point> AddTo(PollSet& polls, Clock::time_point now);
 
 private:
     struct Client {
@@ -34,6 +35,7 @@ private:
         std::string in, out;
         Clock::time_point deadline;
     };
+    std::optional<Clock::time_point> Expire(Clock::time_point now);
     void Accept();
     void Serve(std::list<Client>::iterator c, short revents);
 

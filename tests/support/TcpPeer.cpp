@@ -8,14 +8,21 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-TcpPeer::TcpPeer(const std::string& address, int port) {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int one = 1;
-    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+namespace {
+sockaddr_in Address(const std::string& address, int port) {
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(static_cast<uint16_t>(port));
     inet_pton(AF_INET, address.c_str(), &sa.sin_addr);
+    return sa;
+}
+} // namespace
+
+TcpPeer::TcpPeer(const std::string& address, int port) {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int one = 1;
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in sa = Address(address, port);
     if (bind(listener_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
         listen(listener_, 4) != 0) {
         close(listener_);
@@ -35,6 +42,16 @@ bool TcpPeer::accept(int timeoutMs) {
         return false;
     conn_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     return conn_ >= 0;
+}
+
+bool TcpPeer::connect(const std::string& address, int port) {
+    closeConnection();
+    conn_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in sa = Address(address, port);
+    if (::connect(conn_, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0)
+        return true;
+    closeConnection();
+    return false;
 }
 
 bool TcpPeer::write(const std::string& bytes) {

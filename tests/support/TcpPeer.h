@@ -1,12 +1,15 @@
 #pragma once
 // A printer's raw print port on loopback: listens, accepts one connection, reads and writes
-// with deadlines.
+// with deadlines. Or, made without an address, the host's end of a connection to a port.
 
 #include <string>
 
 class TcpPeer {
 public:
     TcpPeer(const std::string& address, int port);
+    TcpPeer() = default; // not listening: connect() makes it a host
+    // Connects to address:port (blocking); false when refused.
+    bool connect(const std::string& address, int port);
     ~TcpPeer();
     TcpPeer(const TcpPeer&) = delete;
     TcpPeer& operator=(const TcpPeer&) = delete;

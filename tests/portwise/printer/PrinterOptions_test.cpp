@@ -12,9 +12,11 @@ TEST(PrinterOptions, ReadsWhatItIsGiven) {
     EXPECT_TRUE(r.options.pty);
     EXPECT_FALSE(r.options.tcp);
     EXPECT_EQ(r.options.flushAfterMs, 1000);
+    EXPECT_EQ(r.options.idleTimeoutS, 60);
 
     r = ParsePrinterOptions({"--tcp", "127.0.0.7:4000", "--web-status", "404", "--paper", "58",
-                             "--pace", "9600", "--echo", "--paper-end", "--flush-after", "0"});
+                             "--pace", "9600", "--echo", "--paper-end", "--flush-after", "0",
+                             "--idle-timeout", "0"});
     ASSERT_EQ(r.command, PrinterCommand::Run) << r.error;
     EXPECT_FALSE(r.options.pty); // the network only, unless --pty asks for both
     EXPECT_EQ(r.options.address, "127.0.0.7");
@@ -25,6 +27,7 @@ TEST(PrinterOptions, ReadsWhatItIsGiven) {
     EXPECT_EQ(r.options.paceBaud, 9600);
     EXPECT_TRUE(r.options.echo && r.options.paperEnd);
     EXPECT_EQ(r.options.flushAfterMs, 0);
+    EXPECT_EQ(r.options.idleTimeoutS, 0); // never closes an idle connection
 
     EXPECT_TRUE(ParsePrinterOptions({"--tcp", "127.1.2.3", "--pty"}).options.pty);
     EXPECT_EQ(ParsePrinterOptions({"--pty", "--help"}).command, PrinterCommand::Help);
@@ -41,6 +44,8 @@ TEST(PrinterOptions, RefusesBadOptions) {
         {"--pace", "10"},             // below any serial line
         {"--flush-after", "-1"},      //
         {"--max-length", "5"},        //
+        {"--idle-timeout", "-5"},     //
+        {"--idle-timeout", "86401"},  // more than a day
         {"--out"},                    // value missing
         {"--frobnicate"},             //
         {"stray"},                    //

@@ -2,7 +2,7 @@
 // port behind its web server. Receipts, answers and the program's own lines are checked as a
 // technician would meet them.
 
-#include "Process.h"
+#include "PrinterProcess.h"
 #include "ReceiptImages.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
@@ -20,94 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int kDeadlineMs = 20000; // generous: the machine is loaded
-
-CommandResult Cli(std::vector<std::string> args) {
-    args.insert(args.begin(), PORTWISE_CLI);
-    return RunCommand(args, 60000);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-// A running portwise-printer with its output folder and its stdout, ended by its PID.
-class Printer {
-public:
-    // runner: what to start the printer through (setpriv to run it as another user).
-    explicit Printer(std::vector<std::string> args, std::vector<std::string> runner = {}) {
-        ::chmod(dir_.path().c_str(), 0777); // an unprivileged printer writes here too
-        args.insert(args.begin(), PORTWISE_PRINTER);
-        args.insert(args.begin(), runner.begin(), runner.end());
-        args.insert(args.end(), {"--out", out()});
-        proc_ = std::make_unique<ChildProcess>(args, dir_.file("stdout"), dir_.file("stderr"));
-    }
-    Printer(const Printer&) = delete;
-    Printer& operator=(const Printer&) = delete;
-
-    std::string out() const { return dir_.file("out"); }
-    std::string stdoutText() const { return ReadFileBytes(dir_.file("stdout")); }
-    std::string stderrText() const { return ReadFileBytes(dir_.file("stderr")); }
-
-    bool ready() {
-        return WaitUntil(kDeadlineMs, [&] {
-            const auto lines = Lines(stdoutText());
-            return std::find(lines.begin(), lines.end(), "ready") != lines.end();
-        });
-    }
-    // The value of a start-up line "key value".
-    std::string value(const std::string& key) const {
-        for (const auto& line : Lines(stdoutText()))
-            if (line.rfind(key + " ", 0) == 0)
-                return line.substr(key.size() + 1);
-        return {};
-    }
-    // The lines "receipt N ...", waiting until there are at least n.
-    std::vector<std::string> receipts(std::size_t n) const {
-        std::vector<std::string> found;
-        WaitUntil(kDeadlineMs, [&] {
-            found.clear();
-            for (const auto& line : Lines(stdoutText()))
-                if (line.rfind("receipt ", 0) == 0)
-                    found.push_back(line);
-            return found.size() >= n;
-        });
-        return found;
-    }
-    bool waitForLine(const std::string& line) const {
-        return WaitUntil(kDeadlineMs, [&] {
-            const auto lines = Lines(stdoutText());
-            return std::find(lines.begin(), lines.end(), line) != lines.end();
-        });
-    }
-    int pid() const { return proc_->pid(); }
-    int stop() {
-        proc_->terminate();
-        return proc_->wait(kDeadlineMs);
-    }
-
-private:
-    TempDir dir_;
-    std::unique_ptr<ChildProcess> proc_;
-};
-
-// The file a job line names after its arrow.
-std::string PathOf(const std::string& jobLine) {
-    const auto arrow = jobLine.find(" -> ");
-    if (arrow == std::string::npos)
-        return {};
-    std::string path = jobLine.substr(arrow + 4);
-    return path.substr(0, path.find(' '));
-}
-
-std::string Stem(const std::string& path) {
-    return path.substr(0, path.rfind('.'));
-}
 
 std::string Sample() {
     return ReadFileBytes(PORTWISE_TEST_DATA "/printer_sample_receipt.bin");
