@@ -25,10 +25,11 @@ void Fill(PrinterInstaller& installer, const QString& port) {
     ASSERT_TRUE(installer.SetPortName(port));
 }
 
+// Raw, as POS software prints: the port carries the bytes unchanged.
 void Print(const std::string& queue, const std::string& bytes) {
     TempDir dir;
     WriteFileBytes(dir.file("job"), bytes);
-    const auto r = RunCommand({"lp", "-d", queue, dir.file("job")});
+    const auto r = RunCommand({"lp", "-d", queue, "-o", "raw", dir.file("job")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
 }
 
@@ -193,7 +194,7 @@ TEST_F(CupsTest, OverLongFieldsAreRejectedNotCut) {
 
 TEST_F(CupsTest, TheStoreKeepsItsOwnDriverAndReplacesAForeignOne) {
     MakeDirs(cupsd_.modelDir() + "/setwell");
-    const std::string shipped = ReadFileBytes(SETWELL_RES "/VK300EN.ppd");
+    const std::string shipped = ReadFileBytes(SETWELL_PPD_DIR "/VK300EN.ppd");
     const std::string kept = shipped + "*% kept\n";
     std::string foreign = shipped;
     foreign.replace(foreign.find("*ModelName: \"80mm"), 17, "*ModelName: \"Else");
