@@ -103,7 +103,7 @@ std::string PrivateCupsd::AccessSections(const std::string& config) {
     return out;
 }
 
-PrivateCupsd::PrivateCupsd(Auth auth) {
+PrivateCupsd::PrivateCupsd(Auth auth, const std::string& extraConfig) {
     const std::string r = dir_.path();
     for (const char* d : {"etc", "log", "spool/tmp", "cache", "state", "data/model"})
         MakeDirs(r + "/" + d);
@@ -135,8 +135,8 @@ PrivateCupsd::PrivateCupsd(Auth auth) {
     }
     if (policy.find("<Policy default>") == std::string::npos)
         return; // no stock policy: the test cannot run as it should
-    const std::string head =
-        "Browsing No\nWebInterface No\nDefaultAuthType " + authType + "\nLogLevel debug\n";
+    const std::string head = "Browsing No\nWebInterface No\nDefaultAuthType " + authType +
+                             "\nLogLevel debug\n" + extraConfig;
     // Over TCP a port taken meanwhile by another test makes cupsd exit: try another one.
     for (int attempt = 0; attempt < 5 && !ok_; ++attempt) {
         if (auth == Auth::Stock) {

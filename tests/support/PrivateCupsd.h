@@ -24,7 +24,8 @@ public:
     // can stand in for a missing name.
     enum class Auth { Stock, None };
 
-    explicit PrivateCupsd(Auth auth = Auth::Stock);
+    // extraConfig: more cupsd.conf lines (benchmarks: "LogTimeFormat usecs").
+    explicit PrivateCupsd(Auth auth = Auth::Stock, const std::string& extraConfig = {});
     ~PrivateCupsd();
     PrivateCupsd(const PrivateCupsd&) = delete;
     PrivateCupsd& operator=(const PrivateCupsd&) = delete;
