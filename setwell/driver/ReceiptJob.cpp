@@ -22,7 +22,7 @@ void ReceiptJob::EndPage(bool printed) {
     }
 }
 
-void ReceiptJob::Finish() {
+void ReceiptJob::EndCopy() {
     if (uncut_) {
         if (settings_.cutWhen == CutWhen::None)
             escpos::Feed(out_.buffer(),
@@ -32,6 +32,10 @@ void ReceiptJob::Finish() {
                         settings_.FeedUnitsForMm(settings_.cutFeedMm));
         uncut_ = false;
     }
+}
+
+void ReceiptJob::Finish() {
+    EndCopy();
     if (settings_.drawer == DrawerWhen::After)
         Kick();
 }

@@ -16,6 +16,9 @@ public:
     void Begin();
     // A page ended; printed: it put something on the paper.
     void EndPage(bool printed);
+    // A copy of the document ended: each copy is a receipt of its own, so it gets the cut (or
+    // tear feed) the job's end gets.
+    void EndCopy();
     // The job ended: its cut or tear feed, and the drawer pulse when it opens after printing.
     void Finish();
 

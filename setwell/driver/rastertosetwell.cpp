@@ -2,6 +2,7 @@
 // PostScript) to the ESC/POS of the receipt printer series. It streams: each band goes out as
 // soon as it is complete, and memory does not grow with the page's length.
 
+#include "CopySpool.h"
 #include "FilterRun.h"
 #include "RasterBands.h"
 #include "RasterRows.h"
@@ -9,6 +10,7 @@
 
 #include <cups/raster.h>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -21,7 +23,7 @@ struct RasterClose {
 enum class PageResult { Done, Cancelled, Failed };
 
 PageResult PrintPage(cups_raster_t* raster, const cups_page_header2_t& header, int page,
-                     const FilterRun& run, RasterBands& bands) {
+                     const FilterRun& run, RasterBands& bands, CopySpool* spool) {
     RasterRows rows(header, run.settings.head);
     std::vector<uint8_t> line(header.cupsBytesPerLine),
         row(static_cast<std::size_t>(rows.rowBytes()));
@@ -40,6 +42,8 @@ PageResult PrintPage(cups_raster_t* raster, const cups_page_header2_t& header, i
         }
         for (int n = rows.RowsFor(y); n > 0; --n) {
             rows.Convert(line.data(), row.data());
+            if (spool)
+                spool->AddRow(row.data(), rows.rowBytes());
             if (!bands.Row(row.data()))
                 return PageResult::Failed;
         }
@@ -61,7 +65,15 @@ int main(int argc, char** argv) {
     }
     PrinterOutput out(STDOUT_FILENO);
     ReceiptJob job(run->settings, out);
-    RasterBands bands(run->settings, out);
+    // Copies arrive as the document's pages over again: each page waits until it is known
+    // whether it begins a copy, which gets its own cut.
+    std::optional<CopySpool> spool;
+    std::string error;
+    if (run->copies > 1 && !spool.emplace().Open(&error)) {
+        Report("ERROR", error);
+        return 1;
+    }
+    RasterBands bands(run->settings, spool ? spool->output() : out);
     job.Begin();
     out.Flush();
 
@@ -76,15 +88,23 @@ int main(int argc, char** argv) {
             Report("ERROR", why);
             return 1;
         }
-        result = PrintPage(raster.get(), header, page, *run, bands);
-        if (result == PageResult::Done) {
-            job.EndPage(bands.pagePrinted());
-            Report("PAGE", std::to_string(page) + " 1");
+        result = PrintPage(raster.get(), header, page, *run, bands, spool ? &*spool : nullptr);
+        if (result != PageResult::Done)
+            break;
+        if (spool) {
+            if (spool->EndPage())
+                job.EndCopy();
+            spool->SendTo(out);
         }
+        job.EndPage(bands.pagePrinted());
+        Report("PAGE", std::to_string(page) + " 1");
     }
     if (result != PageResult::Done || Cancelled()) {
         // Whole commands only: the rows read so far go out as a band; no feed, no cut.
         bands.FlushBand();
+        if (spool)
+            spool->SendTo(out);
+        out.Flush();
         if (out.failed()) {
             Report("ERROR", "Cannot send to the printer: " + out.error());
             return 1;

@@ -172,6 +172,9 @@ int main(int argc, char** argv) {
             read = false;
         } else {
             read = PrintCopy(input, *run, charset, receipt, missing, page);
+            // Each copy is a receipt of its own.
+            if (read && copy + 1 < run->copies)
+                job.EndCopy();
         }
     }
     if (input != run->input)

@@ -118,6 +118,52 @@ TEST(RasterFilter, PagesAndJobsEndAsTheOptionsSay) {
     EXPECT_EQ(Names(ReadEscPos(f.out, kHead80)), "ESC @");
 }
 
+TEST(RasterFilter, EachCopyIsAReceiptOfItsOwn) {
+    // cups-filters makes copies as the document's pages over again: A for a one-page
+    // document, A B A B for two pages collated.
+    PageSpec a = ReceiptPage();
+    PageSpec b = ReceiptPage();
+    b.fill = [](unsigned y, uint8_t* line) {
+        if (y >= 200 && y < 230)
+            Ink(line, 0, 100);
+    };
+    struct Row {
+        std::vector<PageSpec> pages;
+        std::string copies, options;
+        std::string cuts; // the commands at each cut's place, in order: "A" a page, "|" a cut
+    };
+    const std::vector<Row> rows = {
+        {{a, a}, "2", "", "A|A|"},
+        {{a, b, a, b}, "2", "", "AB|AB|"},
+        {{a, b, a, b}, "2", "CutWhen=Page", "A|B|A|B|"},
+        {{a, a, a}, "3", "CutWhen=None", "A-A-A-"},
+        // One copy of a document whose pages repeat stays one receipt.
+        {{a, b, a, b}, "1", "", "ABAB|"},
+    };
+    for (const Row& row : rows) {
+        TempDir dir;
+        WriteRaster(dir.file("job.ras"), row.pages);
+        const FilterResult f =
+            RunFilter(kRasterFilter, k80, dir.file("job.ras"), row.options, row.copies);
+        ASSERT_EQ(f.exitCode, 0) << f.err;
+        const EscPosReading r = ReadEscPos(f.out, kHead80);
+        ASSERT_EQ(r.fault, "");
+        // Page A's first band is 10 rows, page B's 24: the sequence of pages and cuts.
+        std::string seen;
+        for (const auto& c : r.commands) {
+            if (c.name == "GS v 0" && c.args == std::vector<int>{26, 10})
+                seen += "A";
+            else if (c.name == "GS v 0" && c.args[0] == 13 && c.args[1] == 24)
+                seen += "B";
+            else if (c.name == "GS V")
+                seen += "|";
+            else if (c.name == "ESC J" && c.args[0] == 96)
+                seen += "-";
+        }
+        EXPECT_EQ(seen, row.cuts) << row.copies << " " << row.options;
+    }
+}
+
 TEST(RasterFilter, BandsHoldAtMost24RowsOfTheirInkedBytes) {
     PageSpec p;
     p.height = 60;

@@ -153,7 +153,8 @@ TEST(TextFilter, BlankLinesPagesAndCopiesEndAsTheOptionsSay) {
         // A form feed ends a page; an empty last page is no page.
         {"A\fB\f", "CutWhen=Page", "1", {"A", "B"}, 2, "PAGE: 1 1\nPAGE: 2 1\n"},
         {"A\fB", "", "1", {"A", "B"}, 1, "PAGE: 1 1\nPAGE: 2 1\n"},
-        {"A\n", "", "2", {"A", "A"}, 1, "PAGE: 1 1\nPAGE: 2 1\n"},
+        // Each copy is a receipt of its own.
+        {"A\n", "", "2", {"A", "A"}, 2, "PAGE: 1 1\nPAGE: 2 1\n"},
         {"A\n", "CutWhen=None", "1", {"A"}, 0, "PAGE: 1 1\n"},
         // Nothing to print: no paper.
         {"\n\n\f\n", "", "1", {}, 0, ""},

@@ -136,6 +136,16 @@ TEST_F(PrintPath, TheEightyMillimetreSeriesPrintsWhatApplicationsSend) {
     EXPECT_LT(picture.height(), 125 * 8);
     EXPECT_GT(picture.height(), 100 * 8);
 
+    // Two copies: two receipts, each cut, each the whole receipt.
+    Lp(queue, PORTWISE_TEST_DATA "/driver_receipt.pdf", {"-n", "2"});
+    for (int copy = 0; copy < 2; ++copy) {
+        EXPECT_TRUE(EndsWith(printer.bytes(++n), "\x1dVB\0"s)) << copy;
+        EXPECT_LE(
+            DifferingDots(QImage(QString::fromStdString(printer.receipt(n, "png"))), reference),
+            kPictureTolerance)
+            << copy;
+    }
+
     // An office page, A4: scaled to the roll's width, upright.
     WriteFileBytes(dir.file("a4.ps"),
                    "%!PS\n<< /PageSize [595 842] >> setpagedevice\n"
