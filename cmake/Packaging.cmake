@@ -73,15 +73,19 @@ The package holds the window (portwise), its command-line front for scripts
 
 set(CPACK_DEBIAN_SETWELL_PACKAGE_NAME setwell)
 set(CPACK_DEBIAN_SETWELL_PACKAGE_SECTION admin)
-set(CPACK_DEBIAN_SETWELL_PACKAGE_DEPENDS "cups-client")
-set(CPACK_DEBIAN_SETWELL_PACKAGE_RECOMMENDS "cups, cups-filters, pkexec")
+# cups-filters turns PDF and pictures into the raster the driver's filter prints (and has the
+# serial and parallel backends).
+set(CPACK_DEBIAN_SETWELL_PACKAGE_DEPENDS "cups-client, cups-filters")
+set(CPACK_DEBIAN_SETWELL_PACKAGE_RECOMMENDS "cups, pkexec")
 set(CPACK_COMPONENT_SETWELL_DESCRIPTION
     "set-up wizard for receipt printers of the VK series
 Setwell shows the licence, lets the user choose the printer model and its
 port, finds the maker's USB printer, removes earlier installations on request
 and installs the printer with its driver into CUPS.
 
-The package holds the wizard (setwell) and its command-line front for
-unattended roll-outs (setwell-cli).")
+The package holds the wizard (setwell), its command-line front for
+unattended roll-outs (setwell-cli), and the printers' CUPS driver: filters
+that print documents, pictures and plain text on the receipt roll
+(rastertosetwell, texttosetwell).")
 
 include(CPack)

@@ -2,6 +2,7 @@
 # Starts a private cupsd with every folder under DIR, for manual tries of Setwell. It runs with
 # the distribution's own access policy (the Location and Policy sections of the cups-daemon
 # package's stock cupsd.conf) and listens on DIR/cups.sock only, as a desktop's cupsd does.
+# Its ServerBin holds the receipt driver's filters from build/default beside the system's.
 # The system's CUPS is never touched. Run it inside scripts/sandbox.sh.
 #   scripts/private-cupsd.sh DIR      prints the environment to use and the cupsd PID
 # End it with: kill PID (the PID it printed).
@@ -17,6 +18,21 @@ for e in /usr/share/cups/*; do
   n=$(basename "$e")
   [ "$n" = model ] || ln -sfn "$e" "$R/data/$n"
 done
+# A ServerBin of its own: the system's backends, helpers and filters, and the receipt driver's
+# filters of the build beside them (copies: cupsd runs only filters root owns).
+mkdir -p "$R/bin/filter"
+for e in /usr/lib/cups/*; do
+  n=$(basename "$e")
+  [ "$n" = filter ] || ln -sfn "$e" "$R/bin/$n"
+done
+for e in /usr/lib/cups/filter/*; do ln -sfn "$e" "$R/bin/filter/"; done
+driver=$(dirname "$0")/../build/default/setwell/driver
+for f in rastertosetwell texttosetwell; do
+  if [ -x "$driver/$f" ]; then
+    rm -f "$R/bin/filter/$f"
+    install -m 755 "$driver/$f" "$R/bin/filter/$f"
+  fi
+done
 cat > "$R/etc/cups-files.conf" <<CONF
 ServerRoot $R/etc
 StateDir $R/state
@@ -28,6 +44,7 @@ AccessLog $R/log/access_log
 ErrorLog $R/log/error_log
 PageLog $R/log/page_log
 Printcap $R/etc/printcap
+ServerBin $R/bin
 User lp
 Group lp
 SystemGroup root

@@ -48,6 +48,14 @@ TEST_F(Installed, PutsEveryFileWhereTheProgramsAndTheDesktopLookForIt) {
     for (const char* program :
          {"portwise", "portwise-cli", "portwise-printer", "setwell", "setwell-cli"})
         EXPECT_EQ(access(Bin(program).c_str(), X_OK), 0) << program;
+    // The driver's filters, where CUPS looks for them (lib/cups/filter, whatever the library
+    // folder), ready to run.
+    for (const char* filter : {"rastertosetwell", "texttosetwell"})
+        EXPECT_EQ(access(At(std::string("lib/cups/filter/") + filter).c_str(), X_OK), 0) << filter;
+    const auto text = RunCommand({At("lib/cups/filter/texttosetwell"), "1", "u", "t", "1", ""},
+                                 30000, "Print test OK!\n");
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(text.out.rfind("\x1b@", 0), 0u) << text.out;
 
     // A PNG of the size its folder names.
     const std::string png = ReadFileBytes(At("share/icons/hicolor/48x48/apps/portwise.png"));

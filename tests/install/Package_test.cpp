@@ -52,6 +52,7 @@ TEST_F(Packages, HoldTheirProgramsUnderUsrWithTheirDependencies) {
     EXPECT_TRUE(Contains(Field("portwise", "Depends"), "libudev1"));
     EXPECT_TRUE(Contains(Field("setwell", "Depends"), "libcups2"));
     EXPECT_TRUE(Contains(Field("setwell", "Depends"), "cups-client"));
+    EXPECT_TRUE(Contains(Field("setwell", "Depends"), "cups-filters")); // the raster route
 
     const std::map<std::string, std::vector<std::string>> holds = {
         {"portwise",
@@ -61,6 +62,7 @@ TEST_F(Packages, HoldTheirProgramsUnderUsrWithTheirDependencies) {
         {"setwell",
          {"./usr/bin/setwell", "./usr/bin/setwell-cli", "./usr/share/setwell/ReadMe_en.txt",
           "./usr/share/polkit-1/actions/org.setwell.install-printers.policy",
+          "./usr/lib/cups/filter/rastertosetwell", "./usr/lib/cups/filter/texttosetwell",
           "./usr/share/doc/setwell/changelog.gz"}},
     };
     for (const auto& [package, files] : holds) {

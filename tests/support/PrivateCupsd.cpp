@@ -36,6 +36,36 @@ bool Connects(const std::string& server) {
 }
 } // namespace
 
+void PrivateCupsd::MakeServerBin(const std::string& bin) {
+    // The system's backends, helpers and filters, each a link; the build's filters beside them
+    // as copies: cupsd runs only filters that root owns and nobody else may write.
+    const fs::path system = kSystemServerBin;
+    MakeDirs(bin + "/filter");
+    for (const auto& e : fs::directory_iterator(system))
+        if (e.path().filename() != "filter")
+            fs::create_symlink(e.path(), fs::path(bin) / e.path().filename());
+    for (const auto& e : fs::directory_iterator(system / "filter"))
+        fs::create_symlink(e.path(), fs::path(bin) / "filter" / e.path().filename());
+    for (const std::string& filter : BuildFilters()) {
+        const fs::path to = fs::path(bin) / "filter" / fs::path(filter).filename();
+        fs::copy_file(filter, to, fs::copy_options::overwrite_existing);
+        fs::permissions(to, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    }
+}
+
+std::vector<std::string> PrivateCupsd::BuildFilters() {
+#ifdef SETWELL_FILTERS
+    std::vector<std::string> filters;
+    std::istringstream list(SETWELL_FILTERS);
+    for (std::string path; std::getline(list, path, ':');)
+        filters.push_back(path);
+    return filters;
+#else
+    return {};
+#endif
+}
+
 int PrivateCupsd::FreeLoopbackPort() {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -73,7 +103,7 @@ std::string PrivateCupsd::AccessSections(const std::string& config) {
     return out;
 }
 
-PrivateCupsd::PrivateCupsd(Auth auth) {
+PrivateCupsd::PrivateCupsd(Auth auth, const std::string& extraConfig) {
     const std::string r = dir_.path();
     for (const char* d : {"etc", "log", "spool/tmp", "cache", "state", "data/model"})
         MakeDirs(r + "/" + d);
@@ -83,13 +113,14 @@ PrivateCupsd::PrivateCupsd(Auth auth) {
     for (const auto& e : fs::directory_iterator("/usr/share/cups"))
         if (e.path().filename() != "model")
             fs::create_symlink(e.path(), fs::path(r) / "data" / e.path().filename());
+    MakeServerBin(r + "/bin");
     WriteFileBytes(r + "/etc/cups-files.conf",
                    "ServerRoot " + r + "/etc\nStateDir " + r + "/state\nCacheDir " + r +
                        "/cache\nRequestRoot " + r + "/spool\nTempDir " + r +
                        "/spool/tmp\nDataDir " + r + "/data\nAccessLog " + r +
                        "/log/access_log\nErrorLog " + r + "/log/error_log\nPageLog " + r +
-                       "/log/page_log\nPrintcap " + r +
-                       "/etc/printcap\nUser lp\nGroup lp\nSystemGroup root\n");
+                       "/log/page_log\nPrintcap " + r + "/etc/printcap\nServerBin " + r +
+                       "/bin\nUser lp\nGroup lp\nSystemGroup root\n");
     const std::string stock = ReadFileBytes(kStockConfig);
     const std::string policy = AccessSections(stock);
     std::string authType = "None";
@@ -104,8 +135,8 @@ PrivateCupsd::PrivateCupsd(Auth auth) {
     }
     if (policy.find("<Policy default>") == std::string::npos)
         return; // no stock policy: the test cannot run as it should
-    const std::string head =
-        "Browsing No\nWebInterface No\nDefaultAuthType " + authType + "\nLogLevel debug\n";
+    const std::string head = "Browsing No\nWebInterface No\nDefaultAuthType " + authType +
+                             "\nLogLevel debug\n" + extraConfig;
     // Over TCP a port taken meanwhile by another test makes cupsd exit: try another one.
     for (int attempt = 0; attempt < 5 && !ok_; ++attempt) {
         if (auth == Auth::Stock) {

@@ -1,7 +1,8 @@
 #pragma once
-// A private cupsd for one test: every folder (configuration, state, cache, spool, logs and a
-// data folder whose model/ is the driver store) lives in a temp folder, and it is ended by its
-// PID when the object goes. The system's CUPS is never touched.
+// A private cupsd for one test: every folder (configuration, state, cache, spool, logs, a data
+// folder whose model/ is the driver store, and a ServerBin whose filter/ holds the build's
+// filters beside the system's) lives in a temp folder, and it is ended by its PID when the
+// object goes. The system's CUPS is never touched.
 //
 // It runs with the distribution's own access policy (the Location and Policy sections of the
 // cups-daemon package's stock cupsd.conf) and is reached, as on a desktop, through a Unix
@@ -13,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class PrivateCupsd {
 public:
@@ -22,7 +24,8 @@ public:
     // can stand in for a missing name.
     enum class Auth { Stock, None };
 
-    explicit PrivateCupsd(Auth auth = Auth::Stock);
+    // extraConfig: more cupsd.conf lines (benchmarks: "LogTimeFormat usecs").
+    explicit PrivateCupsd(Auth auth = Auth::Stock, const std::string& extraConfig = {});
     ~PrivateCupsd();
     PrivateCupsd(const PrivateCupsd&) = delete;
     PrivateCupsd& operator=(const PrivateCupsd&) = delete;
@@ -35,6 +38,8 @@ public:
     std::string modelDir() const { return dir_.file("data/model"); }
     std::string errorLog() const { return dir_.file("log/error_log"); }
     std::string root() const { return dir_.path(); }
+    // Its cups-files.conf (cupsfilter -c reads it: the private ServerBin and data folder).
+    std::string filesConf() const { return dir_.file("etc/cups-files.conf"); }
 
     // Where the stock policy is taken from: the package's pristine copy, which no local edit of
     // /etc/cups/cupsd.conf changes.
@@ -44,6 +49,12 @@ public:
 
     // A loopback TCP port that was free a moment ago.
     static int FreeLoopbackPort();
+
+    static constexpr const char* kSystemServerBin = "/usr/lib/cups";
+    // The filters this build makes (empty when it makes none).
+    static std::vector<std::string> BuildFilters();
+    // A ServerBin at bin: the system's backends, helpers and filters, and the build's filters.
+    static void MakeServerBin(const std::string& bin);
 
 private:
     bool start(const std::string& head, const std::string& policy);

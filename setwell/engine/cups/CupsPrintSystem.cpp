@@ -238,9 +238,14 @@ QString CupsPrintSystem::setupProgram() const {
 QStringList CupsPrintSystem::installArguments(const QString& queue, const QString& displayName,
                                               const QString& port, const QString& model) const {
     // -E after -p enables the queue and lets it accept jobs (before -p it would mean encryption).
-    return {QStringLiteral("-p"), queue, QStringLiteral("-D"), displayName,
-            QStringLiteral("-v"), port,  QStringLiteral("-m"), model,
-            QStringLiteral("-E")};
+    QStringList arguments = {QStringLiteral("-p"), queue, QStringLiteral("-D"), displayName,
+                             QStringLiteral("-v"), port,  QStringLiteral("-m"), model,
+                             QStringLiteral("-E")};
+    // A receipt roll's defaults: every page scaled to the roll's width, and never turned
+    // sideways (cups-filters turns a page wider than the paper unless told the orientation).
+    arguments << QStringLiteral("-o") << QStringLiteral("fit-to-page-default=true")
+              << QStringLiteral("-o") << QStringLiteral("orientation-requested-default=3");
+    return arguments;
 }
 
 QStringList CupsPrintSystem::defaultPrinterArguments(const QString& queue) const {

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QVersionNumber>
 #include <unistd.h>
 
 namespace {
@@ -18,9 +19,15 @@ QStringList PpdFiles(const QDir& dir) {
     return dir.entryList({QStringLiteral("*.ppd")}, QDir::Files, QDir::Name);
 }
 
-QString ModelNameOfFile(const QString& path) {
+QByteArray HeaderOfFile(const QString& path) {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? DriverStore::ModelNameOf(f.read(kHeaderBytes)) : QString();
+    return f.open(QIODevice::ReadOnly) ? f.read(kHeaderBytes) : QByteArray();
+}
+
+QString Keyword(const QByteArray& ppd, const char* pattern) {
+    const QRegularExpression re(QString::fromLatin1(pattern), QRegularExpression::MultilineOption);
+    const auto m = re.match(QString::fromLatin1(ppd));
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 } // namespace
 
@@ -42,8 +49,14 @@ std::optional<StagedDriver> DriverStore::stage(const QString& driverPath) {
         return std::nullopt;
     }
     const QByteArray bytes = source.readAll();
-    if (QFileInfo::exists(target) && ModelNameOfFile(target) == ModelNameOf(bytes))
-        return StagedDriver{kModelPrefix + name, false};
+    if (QFileInfo::exists(target)) {
+        const QByteArray stored = HeaderOfFile(target);
+        // An older version of our driver (an earlier Setwell's) is renewed.
+        if (ModelNameOf(stored) == ModelNameOf(bytes) &&
+            QVersionNumber::fromString(FileVersionOf(stored)) >=
+                QVersionNumber::fromString(FileVersionOf(bytes)))
+            return StagedDriver{kModelPrefix + name, false};
+    }
     if (!QDir().mkpath(folder_)) {
         lastError_ = SetwellTexts::DriverStoreUnwritable(folder_, QString());
         return std::nullopt;
@@ -110,8 +123,9 @@ bool DriverStore::remove(const QString& modelName) {
 }
 
 QString DriverStore::ModelNameOf(const QByteArray& ppd) {
-    static const QRegularExpression re(QStringLiteral("^\\*ModelName:\\s*\"([^\"]*)\""),
-                                       QRegularExpression::MultilineOption);
-    const auto m = re.match(QString::fromLatin1(ppd));
-    return m.hasMatch() ? m.captured(1) : QString();
+    return Keyword(ppd, "^\\*ModelName:\\s*\"([^\"]*)\"");
+}
+
+QString DriverStore::FileVersionOf(const QByteArray& ppd) {
+    return Keyword(ppd, "^\\*FileVersion:\\s*\"([^\"]*)\"");
 }

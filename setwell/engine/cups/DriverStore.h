@@ -15,9 +15,10 @@ public:
 
     const QString& folder() const { return folder_; }
 
-    // Copies the driver file into the store when no file of that name with the same ModelName
-    // is there (a stale or foreign file of that name is replaced: counting and removal key on
-    // the ModelName). Written to a temporary file and renamed, so lpadmin never sees half a file.
+    // Copies the driver file into the store unless a file of that name with the same ModelName
+    // and the same or a later FileVersion is there (a foreign file of that name is replaced:
+    // counting and removal key on the ModelName; so is an earlier version of the driver).
+    // Written to a temporary file and renamed, so lpadmin never sees half a file.
     // The model argument is "setwell/FILE.ppd".
     std::optional<StagedDriver> stage(const QString& driverPath);
     // Removes the store's copy of that driver file.
@@ -34,8 +35,9 @@ public:
 
     const QString& lastError() const { return lastError_; }
 
-    // The ModelName of a PPD text; empty when it has none.
+    // The ModelName and the FileVersion of a PPD text; empty when it has none.
     static QString ModelNameOf(const QByteArray& ppd);
+    static QString FileVersionOf(const QByteArray& ppd);
 
 private:
     QString folder_;

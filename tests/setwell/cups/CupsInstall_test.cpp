@@ -25,10 +25,11 @@ void Fill(PrinterInstaller& installer, const QString& port) {
     ASSERT_TRUE(installer.SetPortName(port));
 }
 
+// Raw, as POS software prints: the port carries the bytes unchanged.
 void Print(const std::string& queue, const std::string& bytes) {
     TempDir dir;
     WriteFileBytes(dir.file("job"), bytes);
-    const auto r = RunCommand({"lp", "-d", queue, dir.file("job")});
+    const auto r = RunCommand({"lp", "-d", queue, "-o", "raw", dir.file("job")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
 }
 
@@ -54,6 +55,10 @@ TEST_F(CupsTest, InstallsOnASocketPortAndPrintsBytesUnchanged) {
     EXPECT_EQ(printers->at(0).queue, QStringLiteral("80mm_Series_Printer"));
     EXPECT_EQ(printers->at(0).displayName, QStringLiteral("80mm Series Printer"));
     EXPECT_EQ(printers->at(0).driver, QStringLiteral("80mm Series Printer"));
+    // A receipt queue's defaults: pages scaled to the roll, never turned.
+    const std::string defaults = RunCommand({"lpoptions", "-p", "80mm_Series_Printer"}).out;
+    EXPECT_NE(defaults.find("fit-to-page=true"), std::string::npos) << defaults;
+    EXPECT_NE(defaults.find("orientation-requested=3"), std::string::npos) << defaults;
 
     Print("80mm_Series_Printer", kReceipt);
     ASSERT_TRUE(printer.accept(60000)) << ReadFileBytes(cupsd_.errorLog());
@@ -191,16 +196,19 @@ TEST_F(CupsTest, OverLongFieldsAreRejectedNotCut) {
     EXPECT_NE(r.exitCode, 0);
 }
 
-TEST_F(CupsTest, TheStoreKeepsItsOwnDriverAndReplacesAForeignOne) {
+TEST_F(CupsTest, TheStoreKeepsItsOwnDriverAndReplacesAForeignOrEarlierOne) {
     MakeDirs(cupsd_.modelDir() + "/setwell");
-    const std::string shipped = ReadFileBytes(SETWELL_RES "/VK300EN.ppd");
+    const std::string shipped = ReadFileBytes(SETWELL_PPD_DIR "/VK300EN.ppd");
     const std::string kept = shipped + "*% kept\n";
     std::string foreign = shipped;
     foreign.replace(foreign.find("*ModelName: \"80mm"), 17, "*ModelName: \"Else");
+    // An earlier Setwell's driver of the same model: text and raw only, no raster route.
+    std::string earlier = shipped.substr(0, shipped.find("*cupsFilter2"));
+    earlier.replace(earlier.find("*FileVersion: \"2.0\""), 20, "*FileVersion: \"1.0\"");
     struct Row {
         std::string before, after;
     };
-    for (const Row& row : {Row{kept, kept}, Row{foreign, shipped}}) {
+    for (const Row& row : {Row{kept, kept}, Row{foreign, shipped}, Row{earlier, shipped}}) {
         WriteFileBytes(storeFile("VK300EN.ppd"), row.before);
         PrinterInstaller installer;
         Fill(installer, QStringLiteral("serial:/dev/null"));

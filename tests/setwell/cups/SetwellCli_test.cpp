@@ -47,7 +47,8 @@ TEST_F(CupsTest, CliInstallsOnASerialPortAsDefaultAndPrints) {
     TempDir dir;
     WriteFileBytes(dir.file("job"), "Till 7\r\n\x1b"
                                     "d\x03");
-    ASSERT_EQ(RunCommand({"lp", "-d", "80mm_Series_Printer", dir.file("job")}).exitCode, 0);
+    ASSERT_EQ(
+        RunCommand({"lp", "-d", "80mm_Series_Printer", "-o", "raw", dir.file("job")}).exitCode, 0);
     EXPECT_EQ(far.read(11, 60000), "Till 7\r\n\x1b"
                                    "d\x03");
 
@@ -72,7 +73,8 @@ TEST_F(CupsTest, CliInstallsOnTheUsbPrinter) {
     EXPECT_TRUE(Contains(RunCommand({"lpstat", "-v"}).out, "parallel:" + usb.node()));
     TempDir dir;
     WriteFileBytes(dir.file("job"), "usb receipt\r\n");
-    ASSERT_EQ(RunCommand({"lp", "-d", "80mm_Series_Printer", dir.file("job")}).exitCode, 0);
+    ASSERT_EQ(
+        RunCommand({"lp", "-d", "80mm_Series_Printer", "-o", "raw", dir.file("job")}).exitCode, 0);
     EXPECT_EQ(usb.read(13, 60000), "usb receipt\r\n") << ReadFileBytes(cupsd_.errorLog());
 }
 

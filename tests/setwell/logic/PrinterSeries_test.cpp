@@ -1,5 +1,7 @@
+#include "DriverStore.h"
 #include "PrinterSeries.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 struct SeriesRow {
@@ -50,4 +52,18 @@ TEST(SeriesTable, CliNamesPickTheRows) {
               QStringLiteral("57mm Series Printer"));
     EXPECT_EQ(SeriesByCliName(QStringLiteral("58"))->driverFile, QStringLiteral("VK100EN.ppd"));
     EXPECT_FALSE(SeriesByCliName(QStringLiteral("81")));
+}
+
+TEST(SeriesTable, EachRowsDriverIsBuiltInAndNamedAsItsPrinter) {
+    // The driver store, lookup and removal key on the PPD's ModelName: it must be the name the
+    // row installs the printer under (setwell/driver/models.defs names them for ppdc).
+    for (const PrinterSeries& row : SeriesTable()) {
+        QFile ppd(QStringLiteral(":/setwell/drivers/") + row.driverFile);
+        ASSERT_TRUE(ppd.open(QIODevice::ReadOnly)) << row.driverFile.toStdString();
+        const QByteArray text = ppd.readAll();
+        EXPECT_EQ(DriverStore::ModelNameOf(text), row.installedName)
+            << row.driverFile.toStdString();
+        EXPECT_TRUE(text.contains("*cupsFilter2: \"application/vnd.cups-raster "))
+            << row.driverFile.toStdString();
+    }
 }

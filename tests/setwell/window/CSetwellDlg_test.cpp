@@ -24,10 +24,11 @@ namespace {
 const std::string kReceipt =
     std::string("Receipt 42\r\n\x1b@\x1d\x56\x42", 15) + std::string("\0\xff end\r\n", 8);
 
+// Raw, as POS software prints: the port carries the bytes unchanged.
 void Print(const std::string& queue, const std::string& bytes) {
     TempDir dir;
     WriteFileBytes(dir.file("job"), bytes);
-    const auto r = RunCommand({"lp", "-d", queue, dir.file("job")});
+    const auto r = RunCommand({"lp", "-d", queue, "-o", "raw", dir.file("job")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
 }
 

@@ -1,0 +1,77 @@
+#include "EscPosCommands.h"
+
+#include <algorithm>
+
+namespace escpos {
+namespace {
+constexpr char kEsc = 0x1B, kGs = 0x1D, kFs = 0x1C;
+constexpr int kFullCutFeed = 65, kPartialCutFeed = 66; // GS V function B
+constexpr int kMsPerPulseStep = 2;
+
+void Put(std::string& out, std::initializer_list<int> bytes) {
+    for (int b : bytes)
+        out.push_back(static_cast<char>(b));
+}
+
+void Word(std::string& out, int value) {
+    Put(out, {value & 0xFF, (value >> 8) & 0xFF});
+}
+} // namespace
+
+void Initialize(std::string& out) {
+    Put(out, {kEsc, '@'});
+}
+
+void Feed(std::string& out, int units) {
+    while (units > 0) {
+        const int n = std::min(units, kMaxFeedPerCommand);
+        Put(out, {kEsc, 'J', n});
+        units -= n;
+    }
+}
+
+void Cut(std::string& out, bool full, int extraUnits) {
+    Put(out,
+        {kGs, 'V', full ? kFullCutFeed : kPartialCutFeed, std::clamp(extraUnits, 0, kMaxCutFeed)});
+}
+
+void DrawerKick(std::string& out, int pin, int onMs, int offMs) {
+    auto steps = [](int ms) { return std::clamp(ms / kMsPerPulseStep, 1, 255); };
+    Put(out, {kEsc, 'p', pin == 5 ? 1 : 0, steps(onMs), steps(offMs)});
+}
+
+void LeftMargin(std::string& out, int dots) {
+    Put(out, {kGs, 'L'});
+    Word(out, dots);
+}
+
+void RasterBand(std::string& out, int widthBytes, int rows, const uint8_t* bits) {
+    Put(out, {kGs, 'v', '0', 0});
+    Word(out, widthBytes);
+    Word(out, rows);
+    out.append(reinterpret_cast<const char*>(bits), static_cast<std::size_t>(widthBytes) * rows);
+}
+
+void BitImageLine(std::string& out, int columns, const uint8_t* columnBytes) {
+    Put(out, {kEsc, '*', 0});
+    Word(out, columns);
+    out.append(reinterpret_cast<const char*>(columnBytes), static_cast<std::size_t>(columns));
+}
+
+void CodeTable(std::string& out, int table) {
+    Put(out, {kEsc, 't', table});
+}
+
+void Font(std::string& out, int font) {
+    Put(out, {kEsc, 'M', font});
+}
+
+void ChineseOn(std::string& out) {
+    Put(out, {kFs, '&'});
+}
+
+void ChineseOff(std::string& out) {
+    Put(out, {kFs, '.'});
+}
+
+} // namespace escpos

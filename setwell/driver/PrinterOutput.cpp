@@ -1,0 +1,27 @@
+#include "PrinterOutput.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+bool PrinterOutput::Flush() {
+    if (failed()) {
+        buffer_.clear();
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+        const ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue; // a signal only sets a flag: the command goes out whole
+        if (n <= 0) {
+            error_ = n < 0 ? std::strerror(errno) : "the output took no bytes";
+            buffer_.clear();
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    written_ += done;
+    buffer_.clear();
+    return true;
+}

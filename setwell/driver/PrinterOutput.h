@@ -1,0 +1,30 @@
+#pragma once
+// The byte stream to the printer (the filter's standard output, or any fd): commands are
+// gathered whole and written out at each flush, so the printer never gets half a command
+// from us and starts printing while the filter still reads.
+
+#include <cstdint>
+#include <string>
+
+class PrinterOutput {
+public:
+    explicit PrinterOutput(int fd) : fd_(fd) {}
+    PrinterOutput(const PrinterOutput&) = delete;
+    PrinterOutput& operator=(const PrinterOutput&) = delete;
+
+    // Where commands are appended (see EscPosCommands.h).
+    std::string& buffer() { return buffer_; }
+    // Writes what is gathered. False once a write failed (the printer went away); the reason
+    // is then error(), and nothing more is written.
+    bool Flush();
+
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+    uint64_t written() const { return written_; }
+
+private:
+    int fd_;
+    std::string buffer_;
+    std::string error_;
+    uint64_t written_ = 0;
+};

@@ -1,0 +1,41 @@
+#include "ReceiptJob.h"
+
+#include "EscPosCommands.h"
+
+void ReceiptJob::Kick() {
+    escpos::DrawerKick(out_.buffer(), settings_.drawerPin, settings_.drawerPulseMs,
+                       settings_.drawerPulseMs);
+}
+
+void ReceiptJob::Begin() {
+    escpos::Initialize(out_.buffer());
+    if (settings_.drawer == DrawerWhen::Before)
+        Kick();
+}
+
+void ReceiptJob::EndPage(bool printed) {
+    uncut_ = uncut_ || printed;
+    if (settings_.cutWhen == CutWhen::Page && uncut_) {
+        escpos::Cut(out_.buffer(), settings_.fullCut,
+                    settings_.FeedUnitsForMm(settings_.cutFeedMm));
+        uncut_ = false;
+    }
+}
+
+void ReceiptJob::EndCopy() {
+    if (uncut_) {
+        if (settings_.cutWhen == CutWhen::None)
+            escpos::Feed(out_.buffer(),
+                         settings_.FeedUnitsForMm(settings_.head.cutterMm + settings_.cutFeedMm));
+        else
+            escpos::Cut(out_.buffer(), settings_.fullCut,
+                        settings_.FeedUnitsForMm(settings_.cutFeedMm));
+        uncut_ = false;
+    }
+}
+
+void ReceiptJob::Finish() {
+    EndCopy();
+    if (settings_.drawer == DrawerWhen::After)
+        Kick();
+}

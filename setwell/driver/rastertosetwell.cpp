@@ -1,0 +1,131 @@
+// rastertosetwell: the CUPS filter from CUPS raster (what cups-filters makes of PDF, images and
+// PostScript) to the ESC/POS of the receipt printer series. It streams: each band goes out as
+// soon as it is complete, and memory does not grow with the page's length.
+
+#include "CopySpool.h"
+#include "FilterRun.h"
+#include "RasterBands.h"
+#include "RasterRows.h"
+#include "ReceiptJob.h"
+
+#include <cups/raster.h>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct RasterClose {
+    void operator()(cups_raster_t* r) const { cupsRasterClose(r); }
+};
+
+enum class PageResult { Done, Cancelled, Failed };
+
+PageResult PrintPage(cups_raster_t* raster, const cups_page_header2_t& header, int page,
+                     const FilterRun& run, RasterBands& bands, CopySpool* spool) {
+    RasterRows rows(header, run.settings.head);
+    std::vector<uint8_t> line(header.cupsBytesPerLine),
+        row(static_cast<std::size_t>(rows.rowBytes()));
+    bands.BeginPage();
+    for (unsigned y = 0; y < header.cupsHeight; ++y) {
+        if (Cancelled())
+            return PageResult::Cancelled;
+        if (cupsRasterReadPixels(raster, line.data(), header.cupsBytesPerLine) <
+            header.cupsBytesPerLine) {
+            if (Cancelled())
+                return PageResult::Cancelled;
+            Report("ERROR", "The raster data of page " + std::to_string(page) +
+                                " ended early, at line " + std::to_string(y) + " of " +
+                                std::to_string(header.cupsHeight) + "; the job is not complete.");
+            return PageResult::Failed;
+        }
+        for (int n = rows.RowsFor(y); n > 0; --n) {
+            rows.Convert(line.data(), row.data());
+            if (spool)
+                spool->AddRow(row.data(), rows.rowBytes());
+            if (!bands.Row(row.data()))
+                return PageResult::Failed;
+        }
+    }
+    return bands.EndPage() ? PageResult::Done : PageResult::Failed;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    auto run = StartFilter("rastertosetwell", argc, argv);
+    if (!run)
+        return 1;
+    std::unique_ptr<cups_raster_t, RasterClose> raster(
+        cupsRasterOpen(run->input, CUPS_RASTER_READ));
+    if (!raster) {
+        Report("ERROR", "The print data is not CUPS raster.");
+        return 1;
+    }
+    PrinterOutput out(STDOUT_FILENO);
+    ReceiptJob job(run->settings, out);
+    // Copies arrive as the document's pages over again: each page waits until it is known
+    // whether it begins a copy, which gets its own cut.
+    std::optional<CopySpool> spool;
+    std::string error;
+    if (run->copies > 1 && !spool.emplace().Open(&error)) {
+        Report("ERROR", error);
+        return 1;
+    }
+    RasterBands bands(run->settings, spool ? spool->output() : out);
+    job.Begin();
+    out.Flush();
+
+    cups_page_header2_t header;
+    int page = 0;
+    PageResult result = PageResult::Done;
+    while (result == PageResult::Done && !Cancelled() &&
+           cupsRasterReadHeader2(raster.get(), &header)) {
+        ++page;
+        Report("INFO", "Printing page " + std::to_string(page));
+        if (const std::string why = RasterRows::Unsupported(header); !why.empty()) {
+            Report("ERROR", why);
+            return 1;
+        }
+        result = PrintPage(raster.get(), header, page, *run, bands, spool ? &*spool : nullptr);
+        if (result != PageResult::Done)
+            break;
+        if (spool) {
+            if (spool->EndPage())
+                job.EndCopy();
+            spool->SendTo(out);
+        }
+        job.EndPage(bands.pagePrinted());
+        Report("PAGE", std::to_string(page) + " 1");
+    }
+    if (result != PageResult::Done || Cancelled()) {
+        // Whole commands only: the rows read so far go out as a band; no feed, no cut.
+        bands.FlushBand();
+        if (spool)
+            spool->SendTo(out);
+        out.Flush();
+        if (out.failed()) {
+            Report("ERROR", "Cannot send to the printer: " + out.error());
+            return 1;
+        }
+        if (result == PageResult::Failed)
+            return 1;
+        Report("INFO", "The job was cancelled.");
+        return 0;
+    }
+    job.Finish();
+    if (!out.Flush()) {
+        Report("ERROR", "Cannot send to the printer: " + out.error());
+        return 1;
+    }
+    const BandStats& s = bands.stats();
+    Report("DEBUG", "rastertosetwell: " + std::to_string(page) + " pages, " +
+                        std::to_string(s.rowsPrinted) + " rows printed in " +
+                        std::to_string(s.bands) + " bands, " + std::to_string(s.rowsFed) +
+                        " white rows fed, " + std::to_string(s.rowsTrimmed) + " trimmed, " +
+                        std::to_string(out.written()) + " bytes");
+    if (page == 0)
+        Report("INFO", "The job had no pages.");
+    return 0;
+}

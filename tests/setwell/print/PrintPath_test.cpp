@@ -1,0 +1,255 @@
+// The whole print path as a shop owner meets it: setwell-cli installs each series on a socket
+// port served by portwise-printer on a loopback address, and lp prints to the queue through a
+// private cupsd whose ServerBin holds the build's filters beside the system's (cups-filters
+// makes the raster). What arrives at the printer is checked byte by byte, and the receipt it
+// draws against a reviewed picture.
+
+#include "CupsFixture.h"
+#include "EscPosReader.h"
+
+#include <QImage>
+#include <memory>
+#include <sstream>
+
+using namespace std::string_literals;
+
+namespace {
+
+constexpr int kDeadlineMs = 60000; // ghostscript on a loaded machine
+
+// portwise-printer on a loopback print port: it ends a receipt at a cut or when the connection
+// closes, and keeps each one's bytes, picture and text.
+class VirtualPrinter {
+public:
+    VirtualPrinter(const std::string& address, const std::string& paper) : address_(address) {
+        proc_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{PORTWISE_PRINTER, "--tcp", address, "--web-port", "0",
+                                     "--paper", paper, "--flush-after", "0", "--out",
+                                     dir_.file("out")},
+            dir_.file("log"), dir_.file("err"));
+    }
+    bool ready() const {
+        return WaitUntil(kDeadlineMs, [&] { return Has(log(), "\nready\n"); });
+    }
+    std::string uri() const { return "socket://" + address_ + ":9100/?snmp=false"; }
+    std::string log() const { return "\n" + ReadFileBytes(dir_.file("log")); }
+    // The files of receipt n (1, 2, ...) once the printer has finished it: "bin", "png", "txt".
+    std::string receipt(int n, const std::string& kind) const {
+        const std::string line = "\nreceipt " + std::to_string(n) + " ";
+        WaitUntil(kDeadlineMs, [&] { return Has(log(), line); });
+        char name[32];
+        std::snprintf(name, sizeof name, "/receipt-%04d.", n);
+        return dir_.file("out") + name + kind;
+    }
+    std::string bytes(int n) const { return ReadFileBytes(receipt(n, "bin")); }
+
+private:
+    static bool Has(const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    }
+    TempDir dir_;
+    std::string address_;
+    std::unique_ptr<ChildProcess> proc_;
+};
+
+// Prints a file to the queue with lp; returns the job's id, after the job completed.
+std::string Lp(const std::string& queue, const std::string& file,
+               const std::vector<std::string>& options = {}) {
+    std::vector<std::string> argv = {"lp", "-d", queue};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(file);
+    const CommandResult r = RunCommand(argv);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto at = r.out.find(queue + "-");
+    const std::string id =
+        at == std::string::npos ? "" : r.out.substr(at, r.out.find(' ', at) - at);
+    const bool done = WaitUntil(kDeadlineMs, [&] {
+        return RunCommand({"lpstat", "-W", "completed", "-o", queue}).out.find(id + " ") !=
+               std::string::npos;
+    });
+    EXPECT_TRUE(done) << "job " << id << " of " << file
+                      << " did not complete: " << RunCommand({"lpstat", "-l", "-o", queue}).out;
+    return id;
+}
+
+std::string Install(const std::string& series, const VirtualPrinter& printer) {
+    const CommandResult r =
+        RunCommand({SETWELL_CLI, "install", "--series", series, "--port", printer.uri()}, 120000);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    return r.out;
+}
+
+bool StartsWith(const std::string& s, const std::string& head) {
+    return s.rfind(head, 0) == 0;
+}
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Share of dots that differ between two pictures of one size; 1 when the sizes differ.
+double DifferingDots(const QImage& a, const QImage& b) {
+    if (a.isNull() || a.size() != b.size())
+        return 1.0;
+    const QImage x = a.convertToFormat(QImage::Format_Grayscale8);
+    const QImage y = b.convertToFormat(QImage::Format_Grayscale8);
+    long long differing = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col)
+            differing += (x.constScanLine(row)[col] < 128) != (y.constScanLine(row)[col] < 128);
+    return static_cast<double>(differing) / (static_cast<double>(x.width()) * x.height());
+}
+
+// Ghostscript's anti-aliasing of glyph edges moves a few dots between its versions.
+constexpr double kPictureTolerance = 0.003;
+
+const std::string kText = "Café Flora\t12 Market Street\nEspresso x2 5,80 €\n"
+                          "中文打印测试 谢谢惠顾\n"
+                          "A line of seventy-two characters that the driver breaks at a word "
+                          "boundary.\n";
+
+} // namespace
+
+class PrintPath : public CupsTest {};
+
+TEST_F(PrintPath, TheEightyMillimetreSeriesPrintsWhatApplicationsSend) {
+    VirtualPrinter printer("127.0.78.1", "80");
+    ASSERT_TRUE(printer.ready()) << printer.log();
+    Install("80", printer);
+    const std::string queue = "80mm_Series_Printer";
+    TempDir dir;
+    int n = 0;
+
+    // A receipt from a shop program: an 80 x 200 mm page, its content in the top half.
+    Lp(queue, PORTWISE_TEST_DATA "/driver_receipt.pdf");
+    const std::string receipt = printer.bytes(++n);
+    EXPECT_TRUE(StartsWith(receipt, "\x1b@"));
+    EXPECT_TRUE(EndsWith(receipt, "\x1dL\0\0\x1dVB\0"s)) << receipt.size();
+    const EscPosReading r = ReadEscPos(receipt, 576);
+    EXPECT_EQ(r.fault, "");
+    EXPECT_GT(r.count("GS v 0"), 10);
+    EXPECT_EQ(r.whiteRowsSent, 0);
+    const QImage picture(QString::fromStdString(printer.receipt(n, "png")));
+    const QImage reference(QStringLiteral(PORTWISE_TEST_DATA "/driver_receipt_80.png"));
+    EXPECT_LE(DifferingDots(picture, reference), kPictureTolerance)
+        << printer.receipt(n, "png") << " " << picture.height() << " rows";
+    // Trimmed: the 200 mm page prints as the receipt's 111 mm (and the cutter's feed).
+    EXPECT_LT(picture.height(), 125 * 8);
+    EXPECT_GT(picture.height(), 100 * 8);
+
+    // Two copies: two receipts, each cut, each the whole receipt.
+    Lp(queue, PORTWISE_TEST_DATA "/driver_receipt.pdf", {"-n", "2"});
+    for (int copy = 0; copy < 2; ++copy) {
+        EXPECT_TRUE(EndsWith(printer.bytes(++n), "\x1dVB\0"s)) << copy;
+        EXPECT_LE(
+            DifferingDots(QImage(QString::fromStdString(printer.receipt(n, "png"))), reference),
+            kPictureTolerance)
+            << copy;
+    }
+
+    // An office page, A4: scaled to the roll's width, upright.
+    WriteFileBytes(dir.file("a4.ps"),
+                   "%!PS\n<< /PageSize [595 842] >> setpagedevice\n"
+                   "/Helvetica findfont 40 scalefont setfont\n"
+                   "60 760 moveto (Quarterly report) show 60 700 moveto (page one of one) show\n"
+                   "8 setlinewidth 60 600 moveto 535 600 lineto stroke showpage\n");
+    ASSERT_EQ(RunCommand({"ps2pdf", dir.file("a4.ps"), dir.file("a4.pdf")}).exitCode, 0);
+    Lp(queue, dir.file("a4.pdf"));
+    const EscPosReading a4 = ReadEscPos(printer.bytes(++n), 576);
+    EXPECT_EQ(a4.fault, "");
+    EXPECT_EQ(a4.last()->name, "GS V");
+    // The rule across the page is most of the 72 mm line: the page was not turned.
+    int longest = 0;
+    for (const auto& row : a4.rows) {
+        int run = 0;
+        for (uint8_t d : row)
+            longest = std::max(longest, run = d ? run + 1 : 0);
+    }
+    EXPECT_GT(longest, 400);
+    EXPECT_LT(a4.paperRows, 105 * 8); // 297 mm scaled by 72/210
+
+    // A picture file.
+    Lp(queue, PORTWISE_TEST_DATA "/driver_logo.png");
+    const EscPosReading png = ReadEscPos(printer.bytes(++n), 576);
+    EXPECT_EQ(png.fault, "");
+    EXPECT_GT(png.dots(), 10000);
+    EXPECT_EQ(png.last()->name, "GS V");
+
+    // Text, in the printer's fonts: accents in PC858, Chinese in GBK, wrapped at a word.
+    WriteFileBytes(dir.file("receipt.txt"), kText);
+    Lp(queue, dir.file("receipt.txt"));
+    const std::string text = printer.bytes(++n);
+    EXPECT_TRUE(StartsWith(text, "\x1b@\x1c.\x1bt\x13"
+                                 "Caf\x82 Flora      12 Market Street\n"));
+    EXPECT_TRUE(EndsWith(text, "\x1dVB\0"s));
+    const std::string printed = ReadFileBytes(printer.receipt(n, "txt"));
+    for (const char* line :
+         {"Café Flora      12 Market Street\n", "Espresso x2 5,80 €\n", "中文打印测试 谢谢惠顾\n",
+          "A line of seventy-two characters that the driver\n", "breaks at a word boundary.\n"})
+        EXPECT_NE(printed.find(line), std::string::npos) << line << " in\n" << printed;
+
+    // The CUPS test page, as the desktop's "Print Test Page" sends it.
+    Lp(queue, "/usr/share/cups/data/default-testpage.pdf");
+    const EscPosReading testPage = ReadEscPos(printer.bytes(++n), 576);
+    EXPECT_EQ(testPage.fault, "");
+    EXPECT_GT(testPage.dots(), 20000);
+    EXPECT_EQ(testPage.last()->name, "GS V");
+
+    // Raw ESC/POS from POS software: byte for byte (the cut ends the first receipt).
+    const std::string raw = "\x1b@Raw till receipt\n\x1b"
+                            "d\x03\x1dVA\x10"s;
+    WriteFileBytes(dir.file("raw.bin"), raw + "\0\xff"s);
+    Lp(queue, dir.file("raw.bin"), {"-o", "raw"});
+    EXPECT_EQ(printer.bytes(++n), raw);
+    EXPECT_EQ(printer.bytes(++n), "\0\xff"s);
+}
+
+TEST_F(PrintPath, TheOtherSeriesPrintOnTheirOwnWidthsAndHeads) {
+    struct Row {
+        std::string series, address, paper, queue;
+        int dots, unitsPerRow;
+        std::string image; // the image command of the series
+        std::string wrapped;
+    };
+    const std::vector<Row> rows = {
+        {"58", "127.0.78.2", "58", "58mm_Series_Printer", 384, 1, "GS v 0",
+         "A line of seventy-two characters\n"},
+        {"76", "127.0.78.3", "80", "76mm_Series_Printer", 200, 2, "ESC *",
+         "A line of seventy-two characters that\n"},
+        {"57", "127.0.78.4", "58", "76mm_Series_Printer_(Copy_1)", 150, 2, "ESC *",
+         "A line of seventy-two\n"},
+    };
+    TempDir dir;
+    WriteFileBytes(dir.file("receipt.txt"), kText);
+    for (const Row& row : rows) {
+        VirtualPrinter printer(row.address, row.paper);
+        ASSERT_TRUE(printer.ready()) << printer.log();
+        Install(row.series, printer);
+        Lp(row.queue, PORTWISE_TEST_DATA "/driver_receipt.pdf");
+        const std::string receipt = printer.bytes(1);
+        EXPECT_TRUE(StartsWith(receipt, "\x1b@")) << row.series;
+        EXPECT_TRUE(EndsWith(receipt, "\x1dVB\0"s)) << row.series;
+        const EscPosReading r = ReadEscPos(receipt, row.dots, row.unitsPerRow);
+        EXPECT_EQ(r.fault, "") << row.series;
+        EXPECT_GT(r.count(row.image), 10) << row.series;
+        EXPECT_EQ(r.whiteRowsSent, 0) << row.series;
+        // The content is scaled to the series' width: its widest row nearly fills the line.
+        std::size_t widest = 0;
+        for (const auto& line : r.rows)
+            for (std::size_t x = line.size(); x > 0; --x)
+                if (line[x - 1]) {
+                    widest = std::max(widest, x);
+                    break;
+                }
+        EXPECT_GT(widest, static_cast<std::size_t>(row.dots * 8 / 10)) << row.series;
+        EXPECT_LE(widest, static_cast<std::size_t>(row.dots)) << row.series;
+
+        Lp(row.queue, dir.file("receipt.txt"));
+        const EscPosReading text = ReadEscPos(printer.bytes(2), row.dots, row.unitsPerRow);
+        EXPECT_EQ(text.fault, "") << row.series;
+        std::string lines;
+        for (const auto& line : text.lines)
+            lines += line + "\n";
+        EXPECT_NE(lines.find(row.wrapped), std::string::npos) << row.series << ":\n" << lines;
+        EXPECT_NE(lines.find("Espresso x2 5,80 €\n"), std::string::npos) << lines;
+    }
+}
