@@ -99,18 +99,18 @@ void ConsoleCore::AttachPages(CyclePage* comPage, CyclePage* netPage,
     commandPagePortState_ = std::move(commandPagePortState);
 }
 
-void ConsoleCore::changed(unsigned what) {
+void ConsoleCore::Changed(unsigned what) {
     if (listener_)
         listener_(what);
 }
 
-void ConsoleCore::message(const QString& text) {
+void ConsoleCore::Message(const QString& text) {
     if (opening_) {
         heldMessages_ << text; // no box over a window that takes no input
         return;
     }
     // The window shows the state that led to the message behind it.
-    changed(ChangedControls | ChangedPane | ChangedCounters);
+    Changed(ChangedControls | ChangedPane | ChangedCounters);
     prompts_.Message(text);
 }
 
@@ -156,7 +156,7 @@ void ConsoleCore::Start() {
     controls_.sendPaneText = controls_.hexSend ? hexSendData_ : asciiSendData_;
     DeriveSelectedKind(true);
     UpdateControls();
-    changed(ChangedControls | ChangedPane | ChangedCounters);
+    Changed(ChangedControls | ChangedPane | ChangedCounters);
 }
 
 void ConsoleCore::CloseRequest() {
@@ -169,7 +169,7 @@ void ConsoleCore::CloseRequest() {
     for (CyclePage* page : {comPage_, netPage_})
         if (page)
             page->Shutdown();
-    changed(ChangedControls);
+    Changed(ChangedControls);
 }
 
 void ConsoleCore::Destroy() {
@@ -230,7 +230,7 @@ void ConsoleCore::SelectPort(int index) {
         return;
     controls_.portIndex = index;
     DeriveSelectedKind(true);
-    changed(ChangedControls);
+    Changed(ChangedControls);
 }
 
 // ---- Serial settings ---------------------------------------------------------------------
@@ -297,7 +297,7 @@ void ConsoleCore::ApplySettingsText() {
     // none), so that is what the combo shows rather than the previous port's choice.
     controls_.stopBitsIndex = stop == 2 ? 1 : 0;
     controls_.flowIndex = flow >= 0 && flow <= 2 ? flow : -1;
-    changed(ChangedControls);
+    Changed(ChangedControls);
 }
 
 void ConsoleCore::SerialSettingsChanged() {
@@ -306,7 +306,7 @@ void ConsoleCore::SerialSettingsChanged() {
         if (comPage_)
             comPage_->Setup(false, true);
     }
-    changed(ChangedControls);
+    Changed(ChangedControls);
 }
 
 void ConsoleCore::SelectBaud(int index) {
@@ -327,7 +327,7 @@ void ConsoleCore::SelectStopBits(int index) {
 }
 void ConsoleCore::SelectFlow(int index) {
     controls_.flowIndex = index; // flow control alone is not handed to the serial page
-    changed(ChangedControls);
+    Changed(ChangedControls);
 }
 void ConsoleCore::SetDtr(bool on) {
     controls_.dtr = on;
@@ -401,7 +401,7 @@ void ConsoleCore::TogglePort() {
             RetireSink();
             portStateText_ = PortwiseTexts::PortClosed();
             controls_.statusText = portStateText_;
-            message(PortwiseTexts::OpenFailed(portName_));
+            Message(PortwiseTexts::OpenFailed(portName_));
         }
     } else {
         if (controls_.autoSend) {
@@ -429,7 +429,7 @@ void ConsoleCore::TogglePort() {
     for (CyclePage* page : {comPage_, netPage_})
         if (page)
             page->PortStateChanged(portOpen_);
-    changed(ChangedControls);
+    Changed(ChangedControls);
     ReleaseHeld();
 }
 
@@ -459,7 +459,7 @@ void ConsoleCore::ReleaseHeld() {
             OnLinkNotification(r.msg, r.wParam);
     }
     for (const QString& text : messages)
-        message(text);
+        Message(text);
     if (deviceChange)
         OnDeviceChange(kDeviceChangeCode);
 }
@@ -495,7 +495,7 @@ void ConsoleCore::SelectNetPort(int index) {
 void ConsoleCore::SelectMultiple(int index) {
     controls_.multipleIndex = index == 1 ? 1 : 0;
     MultipleRule();
-    changed(ChangedControls);
+    Changed(ChangedControls);
 }
 
 void ConsoleCore::MultipleRule() {
@@ -546,7 +546,7 @@ void ConsoleCore::MoreHidden() {
     else
         controls_.tab = 2;
     ShowSelectedPage();
-    changed(ChangedControls);
+    Changed(ChangedControls);
 }
 
 void ConsoleCore::SelectTab(int tab) {
@@ -554,12 +554,12 @@ void ConsoleCore::SelectTab(int tab) {
         return;
     controls_.tab = tab;
     ShowSelectedPage();
-    changed(ChangedControls);
+    Changed(ChangedControls);
 }
 
 void ConsoleCore::PinClicked() {
     controls_.topmost = !controls_.topmost;
-    changed(ChangedControls);
+    Changed(ChangedControls);
 }
 
 // ---- Enabled controls --------------------------------------------------------------------
@@ -579,7 +579,7 @@ void ConsoleCore::UpdateControls() {
     in.expanded = controls_.expanded;
     in.fileChosen = !sendFilePath_.isEmpty();
     controls_.enabled = UpdateControlsFor(in);
-    changed(ChangedControls);
+    Changed(ChangedControls);
 }
 
 // ---- Sending -----------------------------------------------------------------------------
@@ -598,7 +598,7 @@ bool ConsoleCore::SendText(const std::string& data, bool hex, bool fromFile, boo
             controls_.autoSend = false;
             AutoSendHandler();
         }
-        message(PortwiseTexts::CannotConvertHex());
+        Message(PortwiseTexts::CannotConvertHex());
         return false;
     }
     if (fromFile)
@@ -626,7 +626,7 @@ void ConsoleCore::SendAction() {
         SendTyped(lastSendText_, controls_.hexSend);
     else if (CyclePage* page = PageOfSelectedKind())
         page->Run(true, false);
-    changed(ChangedControls);
+    Changed(ChangedControls);
 }
 
 CyclePage* ConsoleCore::PageOfSelectedKind() const {
@@ -640,7 +640,7 @@ CyclePage* ConsoleCore::PageOfSelectedKind() const {
 void ConsoleCore::ClearSendPane() {
     (controls_.hexSend ? hexSendData_ : asciiSendData_).clear();
     controls_.sendPaneText.clear();
-    changed(ChangedControls);
+    Changed(ChangedControls);
 }
 
 void ConsoleCore::HexSendClicked(bool ticked) {
@@ -653,7 +653,7 @@ void ConsoleCore::HexSendClicked(bool ticked) {
         controls_.sendPaneText = asciiSendData_;
     }
     controls_.enabled.sendNewLine = controls_.enabled.chineseMode = !ticked;
-    changed(ChangedControls);
+    Changed(ChangedControls);
 }
 
 void ConsoleCore::SetSendNewLine(bool on) {
@@ -691,7 +691,7 @@ void ConsoleCore::SetIntervalText(const QString& text) {
 void ConsoleCore::AutoSendClicked(bool ticked) {
     controls_.autoSend = ticked;
     AutoSendHandler();
-    changed(ChangedControls);
+    Changed(ChangedControls);
 }
 
 void ConsoleCore::AutoSendHandler() {
@@ -702,7 +702,7 @@ void ConsoleCore::AutoSendHandler() {
     if (autoSendOn_ && cycleMs_ <= 0) {
         controls_.autoSend = false;
         autoSendOn_ = false;
-        message(PortwiseTexts::CycleTimeMustBePositive());
+        Message(PortwiseTexts::CycleTimeMustBePositive());
         return;
     }
     if (!portOpen_) {
@@ -720,7 +720,7 @@ void ConsoleCore::AutoSendHandler() {
 void ConsoleCore::RequestCycleStop() {
     controls_.autoSend = false;
     AutoSendHandler();
-    changed(ChangedControls);
+    Changed(ChangedControls);
 }
 
 // ---- File sending ------------------------------------------------------------------------
@@ -735,7 +735,7 @@ void ConsoleCore::Browse() {
     sendFilePath_ = *chosen;
     controls_.enabled.sendFile = true;
     controls_.sendFileText = sendFilePath_;
-    changed(ChangedControls);
+    Changed(ChangedControls);
 }
 
 void ConsoleCore::SendFile() {
@@ -745,7 +745,7 @@ void ConsoleCore::SendFile() {
     QFile file(sendFilePath_);
     if (sendFilePath_.isEmpty() || !info.isFile() || info.size() > INT_MAX ||
         !file.open(QIODevice::ReadOnly)) {
-        message(PortwiseTexts::OpenFileFailed());
+        Message(PortwiseTexts::OpenFileFailed());
         return;
     }
     const QByteArray content = file.readAll();
@@ -754,7 +754,7 @@ void ConsoleCore::SendFile() {
         return;
     SendText(std::string(content.constData(), static_cast<std::size_t>(content.size())),
              controls_.hexSend, true, true, false);
-    changed(ChangedControls);
+    Changed(ChangedControls);
 }
 
 void ConsoleCore::StartFileSendDisplay() {
@@ -790,7 +790,7 @@ void ConsoleCore::OnLinkNotification(uint32_t msg, uint32_t wParam) {
         break;
     case WM_LINK_LINE_EVENT:
         ShowModemStatus();
-        changed(ChangedControls);
+        Changed(ChangedControls);
         break;
     case WM_LINK_NET_CLOSED:
         OnNetClosed();
@@ -817,7 +817,7 @@ void ConsoleCore::OnReceivedBytes(const uint8_t* data, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i)
         ReceiveByte(data[i]);
     SetCounters();
-    changed(ChangedPane | ChangedCounters |
+    Changed(ChangedPane | ChangedCounters |
             (controls_.printerStatus != status ? ChangedControls : 0u));
 }
 
@@ -839,21 +839,21 @@ void ConsoleCore::OnTxDone(uint32_t count) {
     }
     if (fileSending_) {
         EndFileSend();
-        changed(ChangedControls);
+        Changed(ChangedControls);
         return;
     }
     txCount_ += count;
     SetCounters();
     if (controls_.autoSend)
         timers_.Start(ConsoleTimer::AutoSend, cycleMs_);
-    changed(ChangedCounters);
+    Changed(ChangedCounters);
 }
 
 void ConsoleCore::OnNetClosed() {
     if (!portOpen_)
         return;
     TogglePort();
-    message(PortwiseTexts::ConnectionBroken());
+    Message(PortwiseTexts::ConnectionBroken());
 }
 
 // ---- Timers and device changes -----------------------------------------------------------
@@ -872,7 +872,7 @@ void ConsoleCore::OnTimer(ConsoleTimer id) {
             sendFilePath_.isEmpty() ? PortwiseTexts::NoFileSelected() : sendFilePath_;
         break;
     }
-    changed(ChangedControls);
+    Changed(ChangedControls);
 }
 
 void ConsoleCore::OnDeviceChange(int code) {
@@ -911,7 +911,7 @@ void ConsoleCore::OnDeviceChange(int code) {
     // what the list shows.
     refreshKeepingSelection();
     TogglePort();
-    message(PortwiseTexts::ConnectionBroken());
+    Message(PortwiseTexts::ConnectionBroken());
 }
 
 // ---- Receive pane ------------------------------------------------------------------------
@@ -920,35 +920,35 @@ void ConsoleCore::SetPaneColumns(int columns) {
     if (columns == pane_.Columns())
         return;
     pane_.SetColumns(columns);
-    changed(ChangedPane);
+    Changed(ChangedPane);
 }
 
 void ConsoleCore::HexShowClicked(bool ticked) {
     controls_.hexShow = ticked;
     pane_.SetHexShow(ticked);
-    changed(ChangedControls | ChangedPane);
+    Changed(ChangedControls | ChangedPane);
 }
 
 void ConsoleCore::PauseClicked() {
     pane_.SetPaused(!pane_.Paused());
     controls_.pauseCaption = pane_.Paused() ? PortwiseTexts::Continue() : PortwiseTexts::Pause();
-    changed(ChangedControls);
+    Changed(ChangedControls);
 }
 
 void ConsoleCore::ClearReceive() {
     pane_.Clear();
-    changed(ChangedControls | ChangedPane);
+    Changed(ChangedControls | ChangedPane);
 }
 
 void ConsoleCore::HelpClicked() {
     pane_.ToggleHelp();
-    changed(ChangedControls | ChangedPane);
+    Changed(ChangedControls | ChangedPane);
 }
 
 void ConsoleCore::ReCount() {
     rxCount_ = txCount_ = 0;
     SetCounters();
-    changed(ChangedControls | ChangedCounters);
+    Changed(ChangedControls | ChangedCounters);
 }
 
 // ---- Saving ------------------------------------------------------------------------------
@@ -959,19 +959,19 @@ void ConsoleCore::ModifyFolder() {
         return;
     saveDirectory_ = *chosen;
     controls_.savePathText = saveDirectory_;
-    changed(ChangedControls);
+    Changed(ChangedControls);
 }
 
 void ConsoleCore::Save() {
     const SaveResult r =
         SaveReceivedData(saveDirectory_, pane_.SelectedTranscript(), QDateTime::currentDateTime());
     if (!r.ok) {
-        message(PortwiseTexts::CreateLogFileFailed());
+        Message(PortwiseTexts::CreateLogFileFailed());
         return;
     }
     controls_.savePathText = PortwiseTexts::SavedOk(r.fileName);
     timers_.Start(ConsoleTimer::SavePath, kSaveNoticeMs);
-    changed(ChangedControls);
+    Changed(ChangedControls);
 }
 
 // ---- Settings file -----------------------------------------------------------------------

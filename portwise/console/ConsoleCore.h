@@ -149,7 +149,7 @@ public:
     void SetSettingsText(const std::string& text) override { settingsText_ = text; }
     void ApplySettingsText() override;
     void UpdateControls() override;
-    void ShowMessage(const QString& text) override { message(text); }
+    void ShowMessage(const QString& text) override { Message(text); }
     void RequestCycleStop() override;
 
     // Items of the fixed combos, in order.
@@ -162,8 +162,8 @@ public:
     static QStringList MultipleItems(); // translated
 
 private:
-    void changed(unsigned what);
-    void message(const QString& text);
+    void Changed(unsigned what);
+    void Message(const QString& text);
 
     void RefreshPortList();
     void DeriveSelectedKind(bool withMultipleRule);

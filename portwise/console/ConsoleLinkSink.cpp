@@ -16,7 +16,7 @@ void ConsoleLinkSink::RelayDeleter::operator()(QObject* relay) const {
         relay->deleteLater();
 }
 
-template <typename F> void ConsoleLinkSink::deliver(F&& call) {
+template <typename F> void ConsoleLinkSink::Deliver(F&& call) {
     auto run = [this, &call] {
         if (active_)
             call();
@@ -28,9 +28,9 @@ template <typename F> void ConsoleLinkSink::deliver(F&& call) {
 }
 
 void ConsoleLinkSink::OnLinkNotification(uint32_t msg, uint32_t wParam) {
-    deliver([&] { onNotification_(msg, wParam); });
+    Deliver([&] { onNotification_(msg, wParam); });
 }
 
 void ConsoleLinkSink::OnLinkBytes(const uint8_t* data, std::size_t count) {
-    deliver([&] { onBytes_(data, count); });
+    Deliver([&] { onBytes_(data, count); });
 }

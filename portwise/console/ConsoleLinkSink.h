@@ -33,7 +33,7 @@ public:
     void Deactivate() { active_ = false; } // handling thread only
 
 private:
-    template <typename F> void deliver(F&& call);
+    template <typename F> void Deliver(F&& call);
 
     struct RelayDeleter {
         void operator()(QObject* relay) const;

@@ -28,7 +28,7 @@ int PaneLayout::CharColumns(char32_t c) {
     return IsWide(c) ? 2 : 1;
 }
 
-void PaneLayout::newLine() {
+void PaneLayout::NewLine() {
     lines_.append(QString());
     col_ = 0;
 }
@@ -57,7 +57,7 @@ void PaneLayout::AppendLatin1(char c) {
 
 void PaneLayout::AppendChar(char32_t c) {
     if (c == '\n') {
-        newLine();
+        NewLine();
         return;
     }
     if (c == '\t') {
@@ -72,7 +72,7 @@ void PaneLayout::AppendChar(char32_t c) {
     if (c == ' ') {
         // A blank fills the line and may hang one column past it; after that it starts a line.
         if (col_ > columns_)
-            newLine();
+            NewLine();
         lines_.last().append(QLatin1Char(' '));
         ++col_;
         return;
@@ -86,7 +86,7 @@ void PaneLayout::AppendChar(char32_t c) {
             word = line.mid(blank + 1);
             line.truncate(blank + 1);
         }
-        newLine();
+        NewLine();
         if (!word.isEmpty()) {
             int wordCols = 0;
             for (auto it = word.cbegin(); it != word.cend(); ++it)

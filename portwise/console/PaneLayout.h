@@ -33,7 +33,7 @@ public:
     static int CharColumns(char32_t c);
 
 private:
-    void newLine();
+    void NewLine();
 
     int columns_;
     QStringList lines_;

@@ -5,7 +5,7 @@
 QtConsoleTimers::QtConsoleTimers(std::function<void(ConsoleTimer)> expired)
     : expired_(std::move(expired)) {}
 
-QTimer& QtConsoleTimers::timer(ConsoleTimer id) {
+QTimer& QtConsoleTimers::Timer(ConsoleTimer id) {
     auto& t = timers_[id];
     if (!t) {
         t = std::make_unique<QTimer>();
@@ -17,7 +17,7 @@ QTimer& QtConsoleTimers::timer(ConsoleTimer id) {
 }
 
 void QtConsoleTimers::Start(ConsoleTimer id, int ms) {
-    timer(id).start(std::max(0, ms));
+    Timer(id).start(std::max(0, ms));
 }
 
 void QtConsoleTimers::Stop(ConsoleTimer id) {

@@ -18,7 +18,7 @@ public:
     bool IsActive(ConsoleTimer id) const;
 
 private:
-    QTimer& timer(ConsoleTimer id);
+    QTimer& Timer(ConsoleTimer id);
 
     std::function<void(ConsoleTimer)> expired_;
     std::map<ConsoleTimer, std::unique_ptr<QTimer>> timers_;

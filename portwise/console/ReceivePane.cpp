@@ -27,24 +27,24 @@ ReceivePane::ReceivePane(std::string codePage, QString helpText, QString clearLi
 
 void ReceivePane::Receive(uint8_t byte) {
     if (helpShown_)
-        showTranscript();
+        ShowTranscript();
     if (paused_)
         return;
     if (layout_.LineCount() > kMaxLines || chars_.size() >= kMaxTranscriptBytes) {
         hex_.clear();
         chars_.clear();
         lead_ = clearLine_;
-        relayout();
+        Relayout();
     }
     char form[3];
     HexForm(byte, form);
     hex_.append(form, 3);
     chars_.push_back(static_cast<char>(byte));
-    appendShown(byte);
+    AppendShown(byte);
     ++version_;
 }
 
-void ReceivePane::appendShown(uint8_t byte) {
+void ReceivePane::AppendShown(uint8_t byte) {
     if (hexShow_) {
         char form[3];
         HexForm(byte, form);
@@ -66,7 +66,7 @@ void ReceivePane::appendShown(uint8_t byte) {
         layout_.Append(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
-void ReceivePane::relayout() {
+void ReceivePane::Relayout() {
     layout_.Reset(layout_.Columns());
     if (helpShown_) {
         layout_.Append(helpText_);
@@ -77,35 +77,35 @@ void ReceivePane::relayout() {
     decoder_ = std::make_unique<AnsiDecoder>(codePage_);
     decoderPending_ = false;
     for (char c : chars_)
-        appendShown(static_cast<uint8_t>(c));
+        AppendShown(static_cast<uint8_t>(c));
     ++version_;
 }
 
-void ReceivePane::showTranscript() {
+void ReceivePane::ShowTranscript() {
     helpShown_ = false;
     lead_.clear();
-    relayout();
+    Relayout();
 }
 
 void ReceivePane::SetColumns(int columns) {
     if (columns == layout_.Columns())
         return;
     layout_.Reset(columns);
-    relayout();
+    Relayout();
 }
 
 void ReceivePane::SetHexShow(bool hex) {
     hexShow_ = hex;
-    showTranscript();
+    ShowTranscript();
 }
 
 void ReceivePane::ToggleHelp() {
     if (helpShown_) {
-        showTranscript();
+        ShowTranscript();
         return;
     }
     helpShown_ = true;
-    relayout();
+    Relayout();
 }
 
 void ReceivePane::Clear() {
@@ -113,5 +113,5 @@ void ReceivePane::Clear() {
     chars_.clear();
     helpShown_ = false;
     lead_.clear();
-    relayout();
+    Relayout();
 }

@@ -52,9 +52,9 @@ public:
     uint64_t Version() const { return version_; }
 
 private:
-    void relayout(); // the pane from lead_ and the selected transcript
-    void appendShown(uint8_t byte);
-    void showTranscript(); // leaves help and any clearing line
+    void Relayout(); // the pane from lead_ and the selected transcript
+    void AppendShown(uint8_t byte);
+    void ShowTranscript(); // leaves help and any clearing line
 
     std::string codePage_;
     QString helpText_;

@@ -57,7 +57,7 @@ void CDialog_ComCirculateSend::Create(CycleConsole& console) {
             list_->clearSelection();
     });
     rows_->FillComPortRows(true);
-    setListEnabled(false);
+    SetListEnabled(false);
     run_ = std::make_unique<CyclePageRun>(std::make_unique<SerialCycle>(), console);
 }
 
@@ -73,7 +73,7 @@ bool CDialog_ComCirculateSend::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void CDialog_ComCirculateSend::setListEnabled(bool on) {
+void CDialog_ComCirculateSend::SetListEnabled(bool on) {
     rows_->SetEnabled(on);
     list_->setEnabled(on);
 }
@@ -84,7 +84,7 @@ void CDialog_ComCirculateSend::Setup(bool rebuild, bool enable) {
     // During a repeat run the list stays disabled (a device change may rebuild it meanwhile).
     enable = enable && !run_->RepeatRunning();
     if (rows_->Enabled() != enable)
-        setListEnabled(enable);
+        SetListEnabled(enable);
     if (rebuild)
         rows_->FillComPortRows(false);
     else
@@ -103,7 +103,7 @@ void CDialog_ComCirculateSend::Run(bool start, bool repeat) {
     }
     // A repeat run keeps the list as it started; a once run leaves it as it is.
     if (repeat)
-        setListEnabled(!start);
+        SetListEnabled(!start);
 }
 
 void CDialog_ComCirculateSend::Shutdown() {

@@ -39,7 +39,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void setListEnabled(bool on);
+    void SetListEnabled(bool on);
 
     CycleConsole* console_ = nullptr;
     QTableView* list_;

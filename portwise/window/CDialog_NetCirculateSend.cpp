@@ -60,13 +60,13 @@ void CDialog_NetCirculateSend::Create(CycleConsole& console) {
         connect(boxes_[static_cast<std::size_t>(i)], &QCheckBox::clicked, this,
                 [this, i](bool ticked) {
                     slots_->BoxClicked(i, ticked);
-                    render();
+                    Render();
                 });
         connect(addresses_[static_cast<std::size_t>(i)], &IpAddressEdit::addressChanged, this,
                 [this, i](const QString& dotted) { slots_->SetAddress(i, dotted); });
     }
     slots_->EnableAddressSlots(false, true);
-    render();
+    Render();
     run_ = std::make_unique<CyclePageRun>(
         std::make_unique<NetCycle>([](const std::string& address) {
             // On the run's worker; the daily log holds the locale's encoding.
@@ -77,7 +77,7 @@ void CDialog_NetCirculateSend::Create(CycleConsole& console) {
         console);
 }
 
-void CDialog_NetCirculateSend::render() {
+void CDialog_NetCirculateSend::Render() {
     for (int i = 0; i < NetCycleSlots::kSlots; ++i) {
         QCheckBox* box = boxes_[static_cast<std::size_t>(i)];
         IpAddressEdit* address = addresses_[static_cast<std::size_t>(i)];
@@ -93,7 +93,7 @@ void CDialog_NetCirculateSend::Setup(bool, bool enable) {
     if (!slots_)
         return;
     slots_->EnableAddressSlots(enable && !run_->RepeatRunning(), false);
-    render();
+    Render();
 }
 
 void CDialog_NetCirculateSend::Run(bool start, bool repeat) {
@@ -109,7 +109,7 @@ void CDialog_NetCirculateSend::Run(bool start, bool repeat) {
     // A repeat run keeps the slots as it started; a once run leaves them as they are.
     if (repeat) {
         slots_->EnableAddressSlots(!start, false);
-        render();
+        Render();
     }
 }
 

@@ -39,7 +39,7 @@ public:
     const CyclePageRun* PageRun() const { return run_.get(); }
 
 private:
-    void render();
+    void Render();
 
     CycleConsole* console_ = nullptr;
     std::array<QCheckBox*, 8> boxes_{};

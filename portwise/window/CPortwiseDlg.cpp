@@ -93,29 +93,29 @@ CPortwiseDlg::CPortwiseDlg(ConsolePrompts* prompts, QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/portwise/portwise.svg")));
     setSizeGripEnabled(true);
 
-    createControls();
-    layOut();
-    setTabOrder();
-    connectControls();
+    CreateControls();
+    LayOut();
+    SetTabOrder();
+    ConnectControls();
 
     frame_.setSingleShot(true);
     frame_.setInterval(kFrameMs);
-    connect(&frame_, &QTimer::timeout, this, &CPortwiseDlg::renderFrame);
+    connect(&frame_, &QTimer::timeout, this, &CPortwiseDlg::RenderFrame);
 
-    core_->SetChangeListener([this](unsigned changes) { onCoreChanged(changes); });
+    core_->SetChangeListener([this](unsigned changes) { OnCoreChanged(changes); });
     // A network open waits for the printer's web server and its connect: the window keeps
     // painting meanwhile and takes no input.
     core_->SetSlowCallRunner([](const std::function<void()>& call) { RunWithoutInput(call); });
     core_->AttachPages(comPage_, netPage_,
                        [this](bool open) { commandPage_->PortStateChanged(open); });
     core_->Start();
-    render();
+    Render();
     // Roomy for the receive pane, but never larger than the screen.
     QSize size = QSize(kDefaultWidth, kDefaultHeight).expandedTo(minimumSizeHint());
     if (const QScreen* s = screen())
         size = size.boundedTo(s->availableGeometry().size());
     resize(size);
-    startDeviceWatch();
+    StartDeviceWatch();
     open_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -134,7 +134,7 @@ CPortwiseDlg::~CPortwiseDlg() {
 
 // ---- Controls and layout -----------------------------------------------------------------
 
-void CPortwiseDlg::createControls() {
+void CPortwiseDlg::CreateControls() {
     pane_ = Numbered(new ReceivePaneView(this), ControlId::ReceivePane);
     pane_->setAccessibleName(PortwiseTexts::ReceivePaneName());
     pane_->setMinimumSize(pane_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 30,
@@ -233,7 +233,7 @@ void CPortwiseDlg::createControls() {
     reCount_ = Numbered(new QPushButton(PortwiseTexts::ReCount(), this), ControlId::ReCount);
 }
 
-void CPortwiseDlg::layOut() {
+void CPortwiseDlg::LayOut() {
     // Receive pane at the left, the page area at the right.
     auto* top = new QHBoxLayout;
     top->addWidget(pane_, 1);
@@ -351,7 +351,7 @@ void CPortwiseDlg::layOut() {
     all->addLayout(bottom);
 }
 
-void CPortwiseDlg::setTabOrder() {
+void CPortwiseDlg::SetTabOrder() {
     QWidget* order[] = {open_,     pane_,     tabs_,        hexShow_,     pause_,    clearReceive_,
                         modify_,   save_,     port_,        baud_,        parity_,   dataBits_,
                         stopBits_, flow_,     dtr_,         rts_,         address_,  multiple_,
@@ -362,7 +362,7 @@ void CPortwiseDlg::setTabOrder() {
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-void CPortwiseDlg::connectControls() {
+void CPortwiseDlg::ConnectControls() {
     ConsoleCore& c = *core_;
     connect(pane_, &ReceivePaneView::typed, this, [&c](QChar ch) { c.PaneKey(ch); });
     connect(pane_, &ReceivePaneView::columnsChanged, this,
@@ -415,7 +415,7 @@ void CPortwiseDlg::connectControls() {
     commandPage_->SetCommandHandler([&c](int code) { c.ConsoleCommand(code); });
 }
 
-void CPortwiseDlg::startDeviceWatch() {
+void CPortwiseDlg::StartDeviceWatch() {
     watcher_ = std::make_unique<DeviceWatcher>();
     if (!watcher_->IsValid())
         return;
@@ -432,16 +432,16 @@ void CPortwiseDlg::startDeviceWatch() {
 
 // ---- Showing the core --------------------------------------------------------------------
 
-void CPortwiseDlg::onCoreChanged(unsigned changes) {
+void CPortwiseDlg::OnCoreChanged(unsigned changes) {
     if (changes & ConsoleCore::ChangedControls) {
-        render();
+        Render();
         return;
     }
     if (!frame_.isActive())
         frame_.start();
 }
 
-void CPortwiseDlg::renderFrame() {
+void CPortwiseDlg::RenderFrame() {
     const ReceivePane& pane = core_->Pane();
     if (pane.Version() != paneVersion_) {
         paneVersion_ = pane.Version();
@@ -452,7 +452,7 @@ void CPortwiseDlg::renderFrame() {
     SetText(tx_, k.txText);
 }
 
-void CPortwiseDlg::render() {
+void CPortwiseDlg::Render() {
     const ConsoleControls& k = core_->Controls();
     const EnabledControls& e = k.enabled;
     const QSignalBlocker blockTabs(tabs_);
@@ -503,9 +503,9 @@ void CPortwiseDlg::render() {
     tabs_->setVisible(k.expanded);
     if (tabs_->currentIndex() != k.tab)
         tabs_->setCurrentIndex(k.tab);
-    if (k.topmost != pin_->pinned()) {
-        pin_->setPinned(k.topmost);
-        applyTopmost(k.topmost);
+    if (k.topmost != pin_->Pinned()) {
+        pin_->SetPinned(k.topmost);
+        ApplyTopmost(k.topmost);
     }
     status_->SetText(k.statusText);
     status_->SetDetail(k.printerStatus);
@@ -538,10 +538,10 @@ void CPortwiseDlg::render() {
     for (const auto& [w, on] : enabled)
         if (w->isEnabled() != on)
             w->setEnabled(on);
-    renderFrame();
+    RenderFrame();
 }
 
-void CPortwiseDlg::applyTopmost(bool on) {
+void CPortwiseDlg::ApplyTopmost(bool on) {
     const Qt::WindowFlags flags =
         on ? windowFlags() | Qt::WindowStaysOnTopHint : windowFlags() & ~Qt::WindowStaysOnTopHint;
     QWindow* w = windowHandle();

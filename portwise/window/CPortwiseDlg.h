@@ -49,16 +49,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void createControls();
-    void layOut();
-    void connectControls();
-    void setTabOrder();
-    void startDeviceWatch();
+    void CreateControls();
+    void LayOut();
+    void ConnectControls();
+    void SetTabOrder();
+    void StartDeviceWatch();
 
-    void onCoreChanged(unsigned changes);
-    void render();      // every control from the core
-    void renderFrame(); // the pane and the counters, at most once per frame
-    void applyTopmost(bool on);
+    void OnCoreChanged(unsigned changes);
+    void Render();      // every control from the core
+    void RenderFrame(); // the pane and the counters, at most once per frame
+    void ApplyTopmost(bool on);
 
     std::unique_ptr<ConsolePrompts> ownPrompts_;
     ConsolePrompts* prompts_;

@@ -9,7 +9,7 @@ CPushPinButton::CPushPinButton(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
 }
 
-void CPushPinButton::setPinned(bool pinned) {
+void CPushPinButton::SetPinned(bool pinned) {
     if (pinned_ == pinned)
         return;
     pinned_ = pinned;

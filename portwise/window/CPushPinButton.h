@@ -11,8 +11,8 @@ class CPushPinButton : public QAbstractButton {
 public:
     explicit CPushPinButton(QWidget* parent = nullptr);
 
-    bool pinned() const { return pinned_; }
-    void setPinned(bool pinned); // repaints with the other picture
+    bool Pinned() const { return pinned_; }
+    void SetPinned(bool pinned); // repaints with the other picture
 
     QSize sizeHint() const override { return {16, 15}; }
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -12,7 +12,7 @@ void ElidedLabel::SetText(const QString& text) {
     if (text == text_)
         return;
     text_ = text;
-    updateTip();
+    UpdateTip();
     update();
 }
 
@@ -20,10 +20,10 @@ void ElidedLabel::SetDetail(const QString& detail) {
     if (detail == detail_)
         return;
     detail_ = detail;
-    updateTip();
+    UpdateTip();
 }
 
-void ElidedLabel::updateTip() {
+void ElidedLabel::UpdateTip() {
     const QString tip = detail_.isEmpty() ? text_ : text_ + QLatin1Char('\n') + detail_;
     setToolTip(tip);
     setAccessibleDescription(tip);

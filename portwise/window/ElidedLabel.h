@@ -19,7 +19,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void updateTip();
+    void UpdateTip();
 
     Qt::TextElideMode mode_;
     QString text_;

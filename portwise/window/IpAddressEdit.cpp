@@ -33,7 +33,7 @@ IpAddressEdit::IpAddressEdit(QWidget* parent) : QFrame(parent) {
         // One Tab stop for the whole address; the fields are reached with '.' and the arrows.
         if (i > 0)
             f->setFocusPolicy(Qt::ClickFocus);
-        connect(f, &QLineEdit::textEdited, this, [this, i] { fieldEdited(i); });
+        connect(f, &QLineEdit::textEdited, this, [this, i] { FieldEdited(i); });
         fields_[static_cast<std::size_t>(i)] = f;
         row->addWidget(f, 1);
         if (i < 3) {
@@ -66,18 +66,18 @@ QSize IpAddressEdit::sizeHint() const {
             QFrame::sizeHint().height()};
 }
 
-void IpAddressEdit::fieldEdited(int index) {
+void IpAddressEdit::FieldEdited(int index) {
     QLineEdit* f = fields_[static_cast<std::size_t>(index)];
     if (f->text().toInt() > 255)
         f->setText(QStringLiteral("255"));
     if (f->text().size() == 3 && f->cursorPosition() == 3 && index < 3) {
-        focusField(index + 1, false);
+        FocusField(index + 1, false);
         advanced_ = true; // a '.' typed next belongs to the field just left
     }
     emit addressChanged(Address());
 }
 
-void IpAddressEdit::focusField(int index, bool atEnd) {
+void IpAddressEdit::FocusField(int index, bool atEnd) {
     QLineEdit* f = fields_[static_cast<std::size_t>(index)];
     f->setFocus(Qt::OtherFocusReason);
     if (atEnd)
@@ -111,23 +111,23 @@ bool IpAddressEdit::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Period:
     case Qt::Key_Space:
         if (index < 3 && !f->text().isEmpty() && !advanced)
-            focusField(index + 1, false);
+            FocusField(index + 1, false);
         return true; // never typed into a field
     case Qt::Key_Right:
         if (atEnd && index < 3) {
-            focusField(index + 1, false);
+            FocusField(index + 1, false);
             return true;
         }
         break;
     case Qt::Key_Left:
         if (atStart && index > 0) {
-            focusField(index - 1, true);
+            FocusField(index - 1, true);
             return true;
         }
         break;
     case Qt::Key_Backspace:
         if (atStart && index > 0) {
-            focusField(index - 1, true);
+            FocusField(index - 1, true);
             return true;
         }
         break;

@@ -32,8 +32,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void fieldEdited(int index);
-    void focusField(int index, bool atEnd);
+    void FieldEdited(int index);
+    void FocusField(int index, bool atEnd);
 
     std::array<QLineEdit*, 4> fields_{};
     bool advanced_ = false; // the last key filled a field and moved on by itself

@@ -38,7 +38,7 @@ int Ports() {
     CupsPrintSystem system;
     const PortListResult list = FillPortList(system);
     if (!list.error.isEmpty()) {
-        if (system.lastFailure() == PrintSystemFailure::Refused)
+        if (system.LastFailure() == PrintSystemFailure::Refused)
             Err() << SetwellTexts::CliNoInstallRights() << Qt::endl;
         return Say(SetwellTexts::CliPortsFailed(list.error), kFailed);
     }
@@ -97,7 +97,7 @@ int Install(QCoreApplication& app, const CliArguments& a) {
         return Say(error, why);
     if (!installer.SetPrinterName(row.installedName) || !installer.SetInfFile(row.driverFile) ||
         !installer.SetPortName(port))
-        return Say(installer.lastError(), kBadInput);
+        return Say(installer.LastError(), kBadInput);
     Err() << SetwellTexts::CliInstalling(row.installedName, port) << Qt::endl;
 
     InstallStatus status;
@@ -108,14 +108,14 @@ int Install(QCoreApplication& app, const CliArguments& a) {
         success = ok;
         app.quit();
     });
-    worker.start();
-    poll.start();
+    worker.Start();
+    poll.Start();
     app.exec();
 
     if (!success) {
-        if (!installer.lastError().isEmpty())
-            Err() << installer.lastError() << Qt::endl;
-        if (installer.refused())
+        if (!installer.LastError().isEmpty())
+            Err() << installer.LastError() << Qt::endl;
+        if (installer.Refused())
             Err() << SetwellTexts::CliNoInstallRights() << Qt::endl;
         Out() << SetwellTexts::InstallFailed() << Qt::endl;
         return kFailed;
@@ -123,9 +123,9 @@ int Install(QCoreApplication& app, const CliArguments& a) {
     Out() << SetwellTexts::InstallSucceeded() << Qt::endl;
     // The printer just installed becomes the default: a copy beside an older printer, or the
     // 57 mm paper row whose series name names no printer, included.
-    if (a.makeDefault && !installer.SetDefaultPrinter(installer.installedName())) {
-        Err() << SetwellTexts::DefaultPrinterFailed(installer.installedName(),
-                                                    installer.lastError())
+    if (a.makeDefault && !installer.SetDefaultPrinter(installer.InstalledName())) {
+        Err() << SetwellTexts::DefaultPrinterFailed(installer.InstalledName(),
+                                                    installer.LastError())
               << Qt::endl;
         return kFailed;
     }
@@ -135,8 +135,8 @@ int Install(QCoreApplication& app, const CliArguments& a) {
 int Count(const CliArguments& a) {
     PrinterInstaller installer;
     const int count = installer.CountInstalledDrivers(a.series->seriesName);
-    if (count < 0 && !installer.lastError().isEmpty())
-        return Say(SetwellTexts::CliCountFailed(installer.lastError()), kFailed);
+    if (count < 0 && !installer.LastError().isEmpty())
+        return Say(SetwellTexts::CliCountFailed(installer.LastError()), kFailed);
     Out() << count << Qt::endl;
     return 0;
 }
@@ -148,8 +148,8 @@ int Remove(const CliArguments& a) {
     const QString name = a.series->seriesName;
     Err() << SetwellTexts::Deleting(name) << Qt::endl;
     DeleteThread worker(remover, name);
-    worker.start();
-    const RemovalResult result = worker.wait();
+    worker.Start();
+    const RemovalResult result = worker.Wait();
     for (const QString& m : result.messages)
         Err() << m.trimmed() << Qt::endl;
     if (result.refused)

@@ -49,7 +49,7 @@ bool CopySpool::SendTo(PrinterOutput& out) {
     if (!spool_->Flush() || !out.Flush())
         return false;
     bool ok = lseek(fd_, 0, SEEK_SET) == 0;
-    std::string& buffer = out.buffer();
+    std::string& buffer = out.Buffer();
     char chunk[kChunk];
     for (ssize_t n; ok && (n = read(fd_, chunk, sizeof chunk)) != 0;) {
         if (n < 0 && errno == EINTR)

@@ -20,7 +20,7 @@ public:
     // Makes the temporary file (gone from the folder at once). False with *error set.
     bool Open(std::string* error);
     // Where the page's commands go meanwhile.
-    PrinterOutput& output() { return *spool_; }
+    PrinterOutput& Output() { return *spool_; }
     // Each head row of the page, for the page's fingerprint.
     void AddRow(const uint8_t* row, int bytes);
     // The page ended; true when it begins a new copy.

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 bool PrinterOutput::Flush() {
-    if (failed()) {
+    if (Failed()) {
         buffer_.clear();
         return false;
     }

@@ -13,14 +13,14 @@ public:
     PrinterOutput& operator=(const PrinterOutput&) = delete;
 
     // Where commands are appended (see EscPosCommands.h).
-    std::string& buffer() { return buffer_; }
-    // Writes what is gathered. False once a write failed (the printer went away); the reason
-    // is then error(), and nothing more is written.
+    std::string& Buffer() { return buffer_; }
+    // Writes what is gathered. False once a write Failed (the printer went away); the reason
+    // is then Error(), and nothing more is written.
     bool Flush();
 
-    bool failed() const { return !error_.empty(); }
-    const std::string& error() const { return error_; }
-    uint64_t written() const { return written_; }
+    bool Failed() const { return !error_.empty(); }
+    const std::string& Error() const { return error_; }
+    uint64_t Written() const { return written_; }
 
 private:
     int fd_;

@@ -37,7 +37,7 @@ void RasterBands::FeedRows(uint64_t rows) {
     uint64_t units = scaled / dpiY;
     while (units > 0) {
         const uint64_t n = std::min<uint64_t>(units, 1u << 20);
-        escpos::Feed(out_.buffer(), static_cast<int>(n));
+        escpos::Feed(out_.Buffer(), static_cast<int>(n));
         units -= n;
     }
 }
@@ -48,7 +48,7 @@ bool RasterBands::Row(const uint8_t* row) {
         if (bandRows_ > 0 && !FlushBand())
             return false;
         ++blankRun_;
-        return !out_.failed();
+        return !out_.Failed();
     }
     if (blankRun_ > 0) {
         uint64_t feed = blankRun_;
@@ -83,7 +83,7 @@ void RasterBands::ThermalBand() {
     }
     if (first * 8 != leftMargin_) {
         leftMargin_ = first * 8;
-        escpos::LeftMargin(out_.buffer(), leftMargin_);
+        escpos::LeftMargin(out_.Buffer(), leftMargin_);
     }
     const int width = last - first + 1;
     // The band's inked bytes, row after row, in place.
@@ -91,7 +91,7 @@ void RasterBands::ThermalBand() {
         std::memmove(band_.data() + static_cast<std::size_t>(r) * width,
                      band_.data() + static_cast<std::size_t>(r) * rowBytes_ + first,
                      static_cast<std::size_t>(width));
-    escpos::RasterBand(out_.buffer(), width, bandRows_, band_.data());
+    escpos::RasterBand(out_.Buffer(), width, bandRows_, band_.data());
 }
 
 void RasterBands::ImpactLine() {
@@ -107,7 +107,7 @@ void RasterBands::ImpactLine() {
         if (column)
             width = x + 1;
     }
-    escpos::BitImageLine(out_.buffer(), width, columns_.data());
+    escpos::BitImageLine(out_.Buffer(), width, columns_.data());
     // ESC J prints the line and moves the paper by the band's own rows, so a short band does
     // not push what follows down.
     FeedRows(static_cast<uint64_t>(bandRows_));
@@ -141,7 +141,7 @@ bool RasterBands::EndPage() {
     blankRun_ = 0;
     // Text a POS program sends after this job starts at the paper's edge again.
     if (leftMargin_ != 0) {
-        escpos::LeftMargin(out_.buffer(), 0);
+        escpos::LeftMargin(out_.Buffer(), 0);
         leftMargin_ = 0;
     }
     return out_.Flush();

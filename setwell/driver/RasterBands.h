@@ -34,9 +34,9 @@ public:
     // Ends the page: its last band, and its bottom as the options say.
     bool EndPage();
     // Whether the page put anything on the paper.
-    bool pagePrinted() const { return pagePrinted_; }
+    bool PagePrinted() const { return pagePrinted_; }
 
-    const BandStats& stats() const { return stats_; }
+    const BandStats& Stats() const { return stats_; }
 
 private:
     void FeedRows(uint64_t rows);

@@ -22,7 +22,7 @@ public:
     RasterRows(const cups_page_header2_t& header, const SeriesHead& head);
 
     // Bytes of one head row: (head dots + 7) / 8, MSB leftmost, 1 black.
-    int rowBytes() const { return rowBytes_; }
+    int RowBytes() const { return rowBytes_; }
     // How many head rows the page line y makes (0 or more when the densities differ).
     int RowsFor(unsigned y) const;
     // Makes the next head row from a page line (cupsBytesPerLine bytes).

@@ -33,7 +33,7 @@ constexpr char32_t kReplacement = 0xFFFD; // what input that does not decode bec
 class TextDecoder {
 public:
     explicit TextDecoder(const std::string& charset);
-    bool ok() const { return iconv_.ok(); }
+    bool Ok() const { return iconv_.ok(); }
     // Decodes the bytes and appends the characters to out.
     void Decode(const char* data, std::size_t size, std::u32string& out);
     // The end of the text: an unfinished character becomes kReplacement.
@@ -54,7 +54,7 @@ class PrinterCharset {
 public:
     // codePage: the iconv name of the ESC t table in use ("CP858", "CP437").
     explicit PrinterCharset(const char* codePage);
-    bool ok() const { return codePage_.ok() && gbk_.ok(); }
+    bool Ok() const { return codePage_.ok() && gbk_.ok(); }
     PrinterChar Encode(char32_t c);
 
 private:

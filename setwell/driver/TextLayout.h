@@ -29,7 +29,7 @@ public:
     // A line break of the text: the line goes out as it is (an empty one too).
     void EndLine();
     // Whether a line is being gathered.
-    bool open() const { return !line_.empty(); }
+    bool Open() const { return !line_.empty(); }
 
 private:
     // Sends line_[0, at) and keeps the rest, blanks at the break dropped.

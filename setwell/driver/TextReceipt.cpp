@@ -17,7 +17,7 @@ TextReceipt::TextReceipt(const DriverSettings& settings, PrinterOutput& out, Rec
                          : static_cast<uint64_t>(settings.blankGapMm * kLinesPerMm)) {}
 
 void TextReceipt::Begin() {
-    std::string& b = out_.buffer();
+    std::string& b = out_.Buffer();
     // A printer that starts in double-byte mode would read code page bytes as GBK.
     escpos::ChineseOff(b);
     escpos::CodeTable(b, settings_.codeTable);
@@ -26,7 +26,7 @@ void TextReceipt::Begin() {
 }
 
 void TextReceipt::Blanks(uint64_t n) {
-    out_.buffer().append(n, '\n');
+    out_.Buffer().append(n, '\n');
 }
 
 void TextReceipt::Line(const std::vector<TextCell>& cells) {
@@ -39,7 +39,7 @@ void TextReceipt::Line(const std::vector<TextCell>& cells) {
     else if (!settings_.trimTop)
         Blanks(pendingBlanks_);
     pendingBlanks_ = 0;
-    std::string& b = out_.buffer();
+    std::string& b = out_.Buffer();
     for (const TextCell& c : cells) {
         if (c.ch.kind == PrinterChar::DoubleByte && !chinese_) {
             escpos::ChineseOn(b);
@@ -64,7 +64,7 @@ bool TextReceipt::EndPage() {
     }
     pendingBlanks_ = 0;
     if (chinese_) {
-        escpos::ChineseOff(out_.buffer());
+        escpos::ChineseOff(out_.Buffer());
         chinese_ = false;
     }
     const bool printed = printed_;

@@ -22,7 +22,7 @@ public:
     // A page ended (a form feed, or the end of a copy). Returns whether it printed anything.
     bool EndPage();
 
-    uint64_t lines() const { return lines_; }
+    uint64_t Lines() const { return lines_; }
 
 private:
     void Blanks(uint64_t n);

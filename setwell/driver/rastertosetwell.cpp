@@ -26,7 +26,7 @@ PageResult PrintPage(cups_raster_t* raster, const cups_page_header2_t& header, i
                      const FilterRun& run, RasterBands& bands, CopySpool* spool) {
     RasterRows rows(header, run.settings.head);
     std::vector<uint8_t> line(header.cupsBytesPerLine),
-        row(static_cast<std::size_t>(rows.rowBytes()));
+        row(static_cast<std::size_t>(rows.RowBytes()));
     bands.BeginPage();
     for (unsigned y = 0; y < header.cupsHeight; ++y) {
         if (Cancelled())
@@ -43,7 +43,7 @@ PageResult PrintPage(cups_raster_t* raster, const cups_page_header2_t& header, i
         for (int n = rows.RowsFor(y); n > 0; --n) {
             rows.Convert(line.data(), row.data());
             if (spool)
-                spool->AddRow(row.data(), rows.rowBytes());
+                spool->AddRow(row.data(), rows.RowBytes());
             if (!bands.Row(row.data()))
                 return PageResult::Failed;
         }
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         Report("ERROR", error);
         return 1;
     }
-    RasterBands bands(run->settings, spool ? spool->output() : out);
+    RasterBands bands(run->settings, spool ? spool->Output() : out);
     job.Begin();
     out.Flush();
 
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
                 job.EndCopy();
             spool->SendTo(out);
         }
-        job.EndPage(bands.pagePrinted());
+        job.EndPage(bands.PagePrinted());
         Report("PAGE", std::to_string(page) + " 1");
     }
     if (result != PageResult::Done || Cancelled()) {
@@ -105,8 +105,8 @@ int main(int argc, char** argv) {
         if (spool)
             spool->SendTo(out);
         out.Flush();
-        if (out.failed()) {
-            Report("ERROR", "Cannot send to the printer: " + out.error());
+        if (out.Failed()) {
+            Report("ERROR", "Cannot send to the printer: " + out.Error());
             return 1;
         }
         if (result == PageResult::Failed)
@@ -116,15 +116,15 @@ int main(int argc, char** argv) {
     }
     job.Finish();
     if (!out.Flush()) {
-        Report("ERROR", "Cannot send to the printer: " + out.error());
+        Report("ERROR", "Cannot send to the printer: " + out.Error());
         return 1;
     }
-    const BandStats& s = bands.stats();
+    const BandStats& s = bands.Stats();
     Report("DEBUG", "rastertosetwell: " + std::to_string(page) + " pages, " +
                         std::to_string(s.rowsPrinted) + " rows printed in " +
                         std::to_string(s.bands) + " bands, " + std::to_string(s.rowsFed) +
                         " white rows fed, " + std::to_string(s.rowsTrimmed) + " trimmed, " +
-                        std::to_string(out.written()) + " bytes");
+                        std::to_string(out.Written()) + " bytes");
     if (page == 0)
         Report("INFO", "The job had no pages.");
     return 0;

@@ -90,7 +90,7 @@ bool PrintCopy(int input, const FilterRun& run, PrinterCharset& charset, TextRec
         if (c == U'\n' || c == U'\r') {
             layout.EndLine();
         } else if (c == U'\f') {
-            if (layout.open())
+            if (layout.Open())
                 layout.EndLine();
             endPage();
         } else if (c == U'\t') {
@@ -130,7 +130,7 @@ bool PrintCopy(int input, const FilterRun& run, PrinterCharset& charset, TextRec
         if (n == 0)
             break;
     }
-    if (layout.open())
+    if (layout.Open())
         layout.EndLine();
     endPage();
     return true;
@@ -143,12 +143,12 @@ int main(int argc, char** argv) {
     if (!run)
         return 1;
     const std::string charsetName = Charset(*run);
-    if (!TextDecoder(charsetName).ok()) {
+    if (!TextDecoder(charsetName).Ok()) {
         Report("ERROR", "The text's character set \"" + charsetName + "\" is not known.");
         return 1;
     }
     PrinterCharset charset(run->settings.codeTable == kCodeTablePc437 ? "CP437" : "CP858");
-    if (!charset.ok()) {
+    if (!charset.Ok()) {
         Report("ERROR", "The C library has no conversion to the printer's character sets.");
         return 1;
     }
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     uint64_t missing = 0;
     int page = 0;
     bool read = true;
-    for (int copy = 0; copy < run->copies && read && !out.failed(); ++copy) {
+    for (int copy = 0; copy < run->copies && read && !out.Failed(); ++copy) {
         if (copy > 0 && lseek(input, 0, SEEK_SET) != 0) {
             Report("ERROR", std::string("Cannot read the text again: ") + std::strerror(errno));
             read = false;
@@ -180,11 +180,11 @@ int main(int argc, char** argv) {
     if (input != run->input)
         close(input);
     // A cancelled or broken job gets no cut: only the lines already complete went out.
-    if (read && !out.failed())
+    if (read && !out.Failed())
         job.Finish();
     out.Flush();
-    if (out.failed()) {
-        Report("ERROR", "Cannot send to the printer: " + out.error());
+    if (out.Failed()) {
+        Report("ERROR", "Cannot send to the printer: " + out.Error());
         return 1;
     }
     if (Cancelled()) {
@@ -196,8 +196,8 @@ int main(int argc, char** argv) {
     if (missing > 0)
         Report("INFO", std::to_string(missing) + (missing == 1 ? " character" : " characters") +
                            " the printer cannot show printed as \"?\".");
-    Report("DEBUG", "texttosetwell: " + std::to_string(receipt.lines()) + " lines, " +
-                        std::to_string(page) + " pages, " + std::to_string(out.written()) +
+    Report("DEBUG", "texttosetwell: " + std::to_string(receipt.Lines()) + " lines, " +
+                        std::to_string(page) + " pages, " + std::to_string(out.Written()) +
                         " bytes");
     return 0;
 }

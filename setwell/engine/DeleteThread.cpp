@@ -13,15 +13,15 @@ RemovalResult RemovePrinterInstances(PrinterInstaller& remover, const QString& s
     }
     if (remover.FindPrinterInstances(seriesName, result.found) < 0) {
         result.ok = false;
-        result.refused = remover.refused();
-        result.messages << remover.lastError();
+        result.refused = remover.Refused();
+        result.messages << remover.LastError();
         return result;
     }
     for (const QString& queue : result.found) {
         if (!remover.DeletePrinterAndDriver(queue)) {
             result.ok = false;
-            result.refused = result.refused || remover.refused();
-            result.messages << remover.lastError();
+            result.refused = result.refused || remover.Refused();
+            result.messages << remover.LastError();
         }
     }
     return result;
@@ -35,7 +35,7 @@ DeleteThread::~DeleteThread() {
         thread_.join();
 }
 
-bool DeleteThread::start() {
+bool DeleteThread::Start() {
     if (thread_.joinable())
         return false;
     done_.store(false);
@@ -46,7 +46,7 @@ bool DeleteThread::start() {
     return true;
 }
 
-RemovalResult DeleteThread::wait() {
+RemovalResult DeleteThread::Wait() {
     if (thread_.joinable())
         thread_.join();
     return result_;

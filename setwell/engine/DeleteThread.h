@@ -31,10 +31,10 @@ public:
     DeleteThread(const DeleteThread&) = delete;
     DeleteThread& operator=(const DeleteThread&) = delete;
 
-    bool start();
-    bool finished() const { return done_.load(std::memory_order_acquire); }
+    bool Start();
+    bool Finished() const { return done_.load(std::memory_order_acquire); }
     // Waits for the worker and returns its result (exit code 0 == result.ok).
-    RemovalResult wait();
+    RemovalResult Wait();
 
 private:
     PrinterInstaller& remover_;

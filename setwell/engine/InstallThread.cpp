@@ -10,15 +10,15 @@ InstallThread::~InstallThread() {
         thread_.join();
 }
 
-bool InstallThread::start() {
+bool InstallThread::Start() {
     if (thread_.joinable())
         return false;
     thread_ = std::thread([this] {
         if (installer_.Install()) {
-            std::this_thread::sleep_for(installer_.waits().successPause);
-            status_.set(InstallStatus::kSucceeded);
+            std::this_thread::sleep_for(installer_.Waits().successPause);
+            status_.Set(InstallStatus::kSucceeded);
         } else {
-            status_.set(InstallStatus::kFailed);
+            status_.Set(InstallStatus::kFailed);
         }
     });
     return true;
@@ -28,18 +28,18 @@ InstallCompletionPoll::InstallCompletionPoll(InstallStatus& status, QObject* par
                                              std::chrono::milliseconds period)
     : QObject(parent), status_(status) {
     timer_.setInterval(period);
-    connect(&timer_, &QTimer::timeout, this, &InstallCompletionPoll::onTimer);
+    connect(&timer_, &QTimer::timeout, this, &InstallCompletionPoll::OnTimer);
 }
 
-void InstallCompletionPoll::start() {
+void InstallCompletionPoll::Start() {
     timer_.start();
 }
 
-void InstallCompletionPoll::onTimer() {
-    const int value = status_.value();
+void InstallCompletionPoll::OnTimer() {
+    const int value = status_.Value();
     if (value != InstallStatus::kPending) {
         timer_.stop();
-        status_.set(InstallStatus::kPending);
+        status_.Set(InstallStatus::kPending);
         emit finished(value == InstallStatus::kSucceeded);
     }
     emit tick();

@@ -20,8 +20,8 @@ public:
     static constexpr int kSucceeded = 1;
     static constexpr int kFailed = -1;
 
-    int value() const { return value_.load(std::memory_order_acquire); }
-    void set(int value) { value_.store(value, std::memory_order_release); }
+    int Value() const { return value_.load(std::memory_order_acquire); }
+    void Set(int value) { value_.store(value, std::memory_order_release); }
 
 private:
     std::atomic<int> value_{kPending};
@@ -30,7 +30,7 @@ private:
 class InstallThread {
 public:
     // installer and status must outlive this object; installer is used only by the worker
-    // from start() until the status is set.
+    // from Start() until the status is set.
     InstallThread(PrinterInstaller& installer, InstallStatus& status);
     // Waits for the worker: it ends within the installer's set-up bound plus its pauses.
     ~InstallThread();
@@ -38,7 +38,7 @@ public:
     InstallThread& operator=(const InstallThread&) = delete;
 
     // Starts the worker; false when it was started before.
-    bool start();
+    bool Start();
 
 private:
     PrinterInstaller& installer_;
@@ -53,8 +53,8 @@ public:
 
     explicit InstallCompletionPoll(InstallStatus& status, QObject* parent = nullptr,
                                    std::chrono::milliseconds period = kPeriod);
-    void start();
-    bool isActive() const { return timer_.isActive(); }
+    void Start();
+    bool IsActive() const { return timer_.isActive(); }
 
 signals:
     // The installation ended; emitted once, before the tick that noticed it.
@@ -63,7 +63,7 @@ signals:
     void tick();
 
 private:
-    void onTimer();
+    void OnTimer();
 
     InstallStatus& status_;
     QTimer timer_;

@@ -59,10 +59,10 @@ QStringList ExtraPortUris() {
 PortListResult FillPortList(PrintSystem& system) {
     PortListResult result;
     QStringList uris;
-    if (auto devices = system.deviceUris(LocalPortSchemes()))
+    if (auto devices = system.DeviceUris(LocalPortSchemes()))
         uris = *devices;
     else
-        result.error = system.lastError();
+        result.error = system.LastError();
     uris << ExtraPorts();
     if (FindUsbPrinter()) {
         const QString usb = GetUsbPortName(system);

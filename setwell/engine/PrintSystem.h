@@ -39,38 +39,38 @@ public:
 
     // Every printer the print system knows, local queues and connections, in its order.
     // nullopt when it could not be asked; an empty list when it has no printer at all.
-    virtual std::optional<std::vector<PrinterRecord>> printers() = 0;
+    virtual std::optional<std::vector<PrinterRecord>> Printers() = 0;
 
     // Device URIs the print system finds for the given URI schemes only (never others: some
     // backends would search the network).
-    virtual std::optional<QStringList> deviceUris(const QStringList& schemes) = 0;
+    virtual std::optional<QStringList> DeviceUris(const QStringList& schemes) = 0;
 
     // Cancels every job of the queue. On failure *status receives the print system's code.
-    virtual bool purgeJobs(const QString& queue, int* status) = 0;
-    virtual bool deletePrinter(const QString& queue) = 0;
+    virtual bool PurgeJobs(const QString& queue, int* status) = 0;
+    virtual bool DeletePrinter(const QString& queue) = 0;
 
     // Makes the driver file (a readable path, also a Qt resource) available to the set-up
     // program, copying it into the driver store when it is missing there (or holds another
     // model). Gives the model argument for installArguments.
-    virtual std::optional<StagedDriver> stageDriver(const QString& driverPath) = 0;
+    virtual std::optional<StagedDriver> StageDriver(const QString& driverPath) = 0;
     // Takes back a driver file that stageDriver created.
-    virtual bool discardDriver(const QString& driverPath) = 0;
+    virtual bool DiscardDriver(const QString& driverPath) = 0;
     // Whether this process may write the driver store.
-    virtual bool driverStoreWritable() const = 0;
+    virtual bool DriverStoreWritable() const = 0;
     // The model names (PPD ModelName) of the drivers in the store; nullopt when it cannot be read.
-    virtual std::optional<QStringList> storedDrivers() = 0;
+    virtual std::optional<QStringList> StoredDrivers() = 0;
     // Removes every driver file of the store whose model name is modelName exactly; false when
     // there is none or one could not be removed.
-    virtual bool deleteDriver(const QString& modelName) = 0;
+    virtual bool DeleteDriver(const QString& modelName) = 0;
 
     // The set-up program and its argument vectors.
-    virtual QString setupProgram() const = 0;
-    virtual QStringList installArguments(const QString& queue, const QString& displayName,
+    virtual QString SetupProgram() const = 0;
+    virtual QStringList InstallArguments(const QString& queue, const QString& displayName,
                                          const QString& port, const QString& model) const = 0;
-    virtual QStringList defaultPrinterArguments(const QString& queue) const = 0;
+    virtual QStringList DefaultPrinterArguments(const QString& queue) const = 0;
 
-    virtual QString lastError() const = 0;
-    virtual PrintSystemFailure lastFailure() const = 0;
+    virtual QString LastError() const = 0;
+    virtual PrintSystemFailure LastFailure() const = 0;
 };
 
 // The machine's print system (CUPS; made in engine/cups, so callers above the engine never see

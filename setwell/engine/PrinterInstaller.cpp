@@ -13,20 +13,20 @@ PrinterInstaller::PrinterInstaller(std::unique_ptr<PrintSystem> system)
 
 PrinterInstaller::~PrinterInstaller() = default;
 
-bool PrinterInstaller::fail(const QString& reason) {
+bool PrinterInstaller::Fail(const QString& reason) {
     lastError_ = reason;
     return false;
 }
 
-bool PrinterInstaller::failFromSystem() {
-    refused_ = system_->lastFailure() == PrintSystemFailure::Refused;
-    return fail(system_->lastError());
+bool PrinterInstaller::FailFromSystem() {
+    refused_ = system_->LastFailure() == PrintSystemFailure::Refused;
+    return Fail(system_->LastError());
 }
 
 bool PrinterInstaller::Store(QString& field, const QString& value, int capacity,
                              const QString& what) {
     if (value.size() > capacity - 1)
-        return fail(SetwellTexts::TooLong(what, capacity - 1, value));
+        return Fail(SetwellTexts::TooLong(what, capacity - 1, value));
     field = value;
     return true;
 }
@@ -45,9 +45,9 @@ bool PrinterInstaller::SetPortName(const QString& port) {
 }
 
 bool PrinterInstaller::ChooseNewQueue(QString* queue, QString* display) {
-    const auto printers = system_->printers();
+    const auto printers = system_->Printers();
     if (!printers)
-        return failFromSystem();
+        return FailFromSystem();
     auto taken = [&](const QString& q) {
         for (const auto& p : *printers)
             if (!p.remote && p.queue == q)
@@ -59,7 +59,7 @@ bool PrinterInstaller::ChooseNewQueue(QString* queue, QString* display) {
         *display = SetwellTexts::CopyName(printerName_, copy);
     *queue = QueueName(*display);
     if (!QueueNameFits(*queue))
-        return fail(SetwellTexts::QueueNameTooLong(*queue, kMaxQueueNameBytes));
+        return Fail(SetwellTexts::QueueNameTooLong(*queue, kMaxQueueNameBytes));
     return true;
 }
 
@@ -68,31 +68,31 @@ bool PrinterInstaller::Install() {
     installedName_.clear();
     refused_ = false;
     if (printerName_.isEmpty())
-        return fail(SetwellTexts::NoPrinterName());
+        return Fail(SetwellTexts::NoPrinterName());
     if (QFileInfo(driverPath_).fileName().isEmpty())
-        return fail(SetwellTexts::NoDriverFile());
+        return Fail(SetwellTexts::NoDriverFile());
     if (portName_.isEmpty())
-        return fail(SetwellTexts::NoPort());
+        return Fail(SetwellTexts::NoPort());
     if (!QueueNameFits(QueueName(printerName_)))
-        return fail(SetwellTexts::QueueNameTooLong(QueueName(printerName_), kMaxQueueNameBytes));
+        return Fail(SetwellTexts::QueueNameTooLong(QueueName(printerName_), kMaxQueueNameBytes));
     QString queue, display;
     if (!ChooseNewQueue(&queue, &display))
         return false;
-    const auto staged = system_->stageDriver(driverPath_);
+    const auto staged = system_->StageDriver(driverPath_);
     if (!staged)
-        return fail(system_->lastError());
+        return Fail(system_->LastError());
     // Nothing stays half-installed: a driver file put there for this printer goes again.
     auto takeBack = [&] {
         if (staged->created)
-            system_->discardDriver(driverPath_);
+            system_->DiscardDriver(driverPath_);
         return false;
     };
-    if (!RunSetupCommand(system_->installArguments(queue, display, portName_, staged->model)))
+    if (!RunSetupCommand(system_->InstallArguments(queue, display, portName_, staged->model)))
         return takeBack();
     std::this_thread::sleep_for(waits_.settle);
-    const auto printers = system_->printers();
+    const auto printers = system_->Printers();
     if (!printers) {
-        failFromSystem();
+        FailFromSystem();
         return false;
     }
     for (const auto& p : *printers) {
@@ -102,33 +102,33 @@ bool PrinterInstaller::Install() {
             return true;
         }
     }
-    fail(SetwellTexts::PrinterNotCreated(queue));
+    Fail(SetwellTexts::PrinterNotCreated(queue));
     return takeBack();
 }
 
 bool PrinterInstaller::RunSetupCommand(const QStringList& parameters) {
-    const QString program = setupProgram_.isEmpty() ? system_->setupProgram() : setupProgram_;
+    const QString program = setupProgram_.isEmpty() ? system_->SetupProgram() : setupProgram_;
     const SetupRun run = RunSetupProcess(program, parameters, waits_.setupTimeout);
     if (!run.started)
-        return fail(SetwellTexts::SetupStartError(run.startError));
+        return Fail(SetwellTexts::SetupStartError(run.startError));
     if (!run.finished)
-        return fail(SetwellTexts::SetupTimedOut(static_cast<int>(
+        return Fail(SetwellTexts::SetupTimedOut(static_cast<int>(
             std::chrono::ceil<std::chrono::seconds>(waits_.setupTimeout).count())));
     // A failed set-up never counts as success, even when an older printer of that name exists.
     if (run.exitStatus != 0) {
         // lpadmin says "Forbidden" when CUPS refuses this user.
         refused_ = run.output.contains(QLatin1String("Forbidden")) ||
                    run.output.contains(QLatin1String("Unauthorized"));
-        return fail(SetwellTexts::SetupFailed(run.exitStatus, run.output));
+        return Fail(SetwellTexts::SetupFailed(run.exitStatus, run.output));
     }
     return true;
 }
 
 bool PrinterInstaller::PrinterExists(const QString& name) {
     lastError_.clear();
-    const auto printers = system_->printers();
+    const auto printers = system_->Printers();
     if (!printers)
-        return failFromSystem();
+        return FailFromSystem();
     const QString queue = QueueName(name);
     for (const auto& p : *printers)
         if (!p.remote && p.queue.startsWith(queue))
@@ -139,9 +139,9 @@ bool PrinterInstaller::PrinterExists(const QString& name) {
 int PrinterInstaller::CountInstalledDrivers(const QString& name) {
     lastError_.clear();
     refused_ = false;
-    const auto printers = system_->printers();
+    const auto printers = system_->Printers();
     if (!printers) {
-        failFromSystem();
+        FailFromSystem();
         return -1;
     }
     if (printers->empty())
@@ -155,9 +155,9 @@ int PrinterInstaller::CountInstalledDrivers(const QString& name) {
 
 int PrinterInstaller::FindPrinterInstances(const QString& name, QStringList& list) {
     lastError_.clear();
-    const auto printers = system_->printers();
+    const auto printers = system_->Printers();
     if (!printers) {
-        failFromSystem();
+        FailFromSystem();
         return -1;
     }
     const QString queue = QueueName(name);
@@ -180,17 +180,17 @@ int PrinterInstaller::FindPrinterInstances(const QString& name, QStringList& lis
 
 bool PrinterInstaller::PurgePrintJobs(const QString& queue) {
     int status = 0;
-    if (system_->purgeJobs(queue, &status))
+    if (system_->PurgeJobs(queue, &status))
         return true;
-    refused_ = system_->lastFailure() == PrintSystemFailure::Refused;
-    return fail(SetwellTexts::PurgeFailed(status));
+    refused_ = system_->LastFailure() == PrintSystemFailure::Refused;
+    return Fail(SetwellTexts::PurgeFailed(status));
 }
 
 bool PrinterInstaller::DeletePrinterAndDriver(const QString& name) {
     lastError_.clear();
     refused_ = false;
     const QString queue = QueueName(name);
-    const auto before = system_->printers();
+    const auto before = system_->Printers();
     bool exists = false;
     for (const auto& p : before.value_or(std::vector<PrinterRecord>{}))
         exists = exists || (!p.remote && p.queue == queue);
@@ -198,34 +198,34 @@ bool PrinterInstaller::DeletePrinterAndDriver(const QString& name) {
     if (exists) {
         if (!PurgePrintJobs(queue))
             return false;
-        if (!system_->deletePrinter(queue)) {
-            refused_ = system_->lastFailure() == PrintSystemFailure::Refused;
-            printerError = SetwellTexts::PrinterDeleteFailed(queue, system_->lastError());
+        if (!system_->DeletePrinter(queue)) {
+            refused_ = system_->LastFailure() == PrintSystemFailure::Refused;
+            printerError = SetwellTexts::PrinterDeleteFailed(queue, system_->LastError());
         }
     }
     // The driver named after the printer: the store's model whose queue form is this queue.
-    const auto models = system_->storedDrivers();
+    const auto models = system_->StoredDrivers();
     QString model;
     for (const QString& m : models.value_or(QStringList()))
         if (QueueName(m) == queue)
             model = m;
     if (model.isEmpty())
-        return fail(printerError.isEmpty() ? SetwellTexts::NoSuchDriver(name) : printerError);
-    const auto after = system_->printers();
+        return Fail(printerError.isEmpty() ? SetwellTexts::NoSuchDriver(name) : printerError);
+    const auto after = system_->Printers();
     if (!after)
-        return failFromSystem();
+        return FailFromSystem();
     for (const auto& p : *after)
         if (!p.remote && p.driver == model)
-            return fail(SetwellTexts::DriverInUse(model, p.queue));
-    if (!system_->deleteDriver(model))
-        return fail(system_->lastError());
+            return Fail(SetwellTexts::DriverInUse(model, p.queue));
+    if (!system_->DeleteDriver(model))
+        return Fail(system_->LastError());
     return true;
 }
 
 bool PrinterInstaller::SetDefaultPrinter(const QString& name) {
-    return RunSetupCommand(system_->defaultPrinterArguments(QueueName(name)));
+    return RunSetupCommand(system_->DefaultPrinterArguments(QueueName(name)));
 }
 
 bool PrinterInstaller::MayInstall() const {
-    return system_->driverStoreWritable();
+    return system_->DriverStoreWritable();
 }

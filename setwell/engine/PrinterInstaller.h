@@ -37,17 +37,17 @@ public:
     PrinterInstaller& operator=(const PrinterInstaller&) = delete;
 
     // The print system this record works on (same thread rules as the record).
-    PrintSystem& printSystem() { return *system_; }
+    PrintSystem& System() { return *system_; }
 
     // Where the shipped drivers are (inside the program), ending with '/'.
-    const QString& moduleDirectory() const { return moduleDirectory_; }
+    const QString& ModuleDirectory() const { return moduleDirectory_; }
 
     bool SetPrinterName(const QString& name); // at most 199 characters
     bool SetInfFile(const QString& fileName); // driver path = module directory + fileName, <= 259
     bool SetPortName(const QString& port);    // at most 199 characters
     const QString& GetPrinterName() const { return printerName_; }
-    const QString& driverPath() const { return driverPath_; }
-    const QString& portName() const { return portName_; }
+    const QString& DriverPath() const { return driverPath_; }
+    const QString& PortName() const { return portName_; }
 
     // Installs the driver and the printer with the stored fields: stages the driver, runs the
     // set-up program, waits `settle`, and succeeds when the program succeeded and the new
@@ -56,11 +56,11 @@ public:
     // put into the store.
     bool Install();
     // After a successful Install: the queue made and the name it shows.
-    const QString& installedQueue() const { return installedQueue_; }
-    const QString& installedName() const { return installedName_; }
+    const QString& InstalledQueue() const { return installedQueue_; }
+    const QString& InstalledName() const { return installedName_; }
 
     // Runs the set-up program with these arguments, waiting at most the set-up timeout. False
-    // when it could not start (lastError() = the start error text), did not end in time (it is
+    // when it could not start (LastError() = the start error text), did not end in time (it is
     // then ended) or failed.
     bool RunSetupCommand(const QStringList& parameters);
 
@@ -72,7 +72,7 @@ public:
     // Appends the local printers named `name` or "`name` (...)" (queue names); returns how many,
     // or -1 when the print system cannot be asked.
     int FindPrinterInstances(const QString& name, QStringList& list);
-    // Cancels every job of the printer; on failure lastError() is the purge message.
+    // Cancels every job of the printer; on failure LastError() is the purge message.
     bool PurgePrintJobs(const QString& queue);
     // Removes the printer (after purging its jobs) when it exists, then the driver whose name
     // is the printer's name. True when the driver was removed.
@@ -83,19 +83,19 @@ public:
     // Whether this process has the rights to install: it may write the driver store.
     bool MayInstall() const;
     // Whether the last failure was the print system refusing this user.
-    bool refused() const { return refused_; }
+    bool Refused() const { return refused_; }
 
-    const QString& lastError() const { return lastError_; }
+    const QString& LastError() const { return lastError_; }
 
-    const InstallWaits& waits() const { return waits_; }
-    void setWaits(const InstallWaits& waits) { waits_ = waits; }
+    const InstallWaits& Waits() const { return waits_; }
+    void SetWaits(const InstallWaits& waits) { waits_ = waits; }
     // Another set-up program than the print system's (tests: missing, failing, hanging ones).
-    void setSetupProgram(const QString& program) { setupProgram_ = program; }
+    void SetSetupProgram(const QString& program) { setupProgram_ = program; }
 
 private:
-    bool fail(const QString& reason);
+    bool Fail(const QString& reason);
     bool Store(QString& field, const QString& value, int capacity, const QString& what);
-    bool failFromSystem();
+    bool FailFromSystem();
     // The queue and display name of the new printer: the name, or its first free copy.
     bool ChooseNewQueue(QString* queue, QString* display);
 

@@ -94,6 +94,6 @@ QString GetUsbPortName(PrintSystem& system) {
     const auto device = FindMakersPrinter();
     if (!device)
         return {};
-    const auto uris = system.deviceUris({QStringLiteral("usb")});
+    const auto uris = system.DeviceUris({QStringLiteral("usb")});
     return UsbPortNameFor(*device, uris.value_or(QStringList()));
 }

@@ -51,8 +51,8 @@ CSetwellDlg::CSetwellDlg(const SetwellOptions& options, QWidget* parent)
     ShowLicencePage();
     SetSerialDefaults();
     FillPortList();
-    flow_.start();
-    render();
+    flow_.Start();
+    Render();
     agree_->setFocus();
 }
 
@@ -145,14 +145,14 @@ void CSetwellDlg::BuildWindow() {
     modelLayout->addStretch(1);
     pages_->addWidget(modelPage_);
     connect(seriesGroup, &QButtonGroup::idClicked, this, [this](int id) {
-        flow_.clickSeries(id);
-        render();
+        flow_.ClickSeries(id);
+        Render();
     });
     connect(paperButtons, &QButtonGroup::idClicked, this, [this](int id) {
-        flow_.clickPaper(id);
-        render();
+        flow_.ClickPaper(id);
+        Render();
     });
-    connect(default_, &QCheckBox::clicked, this, [this](bool on) { flow_.setDefaultPrinter(on); });
+    connect(default_, &QCheckBox::clicked, this, [this](bool on) { flow_.SetDefaultPrinter(on); });
 
     // Port page.
     portPage_ = new QWidget(pages_);
@@ -198,8 +198,8 @@ void CSetwellDlg::BuildWindow() {
     portLayout->addStretch(1);
     pages_->addWidget(portPage_);
     connect(portList_, &QComboBox::activated, this, [this](int index) {
-        flow_.selectPort(index);
-        render();
+        flow_.SelectPort(index);
+        Render();
     });
 
     // Progress view.
@@ -257,8 +257,8 @@ void CSetwellDlg::BuildWindow() {
     setTabOrder(next_, cancel_);
 
     connect(agree_, &QCheckBox::clicked, this, [this](bool on) {
-        flow_.setAgreed(on);
-        render();
+        flow_.SetAgreed(on);
+        Render();
     });
     connect(next_, &QPushButton::clicked, this, &CSetwellDlg::OnNext);
     connect(back_, &QPushButton::clicked, this, &CSetwellDlg::OnBack);
@@ -292,7 +292,7 @@ void CSetwellDlg::ApplyTexts() {
 
 void CSetwellDlg::ShowLicencePage() {
     const LicenceText licence = ReadLicence(options_.programDir, options_.chinese);
-    flow_.setLicence(licence.text, licence.error);
+    flow_.SetLicence(licence.text, licence.error);
     licence_->setPlainText(licence.text);
 }
 
@@ -307,14 +307,14 @@ void CSetwellDlg::SetSerialDefaults() {
 }
 
 void CSetwellDlg::ReadSerialLists() {
-    flow_.com() =
+    flow_.Com() =
         ComSelection{baud_->currentIndex(), parity_->currentIndex(), dataBits_->currentIndex(),
                      stopBits_->currentIndex(), flowControl_->currentIndex()};
 }
 
 void CSetwellDlg::FillPortList() {
-    flow_.portProbeStarted();
-    probe_.start(
+    flow_.PortProbeStarted();
+    probe_.Start(
         [this](const PortListResult& ports, bool refused) { OnPortsFilled(ports, refused); });
 }
 
@@ -322,16 +322,16 @@ void CSetwellDlg::OnPortsFilled(const PortListResult& ports, bool refused) {
     portList_->clear();
     portList_->addItems(ports.ports);
     portList_->setCurrentIndex(ports.selected);
-    flow_.portProbeFinished(ports, refused);
-    render();
+    flow_.PortProbeFinished(ports, refused);
+    Render();
 }
 
 void CSetwellDlg::OnNext() {
-    CarryOut(flow_.next());
+    CarryOut(flow_.Next());
 }
 
 void CSetwellDlg::OnBack() {
-    CarryOut(flow_.back());
+    CarryOut(flow_.Back());
 }
 
 void CSetwellDlg::CarryOut(const WizardFlow::Decision& decision) {
@@ -340,8 +340,8 @@ void CSetwellDlg::CarryOut(const WizardFlow::Decision& decision) {
         ShowLicencePage();
         break;
     case WizardFlow::Step::AskAboutEarlier: {
-        const int answer = prompt_->Ask(decision.count, flow_.seriesName());
-        CarryOut(flow_.promptAnswered(answer));
+        const int answer = prompt_->Ask(decision.count, flow_.SeriesName());
+        CarryOut(flow_.PromptAnswered(answer));
         return;
     }
     case WizardFlow::Step::Install:
@@ -350,13 +350,13 @@ void CSetwellDlg::CarryOut(const WizardFlow::Decision& decision) {
     case WizardFlow::Step::None:
         break;
     }
-    render();
+    Render();
     // Focus follows the page, so the keyboard can go on at once.
-    if (flow_.pageNumber() == WizardFlow::LicencePage)
+    if (flow_.PageNumber() == WizardFlow::LicencePage)
         agree_->setFocus();
-    else if (flow_.pageNumber() == WizardFlow::ModelPage)
+    else if (flow_.PageNumber() == WizardFlow::ModelPage)
         radio80_->setFocus();
-    else if (flow_.pageNumber() == WizardFlow::PortPage)
+    else if (flow_.PageNumber() == WizardFlow::PortPage)
         portList_->setFocus();
 }
 
@@ -365,7 +365,7 @@ void CSetwellDlg::StartInstall(const QString& port) {
     run_ = new InstallRun(installer_);
     connect(run_, &InstallRun::progressChanged, progress_, &QProgressBar::setValue);
     connect(run_, &InstallRun::finished, this, &CSetwellDlg::OnInstallFinished);
-    run_->start(flow_.series(), port);
+    run_->Start(flow_.Series(), port);
     raise();
     activateWindow();
 }
@@ -373,30 +373,30 @@ void CSetwellDlg::StartInstall(const QString& port) {
 void CSetwellDlg::ShowProgressPage(const QString& port) {
     installingOn_->setText(SetwellTexts::InstallingOn(port));
     progress_->setValue(ProgressBarModel::kMinimum);
-    render();
+    Render();
 }
 
 void CSetwellDlg::OnInstallFinished(bool success) {
-    render();
+    Render();
     if (!success) {
         QMessageBox box(QMessageBox::Critical, SetwellTexts::FailedCaption(),
                         SetwellTexts::InstallFailed(), QMessageBox::Ok, this);
-        QString why = installer_.lastError();
-        if (installer_.refused())
+        QString why = installer_.LastError();
+        if (installer_.Refused())
             why += u'\n' + SetwellTexts::NoInstallRights();
         box.setInformativeText(why);
         box.exec();
         done(QDialog::Rejected);
         return;
     }
-    progress_->setValue(run_->progress().position());
+    progress_->setValue(run_->Progress().Position());
     QMessageBox::information(this, SetwellTexts::SucceededCaption(),
                              SetwellTexts::InstallSucceeded());
     // The printer just made becomes the default: a copy beside an older one included.
-    if (flow_.defaultPrinter() && !installer_.SetDefaultPrinter(installer_.installedName()))
+    if (flow_.DefaultPrinter() && !installer_.SetDefaultPrinter(installer_.InstalledName()))
         QMessageBox::warning(
             this, SetwellTexts::FailedCaption(),
-            SetwellTexts::DefaultPrinterFailed(installer_.installedName(), installer_.lastError()));
+            SetwellTexts::DefaultPrinterFailed(installer_.InstalledName(), installer_.LastError()));
     done(QDialog::Rejected);
 }
 
@@ -436,52 +436,52 @@ void CSetwellDlg::RestartAsAdministrator() {
 }
 
 void CSetwellDlg::reject() {
-    if (flow_.cancelEnabled() && !restartProcess_)
+    if (flow_.CancelEnabled() && !restartProcess_)
         QDialog::reject();
 }
 
-void CSetwellDlg::render() {
-    const int page = flow_.pageNumber();
-    const bool installing = flow_.installing();
+void CSetwellDlg::Render() {
+    const int page = flow_.PageNumber();
+    const bool installing = flow_.Installing();
     QWidget* current = installing                      ? progressPage_
                        : page == WizardFlow::ModelPage ? modelPage_
                        : page == WizardFlow::PortPage  ? portPage_
                                                        : licencePage_;
     pages_->setCurrentWidget(current);
-    title_->setText(flow_.title());
+    title_->setText(flow_.Title());
     // From the port page the installation shows without the page frame and its title.
-    title_->setVisible(flow_.frameVisible());
-    frame_->setFrameShape(flow_.frameVisible() ? QFrame::StyledPanel : QFrame::NoFrame);
+    title_->setVisible(flow_.FrameVisible());
+    frame_->setFrameShape(flow_.FrameVisible() ? QFrame::StyledPanel : QFrame::NoFrame);
 
     // Licence page.
-    agree_->setChecked(flow_.agreed());
-    agree_->setEnabled(flow_.licenceError().isEmpty());
-    const QString status = !flow_.licenceError().isEmpty() ? flow_.licenceError() : flow_.blocker();
+    agree_->setChecked(flow_.Agreed());
+    agree_->setEnabled(flow_.LicenceError().isEmpty());
+    const QString status = !flow_.LicenceError().isEmpty() ? flow_.LicenceError() : flow_.Blocker();
     if (!restartProcess_)
         status_->setText(status);
     status_->setVisible(!status_->text().isEmpty());
-    restart_->setVisible(flow_.restartOffered());
+    restart_->setVisible(flow_.RestartOffered());
 
     // Model page.
-    const SeriesChoice& choice = flow_.choice();
+    const SeriesChoice& choice = flow_.Choice();
     radio80_->setChecked(choice.radio80);
     radio76_->setChecked(choice.radio76);
     radio58_->setChecked(choice.radio58);
     paper76_->setChecked(choice.paper76);
     paper57_->setChecked(choice.paper57);
-    models80_->setVisible(flow_.modelsShownFor() == ControlId::Series80);
-    paperGroup_->setVisible(flow_.paperShown() && radio76_->isVisible());
-    default_->setChecked(flow_.defaultPrinter());
+    models80_->setVisible(flow_.ModelsShownFor() == ControlId::Series80);
+    paperGroup_->setVisible(flow_.PaperShown() && radio76_->isVisible());
+    default_->setChecked(flow_.DefaultPrinter());
 
     // Port page.
-    const bool havePorts = !flow_.ports().isEmpty();
-    noPorts_->setVisible(flow_.portsKnown() && !havePorts);
+    const bool havePorts = !flow_.Ports().isEmpty();
+    noPorts_->setVisible(flow_.PortsKnown() && !havePorts);
     portList_->setEnabled(havePorts);
     for (QComboBox* list : {baud_, parity_, dataBits_, stopBits_, flowControl_})
-        list->setEnabled(flow_.serialListsEnabled());
+        list->setEnabled(flow_.SerialListsEnabled());
 
-    back_->setEnabled(flow_.backEnabled());
-    next_->setEnabled(flow_.nextEnabled());
-    cancel_->setEnabled(flow_.cancelEnabled());
-    next_->setText(flow_.nextCaption());
+    back_->setEnabled(flow_.BackEnabled());
+    next_->setEnabled(flow_.NextEnabled());
+    cancel_->setEnabled(flow_.CancelEnabled());
+    next_->setText(flow_.NextCaption());
 }

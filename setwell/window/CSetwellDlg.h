@@ -40,28 +40,28 @@ public:
     // are bounded.
     ~CSetwellDlg() override;
 
-    const WizardFlow& flow() const { return flow_; }
+    const WizardFlow& Flow() const { return flow_; }
     // The start-up look at the rights, the print system and the ports has ended.
-    bool ready() const { return flow_.portsKnown(); }
-    DriverInfoDlg* prompt() const { return prompt_; }
+    bool Ready() const { return flow_.PortsKnown(); }
+    DriverInfoDlg* Prompt() const { return prompt_; }
 
     // The controls, for the window's own tests.
-    QPushButton* backButton() const { return back_; }
-    QPushButton* nextButton() const { return next_; }
-    QPushButton* cancelButton() const { return cancel_; }
-    QCheckBox* agreeBox() const { return agree_; }
-    QCheckBox* defaultBox() const { return default_; }
-    QRadioButton* series80() const { return radio80_; }
-    QComboBox* portList() const { return portList_; }
-    QComboBox* baudList() const { return baud_; }
-    QComboBox* flowList() const { return flowControl_; }
-    QPlainTextEdit* licenceView() const { return licence_; }
-    QLabel* statusLabel() const { return status_; }
-    QPushButton* restartButton() const { return restart_; }
-    QLabel* titleLabel() const { return title_; }
-    QProgressBar* progressBar() const { return progress_; }
-    QFrame* pageFrame() const { return frame_; }
-    QStackedWidget* pages() const { return pages_; }
+    QPushButton* BackButton() const { return back_; }
+    QPushButton* NextButton() const { return next_; }
+    QPushButton* CancelButton() const { return cancel_; }
+    QCheckBox* AgreeBox() const { return agree_; }
+    QCheckBox* DefaultBox() const { return default_; }
+    QRadioButton* Series80() const { return radio80_; }
+    QComboBox* PortList() const { return portList_; }
+    QComboBox* BaudList() const { return baud_; }
+    QComboBox* FlowList() const { return flowControl_; }
+    QPlainTextEdit* LicenceView() const { return licence_; }
+    QLabel* StatusLabel() const { return status_; }
+    QPushButton* RestartButton() const { return restart_; }
+    QLabel* TitleLabel() const { return title_; }
+    QProgressBar* ProgressBar() const { return progress_; }
+    QFrame* PageFrame() const { return frame_; }
+    QStackedWidget* Pages() const { return pages_; }
 
 public slots:
     // Escape and the window's close button: Cancel, except while installing.
@@ -82,7 +82,7 @@ private:
     void OnInstallFinished(bool success);
     void RestartAsAdministrator();
     void ReadSerialLists();
-    void render();
+    void Render();
 
     SetwellOptions options_;
     PrinterInstaller installer_;

@@ -65,52 +65,52 @@ DriverInfoDlg::DriverInfoDlg(PrinterInstaller& remover, QWidget* parent)
 
     connect(delete_, &QPushButton::clicked, this, &DriverInfoDlg::OnDeleteClicked);
     connect(install_, &QPushButton::clicked, this, [this] {
-        if (flow_.install())
+        if (flow_.Install())
             done(PromptFlow::kInstall);
     });
     connect(cancel_, &QPushButton::clicked, this, [this] {
-        if (flow_.cancel())
+        if (flow_.Cancel())
             done(PromptFlow::kCancel);
     });
 }
 
 int DriverInfoDlg::Ask(int count, const QString& seriesName) {
-    flow_.open(count, seriesName);
-    render();
+    flow_.Open(count, seriesName);
+    Render();
     cancel_->setFocus();
     exec();
-    return flow_.result();
+    return flow_.Result();
 }
 
 void DriverInfoDlg::OnDeleteClicked() {
-    if (!flow_.startDeleting())
+    if (!flow_.StartDeleting())
         return;
-    render();
-    DeleteThread worker(remover_, flow_.seriesName());
-    worker.start();
-    WaitWithoutInput([&] { return worker.finished(); });
-    flow_.deletingFinished(worker.wait());
-    render();
-    (flow_.installEnabled() ? install_ : delete_)->setFocus();
+    Render();
+    DeleteThread worker(remover_, flow_.SeriesName());
+    worker.Start();
+    WaitWithoutInput([&] { return worker.Finished(); });
+    flow_.DeletingFinished(worker.Wait());
+    Render();
+    (flow_.InstallEnabled() ? install_ : delete_)->setFocus();
 }
 
-void DriverInfoDlg::render() {
+void DriverInfoDlg::Render() {
     // Wide enough for the longest line of the text, so only very long ones wrap.
-    const QString shown = Shown(flow_.text());
+    const QString shown = Shown(flow_.Text());
     int widest = fontMetrics().averageCharWidth() * 44;
     for (const QString& line : shown.split(u'\n'))
         widest = std::max(widest, fontMetrics().horizontalAdvance(line) + 8);
     text_->setMinimumWidth(std::min(widest, fontMetrics().averageCharWidth() * 90));
     text_->setText(shown);
-    details_->setText(flow_.details());
-    details_->setVisible(!flow_.details().isEmpty());
-    delete_->setEnabled(flow_.deleteEnabled());
-    install_->setEnabled(flow_.installEnabled());
-    cancel_->setEnabled(flow_.cancelEnabled());
+    details_->setText(flow_.Details());
+    details_->setVisible(!flow_.Details().isEmpty());
+    delete_->setEnabled(flow_.DeleteEnabled());
+    install_->setEnabled(flow_.InstallEnabled());
+    cancel_->setEnabled(flow_.CancelEnabled());
     adjustSize();
 }
 
 void DriverInfoDlg::reject() {
-    if (flow_.close())
+    if (flow_.Close())
         done(PromptFlow::kCancel);
 }

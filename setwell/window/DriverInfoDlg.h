@@ -21,12 +21,12 @@ public:
     // PromptResult: 1 Install, 2 Cancel.
     int Ask(int count, const QString& seriesName);
 
-    const PromptFlow& flow() const { return flow_; }
-    QPushButton* deleteButton() const { return delete_; }
-    QPushButton* installButton() const { return install_; }
-    QPushButton* cancelButton() const { return cancel_; }
-    QLabel* promptLabel() const { return text_; }
-    QLabel* detailsLabel() const { return details_; }
+    const PromptFlow& Flow() const { return flow_; }
+    QPushButton* DeleteButton() const { return delete_; }
+    QPushButton* InstallButton() const { return install_; }
+    QPushButton* CancelButton() const { return cancel_; }
+    QLabel* PromptLabel() const { return text_; }
+    QLabel* DetailsLabel() const { return details_; }
 
 public slots:
     // Escape and the window's close button come here: Cancel, except while deleting.
@@ -34,7 +34,7 @@ public slots:
 
 private:
     void OnDeleteClicked();
-    void render();
+    void Render();
 
     PrinterInstaller& remover_;
     PromptFlow flow_;

@@ -15,7 +15,7 @@ public:
     // resource: a Qt resource path of an SVG; its own size is the size hint.
     explicit SvgPicture(const QString& resource, Fit fit = Fit::Contain, QWidget* parent = nullptr);
     QSize sizeHint() const override;
-    bool isValid() const { return renderer_.isValid(); }
+    bool IsValid() const { return renderer_.isValid(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

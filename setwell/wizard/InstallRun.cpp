@@ -6,18 +6,18 @@ InstallRun::InstallRun(PrinterInstaller& installer, QObject* parent)
     : QObject(parent), installer_(installer), poll_(status_) {
     connect(&poll_, &InstallCompletionPoll::finished, this, [this](bool success) {
         if (success)
-            progress_.fill();
+            progress_.Fill();
         emit finished(success);
     });
     connect(&poll_, &InstallCompletionPoll::tick, this, [this] {
-        progress_.step();
-        emit progressChanged(progress_.position());
+        progress_.Step();
+        emit progressChanged(progress_.Position());
     });
 }
 
 InstallRun::~InstallRun() = default; // worker_ joins
 
-bool InstallRun::start(const PrinterSeries& series, const QString& port) {
+bool InstallRun::Start(const PrinterSeries& series, const QString& port) {
     if (worker_)
         return false;
     // A value the record refuses leaves its field empty, and the installation then fails
@@ -28,11 +28,11 @@ bool InstallRun::start(const PrinterSeries& series, const QString& port) {
         installer_.SetInfFile(QString());
     if (!installer_.SetPortName(port))
         installer_.SetPortName(QString());
-    progress_.reset();
-    progress_.step();
-    emit progressChanged(progress_.position());
+    progress_.Reset();
+    progress_.Step();
+    emit progressChanged(progress_.Position());
     worker_ = std::make_unique<InstallThread>(installer_, status_);
-    worker_->start();
-    poll_.start();
+    worker_->Start();
+    poll_.Start();
     return true;
 }

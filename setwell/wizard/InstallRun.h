@@ -21,10 +21,10 @@ public:
 
     // Fills the installer from the series row and the port, steps the bar once and starts the
     // worker and the 200 ms completion step. False when it was started before.
-    bool start(const PrinterSeries& series, const QString& port);
+    bool Start(const PrinterSeries& series, const QString& port);
 
-    const ProgressBarModel& progress() const { return progress_; }
-    bool running() const { return poll_.isActive(); }
+    const ProgressBarModel& Progress() const { return progress_; }
+    bool Running() const { return poll_.IsActive(); }
 
 signals:
     // The result: emitted once, before the progress of that tick. On success the bar is full.

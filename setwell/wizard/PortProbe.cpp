@@ -9,13 +9,13 @@ PortProbe::~PortProbe() {
         worker_.join();
 }
 
-void PortProbe::start(Done done) {
+void PortProbe::Start(Done done) {
     if (worker_.joinable())
         return;
     worker_ = std::thread([this, done = std::move(done)] {
         const std::unique_ptr<PrintSystem> system = factory_();
         const PortListResult ports = FillPortList(*system);
-        const bool refused = system->lastFailure() == PrintSystemFailure::Refused;
+        const bool refused = system->LastFailure() == PrintSystemFailure::Refused;
         // Queued to this object: dropped if the window (and this probe) went away first.
         QMetaObject::invokeMethod(
             this, [done, ports, refused] { done(ports, refused); }, Qt::QueuedConnection);

@@ -27,7 +27,7 @@ public:
     PortProbe& operator=(const PortProbe&) = delete;
 
     // Starts the look once; done runs on this object's thread when it has ended.
-    void start(Done done);
+    void Start(Done done);
 
 private:
     SystemFactory factory_;

@@ -8,14 +8,14 @@ public:
     static constexpr int kMaximum = 120;
     static constexpr int kStep = 2;
 
-    void reset() { position_ = kMinimum; }
-    void step() {
+    void Reset() { position_ = kMinimum; }
+    void Step() {
         position_ += kStep;
         if (position_ > kMaximum)
             position_ = kMinimum + (position_ - kMaximum);
     }
-    void fill() { position_ = kMaximum; }
-    int position() const { return position_; }
+    void Fill() { position_ = kMaximum; }
+    int Position() const { return position_; }
 
 private:
     int position_ = kMinimum;

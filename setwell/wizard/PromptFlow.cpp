@@ -2,15 +2,15 @@
 
 #include "SetwellTexts.h"
 
-void PromptFlow::open(int count, const QString& seriesName) {
+void PromptFlow::Open(int count, const QString& seriesName) {
     state_ = State::Opened;
     seriesName_ = seriesName;
     text_ = SetwellTexts::EarlierInstallations(count, seriesName);
     details_.clear();
 }
 
-bool PromptFlow::startDeleting() {
-    if (!deleteEnabled())
+bool PromptFlow::StartDeleting() {
+    if (!DeleteEnabled())
         return false;
     state_ = State::Deleting;
     text_ = SetwellTexts::Deleting(seriesName_);
@@ -18,7 +18,7 @@ bool PromptFlow::startDeleting() {
     return true;
 }
 
-void PromptFlow::deletingFinished(const RemovalResult& result) {
+void PromptFlow::DeletingFinished(const RemovalResult& result) {
     if (state_ != State::Deleting)
         return;
     state_ = result.ok ? State::Deleted : State::Failed;
@@ -29,15 +29,15 @@ void PromptFlow::deletingFinished(const RemovalResult& result) {
     details_ = result.ok ? QString() : SetwellTexts::WhyDeleteFailed(reasons);
 }
 
-bool PromptFlow::install() {
-    if (!installEnabled())
+bool PromptFlow::Install() {
+    if (!InstallEnabled())
         return false;
     result_ = kInstall;
     return true;
 }
 
-bool PromptFlow::cancel() {
-    if (!cancelEnabled())
+bool PromptFlow::Cancel() {
+    if (!CancelEnabled())
         return false;
     result_ = kCancel;
     return true;

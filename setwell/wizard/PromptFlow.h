@@ -15,29 +15,29 @@ public:
     static constexpr int kCancel = 2;
 
     // A new showing for count earlier installations of seriesName: all three buttons enabled.
-    void open(int count, const QString& seriesName);
+    void Open(int count, const QString& seriesName);
 
     // Delete pressed: false when it may not be now.
-    bool startDeleting();
-    void deletingFinished(const RemovalResult& result);
+    bool StartDeleting();
+    void DeletingFinished(const RemovalResult& result);
 
     // Install and Cancel; closing the prompt any other way (Escape, the window's close button)
     // is Cancel. False when the button may not be pressed now.
-    bool install();
-    bool cancel();
-    bool close() { return cancel(); }
+    bool Install();
+    bool Cancel();
+    bool Close() { return Cancel(); }
 
-    State state() const { return state_; }
-    const QString& seriesName() const { return seriesName_; }
-    // The prompt text as the Parts of the product word it ("\r\n" line breaks included).
-    const QString& text() const { return text_; }
+    State CurrentState() const { return state_; }
+    const QString& SeriesName() const { return seriesName_; }
+    // The prompt text in the product's long-standing wording ("\r\n" line breaks included).
+    const QString& Text() const { return text_; }
     // Why a deletion failed, one reason a line; empty otherwise.
-    const QString& details() const { return details_; }
-    bool deleteEnabled() const { return state_ == State::Opened || state_ == State::Failed; }
-    bool installEnabled() const { return state_ == State::Opened || state_ == State::Deleted; }
-    bool cancelEnabled() const { return state_ != State::Deleting; }
+    const QString& Details() const { return details_; }
+    bool DeleteEnabled() const { return state_ == State::Opened || state_ == State::Failed; }
+    bool InstallEnabled() const { return state_ == State::Opened || state_ == State::Deleted; }
+    bool CancelEnabled() const { return state_ != State::Deleting; }
     // Kept from one showing to the next, as the wizard reads it after the prompt closed.
-    int result() const { return result_; }
+    int Result() const { return result_; }
 
 private:
     State state_ = State::Opened;

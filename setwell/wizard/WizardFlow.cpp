@@ -8,24 +8,24 @@
 
 WizardFlow::WizardFlow(PrinterInstaller& installer) : installer_(installer) {}
 
-void WizardFlow::start() {
+void WizardFlow::Start() {
     page_ = LicencePage;
 }
 
-void WizardFlow::setLicence(const QString& text, const QString& error) {
+void WizardFlow::SetLicence(const QString& text, const QString& error) {
     licenceText_ = text;
     licenceError_ = error;
 }
 
-void WizardFlow::portProbeStarted() {
+void WizardFlow::PortProbeStarted() {
     portsKnown_ = false;
     blockedByRights_ = false;
     blocker_ = SetwellTexts::CheckingPrintSystem();
 }
 
-void WizardFlow::portProbeFinished(const PortListResult& ports, bool refused) {
+void WizardFlow::PortProbeFinished(const PortListResult& ports, bool refused) {
     portsKnown_ = true;
-    setPorts(ports.ports, ports.selected);
+    SetPorts(ports.ports, ports.selected);
     // Without the rights nothing may start, so nothing can be left half-installed.
     blockedByRights_ = refused || !installer_.MayInstall();
     if (blockedByRights_)
@@ -36,7 +36,7 @@ void WizardFlow::portProbeFinished(const PortListResult& ports, bool refused) {
         blocker_.clear();
 }
 
-void WizardFlow::clickSeries(int radioId) {
+void WizardFlow::ClickSeries(int radioId) {
     choice_.radio80 = radioId == ControlId::Series80;
     choice_.radio76 = radioId == ControlId::Series76;
     choice_.radio58 = radioId == ControlId::Series58;
@@ -45,24 +45,24 @@ void WizardFlow::clickSeries(int radioId) {
     paperShown_ = radioId == ControlId::Series76;
 }
 
-void WizardFlow::clickPaper(int radioId) {
+void WizardFlow::ClickPaper(int radioId) {
     choice_.paper76 = radioId == ControlId::Paper76;
     choice_.paper57 = radioId == ControlId::Paper57;
 }
 
-void WizardFlow::setPorts(const QStringList& ports, int selected) {
+void WizardFlow::SetPorts(const QStringList& ports, int selected) {
     ports_ = ports;
     selectedPort_ = selected;
     // Disabled whatever was preselected, until the user chooses.
     serialListsEnabled_ = false;
 }
 
-void WizardFlow::selectPort(int index) {
+void WizardFlow::SelectPort(int index) {
     selectedPort_ = index >= 0 && index < ports_.size() ? index : -1;
     serialListsEnabled_ = selectedPort_ >= 0 && SerialSettingsApply(ports_[selectedPort_]);
 }
 
-void WizardFlow::enterModelPage() {
+void WizardFlow::EnterModelPage() {
     // Every time the page is entered: the 80 mm series, 76 mm paper, and "Default" ticked again.
     choice_ = SeriesChoice{true, false, false, true, false};
     modelsShownFor_ = 0;
@@ -70,59 +70,59 @@ void WizardFlow::enterModelPage() {
     defaultPrinter_ = true;
 }
 
-WizardFlow::Decision WizardFlow::next() {
-    if (!nextEnabled())
+WizardFlow::Decision WizardFlow::Next() {
+    if (!NextEnabled())
         return {};
     switch (page_) {
     case LicencePage:
-        enterModelPage();
+        EnterModelPage();
         page_ = ModelPage;
         return {};
     case ModelPage: {
-        seriesName_ = series().seriesName;
+        seriesName_ = Series().seriesName;
         earlierCount_ = installer_.CountInstalledDrivers(seriesName_);
         if (earlierCount_ >= 1)
             return {Step::AskAboutEarlier, earlierCount_, {}};
-        return afterEarlierInstallations();
+        return AfterEarlierInstallations();
     }
     case PortPage:
-        return installClicked();
+        return InstallClicked();
     default:
         return {};
     }
 }
 
-WizardFlow::Decision WizardFlow::back() {
-    if (!backEnabled())
+WizardFlow::Decision WizardFlow::Back() {
+    if (!BackEnabled())
         return {};
     if (page_ == ModelPage) {
         page_ = LicencePage;
         return {Step::ReadLicence, 0, {}};
     }
-    enterModelPage();
+    EnterModelPage();
     page_ = ModelPage;
     return {};
 }
 
-WizardFlow::Decision WizardFlow::promptAnswered(int promptResult) {
+WizardFlow::Decision WizardFlow::PromptAnswered(int promptResult) {
     if (page_ != ModelPage || installing_ || promptResult != 1)
         return {};
-    return afterEarlierInstallations();
+    return AfterEarlierInstallations();
 }
 
-WizardFlow::Decision WizardFlow::afterEarlierInstallations() {
+WizardFlow::Decision WizardFlow::AfterEarlierInstallations() {
     // The maker's USB printer, when present and reachable, is installed at once; the model
     // page's frame stays around the progress bar.
     if (FindUsbPrinter()) {
-        const QString usb = GetUsbPortName(installer_.printSystem());
+        const QString usb = GetUsbPortName(installer_.System());
         if (!usb.isEmpty())
-            return install(usb);
+            return Install(usb);
     }
     page_ = PortPage;
     return {};
 }
 
-WizardFlow::Decision WizardFlow::installClicked() {
+WizardFlow::Decision WizardFlow::InstallClicked() {
     frameVisible_ = false;
     const QString text = selectedPort_ >= 0 ? ports_[selectedPort_] : QString();
     QString port = text;
@@ -130,7 +130,7 @@ WizardFlow::Decision WizardFlow::installClicked() {
     case PortKind::Usb:
         // The printer there now, whatever USB item was chosen.
         if (FindUsbPrinter()) {
-            const QString usb = GetUsbPortName(installer_.printSystem());
+            const QString usb = GetUsbPortName(installer_.System());
             if (!usb.isEmpty())
                 port = usb;
         }
@@ -142,15 +142,15 @@ WizardFlow::Decision WizardFlow::installClicked() {
     default:
         break;
     }
-    return install(port);
+    return Install(port);
 }
 
-WizardFlow::Decision WizardFlow::install(const QString& port) {
+WizardFlow::Decision WizardFlow::Install(const QString& port) {
     installing_ = true;
     return {Step::Install, 0, port};
 }
 
-QString WizardFlow::title() const {
+QString WizardFlow::Title() const {
     switch (page_) {
     case LicencePage:
         return SetwellTexts::LicencePageTitle();
@@ -163,11 +163,11 @@ QString WizardFlow::title() const {
     }
 }
 
-bool WizardFlow::backEnabled() const {
+bool WizardFlow::BackEnabled() const {
     return !installing_ && (page_ == ModelPage || page_ == PortPage);
 }
 
-bool WizardFlow::nextEnabled() const {
+bool WizardFlow::NextEnabled() const {
     if (installing_)
         return false;
     switch (page_) {
@@ -183,6 +183,6 @@ bool WizardFlow::nextEnabled() const {
     }
 }
 
-QString WizardFlow::nextCaption() const {
+QString WizardFlow::NextCaption() const {
     return page_ == PortPage ? SetwellTexts::InstallButton() : SetwellTexts::NextButton();
 }

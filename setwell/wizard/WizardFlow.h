@@ -38,73 +38,73 @@ public:
     explicit WizardFlow(PrinterInstaller& installer);
 
     // Start-up: the licence page, PageNumber 1.
-    void start();
+    void Start();
 
     // The licence text, or why it cannot be shown (then Next stays disabled).
-    void setLicence(const QString& text, const QString& error);
-    const QString& licenceText() const { return licenceText_; }
-    const QString& licenceError() const { return licenceError_; }
+    void SetLicence(const QString& text, const QString& error);
+    const QString& LicenceText() const { return licenceText_; }
+    const QString& LicenceError() const { return licenceError_; }
     // Why the wizard cannot install at all (no rights, no print system); empty when it can.
-    void setBlocker(const QString& reason) { blocker_ = reason; }
-    const QString& blocker() const { return blocker_; }
+    void SetBlocker(const QString& reason) { blocker_ = reason; }
+    const QString& Blocker() const { return blocker_; }
     // The start-up look at the print system (PortProbe): Next waits for it.
-    void portProbeStarted();
-    // Its answer: the port page's list, and what blocks installing (no rights to install
+    void PortProbeStarted();
+    // Its answer: the port page's list, and what blocks Installing (no rights to install
     // printers, or no print system to install them in).
-    void portProbeFinished(const PortListResult& ports, bool refused);
-    bool portsKnown() const { return portsKnown_; }
+    void PortProbeFinished(const PortListResult& ports, bool refused);
+    bool PortsKnown() const { return portsKnown_; }
     // Installing is blocked for want of rights: the licence page offers the restart with them.
-    bool restartOffered() const { return blockedByRights_; }
+    bool RestartOffered() const { return blockedByRights_; }
 
     // "I agree"
-    void setAgreed(bool agreed) { agreed_ = agreed; }
-    bool agreed() const { return agreed_; }
+    void SetAgreed(bool agreed) { agreed_ = agreed; }
+    bool Agreed() const { return agreed_; }
 
     // The model page: series radios, paper radios (ControlIds.h), "Default".
-    const SeriesChoice& choice() const { return choice_; }
-    void clickSeries(int radioId);
-    void clickPaper(int radioId);
+    const SeriesChoice& Choice() const { return choice_; }
+    void ClickSeries(int radioId);
+    void ClickPaper(int radioId);
     // The radio whose model names are shown (0: none yet).
-    int modelsShownFor() const { return modelsShownFor_; }
-    bool paperShown() const { return paperShown_; }
-    void setDefaultPrinter(bool on) { defaultPrinter_ = on; }
-    bool defaultPrinter() const { return defaultPrinter_; }
-    PrinterSeries series() const { return SelectSeries(choice_); }
+    int ModelsShownFor() const { return modelsShownFor_; }
+    bool PaperShown() const { return paperShown_; }
+    void SetDefaultPrinter(bool on) { defaultPrinter_ = on; }
+    bool DefaultPrinter() const { return defaultPrinter_; }
+    PrinterSeries Series() const { return SelectSeries(choice_); }
     // Set when the model page is left.
-    const QString& seriesName() const { return seriesName_; }
-    int earlierCount() const { return earlierCount_; }
+    const QString& SeriesName() const { return seriesName_; }
+    int EarlierCount() const { return earlierCount_; }
 
     // The port page.
-    void setPorts(const QStringList& ports, int selected);
-    const QStringList& ports() const { return ports_; }
-    int selectedPort() const { return selectedPort_; }
+    void SetPorts(const QStringList& ports, int selected);
+    const QStringList& Ports() const { return ports_; }
+    int SelectedPort() const { return selectedPort_; }
     // A selection made by the user: the serial lists follow it.
-    void selectPort(int index);
-    bool serialListsEnabled() const { return serialListsEnabled_; }
-    ComSelection& com() { return com_; }
-    const ComSelection& com() const { return com_; }
+    void SelectPort(int index);
+    bool SerialListsEnabled() const { return serialListsEnabled_; }
+    ComSelection& Com() { return com_; }
+    const ComSelection& Com() const { return com_; }
 
     // Buttons.
-    Decision next();
-    Decision back();
+    Decision Next();
+    Decision Back();
     // The prompt's answer (PromptResult): 1 Install goes on, anything else stays on page 2.
-    Decision promptAnswered(int promptResult);
+    Decision PromptAnswered(int promptResult);
 
     // What the window shows.
-    int pageNumber() const { return page_; }
-    bool installing() const { return installing_; }
-    bool frameVisible() const { return frameVisible_; }
-    QString title() const;
-    bool backEnabled() const;
-    bool nextEnabled() const;
-    bool cancelEnabled() const { return !installing_; }
-    QString nextCaption() const;
+    int PageNumber() const { return page_; }
+    bool Installing() const { return installing_; }
+    bool FrameVisible() const { return frameVisible_; }
+    QString Title() const;
+    bool BackEnabled() const;
+    bool NextEnabled() const;
+    bool CancelEnabled() const { return !installing_; }
+    QString NextCaption() const;
 
 private:
-    void enterModelPage();
-    Decision afterEarlierInstallations();
-    Decision installClicked();
-    Decision install(const QString& port);
+    void EnterModelPage();
+    Decision AfterEarlierInstallations();
+    Decision InstallClicked();
+    Decision Install(const QString& port);
 
     PrinterInstaller& installer_;
     int page_ = NoPage;

@@ -89,46 +89,46 @@ struct CupsPrintSystem::Request {
 
 CupsPrintSystem::CupsPrintSystem() = default;
 
-bool CupsPrintSystem::failWith(PrintSystemFailure failure, const QString& error) {
+bool CupsPrintSystem::FailWith(PrintSystemFailure failure, const QString& error) {
     lastFailure_ = failure;
     lastError_ = error;
     return false;
 }
 
-bool CupsPrintSystem::run(Request& r, const char* resource) {
+bool CupsPrintSystem::Run(Request& r, const char* resource) {
     lastFailure_ = PrintSystemFailure::None;
     if (!r.connect())
-        return failWith(PrintSystemFailure::Unreachable,
+        return FailWith(PrintSystemFailure::Unreachable,
                         SetwellTexts::PrintSystemUnreachable(Server()));
     ipp_t* request = r.ipp;
     r.ipp = nullptr; // cupsDoRequest takes it
     r.answer.reset(cupsDoRequest(r.http.get(), request, resource));
     r.status = cupsLastError();
     if (r.timedOut)
-        return failWith(PrintSystemFailure::TimedOut,
+        return FailWith(PrintSystemFailure::TimedOut,
                         SetwellTexts::PrintSystemTimedOut(Server(), r.seconds));
     // CUPS answers "not found" when it has nothing to list.
     if (r.status == IPP_STATUS_ERROR_NOT_FOUND)
         return true;
     if (IsRefusal(r.status))
-        return failWith(PrintSystemFailure::Refused,
+        return FailWith(PrintSystemFailure::Refused,
                         SetwellTexts::PrintSystemRefused(QString::fromUtf8(cupsLastErrorString())));
     if (!r.answer || r.status > IPP_STATUS_OK_CONFLICTING) {
         const QString why = QString::fromUtf8(cupsLastErrorString());
         // A dropped connection leaves libcups with errno's text, which may be "Success".
-        return failWith(PrintSystemFailure::Other,
+        return FailWith(PrintSystemFailure::Other,
                         r.answer ? why : SetwellTexts::PrintSystemNoAnswer(Server(), why));
     }
     return true;
 }
 
-std::optional<std::vector<PrinterRecord>> CupsPrintSystem::printers() {
+std::optional<std::vector<PrinterRecord>> CupsPrintSystem::Printers() {
     Request r(IPP_OP_CUPS_GET_PRINTERS, kRequestSeconds);
     static const char* const wanted[] = {"printer-name", "printer-info", "printer-make-and-model",
                                          "printer-type"};
     ippAddStrings(r.ipp, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(wanted)), nullptr, wanted);
-    if (!run(r, "/"))
+    if (!Run(r, "/"))
         return std::nullopt;
     std::vector<PrinterRecord> list;
     if (r.status == IPP_STATUS_ERROR_NOT_FOUND || !r.answer)
@@ -160,7 +160,7 @@ std::optional<std::vector<PrinterRecord>> CupsPrintSystem::printers() {
     return list;
 }
 
-std::optional<QStringList> CupsPrintSystem::deviceUris(const QStringList& schemes) {
+std::optional<QStringList> CupsPrintSystem::DeviceUris(const QStringList& schemes) {
     // Never ask without include-schemes: the snmp and dnssd backends would search the network.
     Request r(IPP_OP_CUPS_GET_DEVICES, kDeviceTimeoutSeconds + kRequestSeconds);
     ippAddInteger(r.ipp, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "timeout", kDeviceTimeoutSeconds);
@@ -172,7 +172,7 @@ std::optional<QStringList> CupsPrintSystem::deviceUris(const QStringList& scheme
         values.push_back(n.constData());
     ippAddStrings(r.ipp, IPP_TAG_OPERATION, IPP_TAG_NAME, "include-schemes",
                   static_cast<int>(values.size()), nullptr, values.data());
-    if (!run(r, "/"))
+    if (!Run(r, "/"))
         return std::nullopt;
     QStringList uris;
     if (!r.answer)
@@ -183,50 +183,50 @@ std::optional<QStringList> CupsPrintSystem::deviceUris(const QStringList& scheme
     return uris;
 }
 
-bool CupsPrintSystem::purgeJobs(const QString& queue, int* status) {
+bool CupsPrintSystem::PurgeJobs(const QString& queue, int* status) {
     Request r(IPP_OP_PURGE_JOBS, kRequestSeconds);
     ippAddString(r.ipp, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                  PrinterUri(queue).toUtf8().constData());
     ippAddBoolean(r.ipp, IPP_TAG_OPERATION, "purge-jobs", 1);
-    const bool ok = run(r, "/jobs/") || r.status == IPP_STATUS_ERROR_NOT_FOUND;
+    const bool ok = Run(r, "/jobs/") || r.status == IPP_STATUS_ERROR_NOT_FOUND;
     if (!ok && status)
         *status = static_cast<int>(r.status);
     return ok;
 }
 
-bool CupsPrintSystem::deletePrinter(const QString& queue) {
+bool CupsPrintSystem::DeletePrinter(const QString& queue) {
     Request r(IPP_OP_CUPS_DELETE_PRINTER, kRequestSeconds);
     ippAddString(r.ipp, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                  PrinterUri(queue).toUtf8().constData());
-    if (!run(r, "/admin/"))
+    if (!Run(r, "/admin/"))
         return false;
     if (r.status == IPP_STATUS_ERROR_NOT_FOUND)
-        return failWith(PrintSystemFailure::Other, QString::fromUtf8(cupsLastErrorString()));
+        return FailWith(PrintSystemFailure::Other, QString::fromUtf8(cupsLastErrorString()));
     return true;
 }
 
-std::optional<StagedDriver> CupsPrintSystem::stageDriver(const QString& driverPath) {
-    auto staged = store_.stage(driverPath);
+std::optional<StagedDriver> CupsPrintSystem::StageDriver(const QString& driverPath) {
+    auto staged = store_.Stage(driverPath);
     if (!staged)
-        failWith(PrintSystemFailure::Other, store_.lastError());
+        FailWith(PrintSystemFailure::Other, store_.LastError());
     return staged;
 }
 
-bool CupsPrintSystem::discardDriver(const QString& driverPath) {
-    return store_.discard(driverPath) || failWith(PrintSystemFailure::Other, store_.lastError());
+bool CupsPrintSystem::DiscardDriver(const QString& driverPath) {
+    return store_.Discard(driverPath) || FailWith(PrintSystemFailure::Other, store_.LastError());
 }
 
-std::optional<QStringList> CupsPrintSystem::storedDrivers() {
-    return store_.models();
+std::optional<QStringList> CupsPrintSystem::StoredDrivers() {
+    return store_.Models();
 }
 
-bool CupsPrintSystem::deleteDriver(const QString& modelName) {
-    if (store_.remove(modelName))
+bool CupsPrintSystem::DeleteDriver(const QString& modelName) {
+    if (store_.Remove(modelName))
         return true;
-    return failWith(PrintSystemFailure::Other, store_.lastError());
+    return FailWith(PrintSystemFailure::Other, store_.LastError());
 }
 
-QString CupsPrintSystem::setupProgram() const {
+QString CupsPrintSystem::SetupProgram() const {
     // The system's own lpadmin first: run as root, an inherited PATH must not choose the program.
     for (const char* path : {"/usr/sbin/lpadmin", "/sbin/lpadmin"})
         if (QFileInfo(QString::fromLatin1(path)).isExecutable())
@@ -235,7 +235,7 @@ QString CupsPrintSystem::setupProgram() const {
     return found.isEmpty() ? QStringLiteral("/usr/sbin/lpadmin") : found;
 }
 
-QStringList CupsPrintSystem::installArguments(const QString& queue, const QString& displayName,
+QStringList CupsPrintSystem::InstallArguments(const QString& queue, const QString& displayName,
                                               const QString& port, const QString& model) const {
     // -E after -p enables the queue and lets it accept jobs (before -p it would mean encryption).
     QStringList arguments = {QStringLiteral("-p"), queue, QStringLiteral("-D"), displayName,
@@ -248,6 +248,6 @@ QStringList CupsPrintSystem::installArguments(const QString& queue, const QStrin
     return arguments;
 }
 
-QStringList CupsPrintSystem::defaultPrinterArguments(const QString& queue) const {
+QStringList CupsPrintSystem::DefaultPrinterArguments(const QString& queue) const {
     return {QStringLiteral("-d"), queue};
 }

@@ -17,21 +17,21 @@ class CupsPrintSystem : public PrintSystem {
 public:
     CupsPrintSystem();
 
-    std::optional<std::vector<PrinterRecord>> printers() override;
-    std::optional<QStringList> deviceUris(const QStringList& schemes) override;
-    bool purgeJobs(const QString& queue, int* status) override;
-    bool deletePrinter(const QString& queue) override;
-    std::optional<StagedDriver> stageDriver(const QString& driverPath) override;
-    bool discardDriver(const QString& driverPath) override;
-    bool driverStoreWritable() const override { return store_.writable(); }
-    std::optional<QStringList> storedDrivers() override;
-    bool deleteDriver(const QString& modelName) override;
-    QString setupProgram() const override;
-    QStringList installArguments(const QString& queue, const QString& displayName,
+    std::optional<std::vector<PrinterRecord>> Printers() override;
+    std::optional<QStringList> DeviceUris(const QStringList& schemes) override;
+    bool PurgeJobs(const QString& queue, int* status) override;
+    bool DeletePrinter(const QString& queue) override;
+    std::optional<StagedDriver> StageDriver(const QString& driverPath) override;
+    bool DiscardDriver(const QString& driverPath) override;
+    bool DriverStoreWritable() const override { return store_.Writable(); }
+    std::optional<QStringList> StoredDrivers() override;
+    bool DeleteDriver(const QString& modelName) override;
+    QString SetupProgram() const override;
+    QStringList InstallArguments(const QString& queue, const QString& displayName,
                                  const QString& port, const QString& model) const override;
-    QStringList defaultPrinterArguments(const QString& queue) const override;
-    QString lastError() const override { return lastError_; }
-    PrintSystemFailure lastFailure() const override { return lastFailure_; }
+    QStringList DefaultPrinterArguments(const QString& queue) const override;
+    QString LastError() const override { return lastError_; }
+    PrintSystemFailure LastFailure() const override { return lastFailure_; }
 
     // Seconds the backends get to report their devices.
     static constexpr int kDeviceTimeoutSeconds = 10;
@@ -40,9 +40,9 @@ public:
 
 private:
     struct Request;
-    bool failWith(PrintSystemFailure failure, const QString& error);
+    bool FailWith(PrintSystemFailure failure, const QString& error);
     // Sends the request (taking it) and keeps the answer; false with the failure set.
-    bool run(Request& request, const char* resource);
+    bool Run(Request& request, const char* resource);
 
     DriverStore store_;
     QString lastError_;

@@ -40,7 +40,7 @@ DriverStore::DriverStore(const QString& dataDir) {
     folder_ = QDir(data).filePath(kSubFolder);
 }
 
-std::optional<StagedDriver> DriverStore::stage(const QString& driverPath) {
+std::optional<StagedDriver> DriverStore::Stage(const QString& driverPath) {
     const QString name = QFileInfo(driverPath).fileName();
     const QString target = QDir(folder_).filePath(name);
     QFile source(driverPath);
@@ -72,7 +72,7 @@ std::optional<StagedDriver> DriverStore::stage(const QString& driverPath) {
     return StagedDriver{kModelPrefix + name, true};
 }
 
-bool DriverStore::discard(const QString& driverPath) {
+bool DriverStore::Discard(const QString& driverPath) {
     QFile f(QDir(folder_).filePath(QFileInfo(driverPath).fileName()));
     if (f.remove())
         return true;
@@ -80,7 +80,7 @@ bool DriverStore::discard(const QString& driverPath) {
     return false;
 }
 
-bool DriverStore::writable() const {
+bool DriverStore::Writable() const {
     // The store, or the nearest folder above it that exists (where it would be created).
     QFileInfo at(folder_);
     while (!at.exists() && !at.isRoot() && at.absoluteFilePath() != at.absolutePath())
@@ -88,7 +88,7 @@ bool DriverStore::writable() const {
     return ::access(QFile::encodeName(at.absoluteFilePath()).constData(), W_OK | X_OK) == 0;
 }
 
-std::optional<QStringList> DriverStore::models() const {
+std::optional<QStringList> DriverStore::Models() const {
     QDir dir(folder_);
     QStringList names;
     if (!dir.exists())
@@ -102,7 +102,7 @@ std::optional<QStringList> DriverStore::models() const {
     return names;
 }
 
-bool DriverStore::remove(const QString& modelName) {
+bool DriverStore::Remove(const QString& modelName) {
     QDir dir(folder_);
     bool found = false;
     bool ok = true;

@@ -46,8 +46,8 @@ protected:
     static void AddQueue(const std::string& queue, const std::string& driverFile = "VK300EN.ppd") {
         CupsPrintSystem system;
         const auto staged =
-            system.stageDriver(":/setwell/drivers/" + QString::fromStdString(driverFile));
-        ASSERT_TRUE(staged) << system.lastError().toStdString();
+            system.StageDriver(":/setwell/drivers/" + QString::fromStdString(driverFile));
+        ASSERT_TRUE(staged) << system.LastError().toStdString();
         const auto r = RunCommand({"lpadmin", "-p", queue, "-v", "serial:/dev/null", "-m",
                                    staged->model.toStdString(), "-E"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -56,7 +56,7 @@ protected:
     static QStringList Queues() {
         QStringList names;
         CupsPrintSystem system;
-        for (const auto& p : system.printers().value_or(std::vector<PrinterRecord>{}))
+        for (const auto& p : system.Printers().value_or(std::vector<PrinterRecord>{}))
             names << p.queue;
         return names;
     }

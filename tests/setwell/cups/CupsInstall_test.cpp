@@ -44,13 +44,13 @@ TEST_F(CupsTest, InstallsOnASocketPortAndPrintsBytesUnchanged) {
     ASSERT_TRUE(printer.ok());
     PrinterInstaller installer;
     Fill(installer, QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(port));
-    ASSERT_TRUE(installer.Install()) << installer.lastError().toStdString();
+    ASSERT_TRUE(installer.Install()) << installer.LastError().toStdString();
 
     // The driver went into the store, the queue carries the display name and the model.
     EXPECT_NE(ReadFileBytes(storeFile("VK300EN.ppd")).find("*ModelName: \"80mm Series Printer\""),
               std::string::npos);
     CupsPrintSystem system;
-    const auto printers = system.printers();
+    const auto printers = system.Printers();
     ASSERT_TRUE(printers && printers->size() == 1);
     EXPECT_EQ(printers->at(0).queue, QStringLiteral("80mm_Series_Printer"));
     EXPECT_EQ(printers->at(0).displayName, QStringLiteral("80mm Series Printer"));
@@ -85,18 +85,18 @@ TEST_F(CupsTest, InstallsOnASerialPortThroughTheWorkerAndPrintsIntoThePty) {
     QSignalSpy ticks(&poll, &InstallCompletionPoll::tick);
     {
         InstallThread worker(installer, status);
-        ASSERT_TRUE(worker.start());
-        EXPECT_FALSE(worker.start());
-        poll.start();
+        ASSERT_TRUE(worker.Start());
+        EXPECT_FALSE(worker.Start());
+        poll.Start();
         ASSERT_TRUE(finished.wait(60000));
     }
-    EXPECT_TRUE(finished.at(0).at(0).toBool()) << installer.lastError().toStdString();
-    EXPECT_EQ(status.value(), InstallStatus::kPending);
-    EXPECT_FALSE(poll.isActive());
+    EXPECT_TRUE(finished.at(0).at(0).toBool()) << installer.LastError().toStdString();
+    EXPECT_EQ(status.Value(), InstallStatus::kPending);
+    EXPECT_FALSE(poll.IsActive());
     EXPECT_GE(ticks.count(), 1);
 
     CupsPrintSystem system;
-    const auto printers = system.printers();
+    const auto printers = system.Printers();
     ASSERT_TRUE(printers && printers->size() == 1);
     Print("80mm_Series_Printer", kReceipt);
     EXPECT_EQ(far.read(kReceipt.size(), 60000), kReceipt) << ReadFileBytes(cupsd_.errorLog());
@@ -124,11 +124,11 @@ TEST_F(CupsTest, SetUpFailuresAreReportedNeverShown) {
     };
     for (const auto& row : rows) {
         PrinterInstaller installer;
-        installer.setSetupProgram(QString::fromStdString(row.program));
-        installer.setWaits(row.waits);
+        installer.SetSetupProgram(QString::fromStdString(row.program));
+        installer.SetWaits(row.waits);
         Fill(installer, QStringLiteral("serial:/dev/null"));
         EXPECT_FALSE(installer.Install()) << row.program;
-        EXPECT_EQ(installer.lastError(), row.error) << row.program;
+        EXPECT_EQ(installer.LastError(), row.error) << row.program;
     }
     EXPECT_TRUE(Queues().isEmpty());
 }
@@ -138,8 +138,8 @@ TEST_F(CupsTest, AFailedSetUpIsAFailureEvenWhenAnOlderPrinterExists) {
     PrinterInstaller installer;
     Fill(installer, QStringLiteral("bogus:/nowhere"));
     EXPECT_FALSE(installer.Install());
-    EXPECT_TRUE(installer.lastError().contains(QStringLiteral("Bad device-uri scheme")))
-        << installer.lastError().toStdString();
+    EXPECT_TRUE(installer.LastError().contains(QStringLiteral("Bad device-uri scheme")))
+        << installer.LastError().toStdString();
 
     // Through the worker the failure reaches the poll as false.
     QCoreApplication app(argc, argv);
@@ -147,24 +147,24 @@ TEST_F(CupsTest, AFailedSetUpIsAFailureEvenWhenAnOlderPrinterExists) {
     InstallCompletionPoll poll(status);
     QSignalSpy finished(&poll, &InstallCompletionPoll::finished);
     InstallThread worker(installer, status);
-    worker.start();
-    poll.start();
+    worker.Start();
+    poll.Start();
     ASSERT_TRUE(finished.wait(60000));
     EXPECT_FALSE(finished.at(0).at(0).toBool());
 }
 
 TEST_F(CupsTest, MissingFieldsAreRefusedBeforeAnythingRuns) {
     PrinterInstaller installer;
-    installer.setSetupProgram(QStringLiteral("/nonexistent"));
+    installer.SetSetupProgram(QStringLiteral("/nonexistent"));
     EXPECT_FALSE(installer.Install());
-    EXPECT_EQ(installer.lastError(), QStringLiteral("No printer name was given."));
+    EXPECT_EQ(installer.LastError(), QStringLiteral("No printer name was given."));
     ASSERT_TRUE(installer.SetPrinterName(QStringLiteral("80mm Series Printer")));
     EXPECT_FALSE(installer.Install());
-    EXPECT_EQ(installer.lastError(), QStringLiteral("No driver file was chosen."));
+    EXPECT_EQ(installer.LastError(), QStringLiteral("No driver file was chosen."));
     ASSERT_TRUE(installer.SetInfFile(QStringLiteral("VK300EN.ppd")));
     // No port (the print system listed none): refused, not installed on an empty port.
     EXPECT_FALSE(installer.Install());
-    EXPECT_EQ(installer.lastError(), QStringLiteral("No port was chosen."));
+    EXPECT_EQ(installer.LastError(), QStringLiteral("No port was chosen."));
 }
 
 TEST_F(CupsTest, OverLongFieldsAreRejectedNotCut) {
@@ -172,26 +172,26 @@ TEST_F(CupsTest, OverLongFieldsAreRejectedNotCut) {
     EXPECT_TRUE(installer.SetPrinterName(QString(199, u'p')));
     EXPECT_FALSE(installer.SetPrinterName(QString(200, u'q')));
     EXPECT_EQ(installer.GetPrinterName(), QString(199, u'p'));
-    EXPECT_TRUE(installer.lastError().contains(QStringLiteral("at most 199")));
+    EXPECT_TRUE(installer.LastError().contains(QStringLiteral("at most 199")));
     EXPECT_FALSE(installer.SetPortName(QString(200, u'x')));
-    const int room = PrinterInstaller::kDriverPathCapacity - 1 - installer.moduleDirectory().size();
+    const int room = PrinterInstaller::kDriverPathCapacity - 1 - installer.ModuleDirectory().size();
     EXPECT_TRUE(installer.SetInfFile(QString(room, u'd')));
     EXPECT_FALSE(installer.SetInfFile(QString(room + 1, u'd')));
 
     // A name the fields hold but CUPS would not take: refused before lpadmin runs.
-    installer.setSetupProgram(QStringLiteral("/nonexistent"));
+    installer.SetSetupProgram(QStringLiteral("/nonexistent"));
     ASSERT_TRUE(installer.SetPrinterName(QString(128, u'a')));
     ASSERT_TRUE(installer.SetInfFile(QStringLiteral("VK300EN.ppd")));
     ASSERT_TRUE(installer.SetPortName(QStringLiteral("serial:/dev/null")));
     EXPECT_FALSE(installer.Install());
-    EXPECT_TRUE(installer.lastError().contains(QStringLiteral("127 bytes")));
+    EXPECT_TRUE(installer.LastError().contains(QStringLiteral("127 bytes")));
 
     // The bound is CUPS's own: 127 bytes install, 128 are refused by lpadmin itself.
     PrinterInstaller longest;
     ASSERT_TRUE(longest.SetPrinterName(QString(127, u'a')));
     ASSERT_TRUE(longest.SetInfFile(QStringLiteral("VK300EN.ppd")));
     ASSERT_TRUE(longest.SetPortName(QStringLiteral("serial:/dev/null")));
-    EXPECT_TRUE(longest.Install()) << longest.lastError().toStdString();
+    EXPECT_TRUE(longest.Install()) << longest.LastError().toStdString();
     const auto r = RunCommand({"lpadmin", "-p", std::string(128, 'b'), "-v", "serial:/dev/null"});
     EXPECT_NE(r.exitCode, 0);
 }
@@ -212,7 +212,7 @@ TEST_F(CupsTest, TheStoreKeepsItsOwnDriverAndReplacesAForeignOrEarlierOne) {
         WriteFileBytes(storeFile("VK300EN.ppd"), row.before);
         PrinterInstaller installer;
         Fill(installer, QStringLiteral("serial:/dev/null"));
-        ASSERT_TRUE(installer.Install()) << installer.lastError().toStdString();
+        ASSERT_TRUE(installer.Install()) << installer.LastError().toStdString();
         EXPECT_EQ(ReadFileBytes(storeFile("VK300EN.ppd")), row.after);
         EXPECT_EQ(installer.CountInstalledDrivers(installer.GetPrinterName()), 1);
         ASSERT_TRUE(RemovePrinterInstances(installer, installer.GetPrinterName()).ok);

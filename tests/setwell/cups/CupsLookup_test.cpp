@@ -12,8 +12,8 @@ const QString k80 = QStringLiteral("80mm Series Printer");
 class WithConnection : public CupsPrintSystem {
 public:
     explicit WithConnection(PrinterRecord connection) : connection_(std::move(connection)) {}
-    std::optional<std::vector<PrinterRecord>> printers() override {
-        auto list = CupsPrintSystem::printers();
+    std::optional<std::vector<PrinterRecord>> Printers() override {
+        auto list = CupsPrintSystem::Printers();
         if (list)
             list->push_back(connection_);
         return list;
@@ -27,9 +27,9 @@ private:
 // between: this print system looks at the queue's jobs just before it deletes the queue.
 class JobsBeforeDeletion : public CupsPrintSystem {
 public:
-    bool deletePrinter(const QString& queue) override {
+    bool DeletePrinter(const QString& queue) override {
         jobsSeen.push_back(RunCommand({"lpstat", "-o", queue.toStdString()}).out);
-        return CupsPrintSystem::deletePrinter(queue);
+        return CupsPrintSystem::DeletePrinter(queue);
     }
     std::vector<std::string> jobsSeen;
 };
@@ -87,9 +87,9 @@ TEST_F(CupsTest, RemovalTakesJobsPrinterAndDriver) {
     const auto& jobsSeen = system->jobsSeen;
     PrinterInstaller remover(std::move(system));
     DeleteThread worker(remover, k80);
-    ASSERT_TRUE(worker.start());
-    const RemovalResult result = worker.wait();
-    EXPECT_TRUE(worker.finished());
+    ASSERT_TRUE(worker.Start());
+    const RemovalResult result = worker.Wait();
+    EXPECT_TRUE(worker.Finished());
     EXPECT_TRUE(result.ok) << result.messages.join(' ').toStdString();
     EXPECT_EQ(result.found, QStringList({"80mm_Series_Printer"}));
     // The jobs were gone while the queue still stood.
@@ -98,17 +98,17 @@ TEST_F(CupsTest, RemovalTakesJobsPrinterAndDriver) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString(storeFile("VK300EN.ppd"))));
     // No printer at all: the count says -1, as it always did, and callers take it as none.
     EXPECT_EQ(remover.CountInstalledDrivers(k80), -1);
-    EXPECT_TRUE(remover.lastError().isEmpty());
+    EXPECT_TRUE(remover.LastError().isEmpty());
 }
 
 TEST_F(CupsTest, APrinterAlreadyGoneStillLeadsToTheDriverDeletion) {
     CupsPrintSystem system;
-    ASSERT_TRUE(system.stageDriver(QStringLiteral(":/setwell/drivers/VK300EN.ppd")));
+    ASSERT_TRUE(system.StageDriver(QStringLiteral(":/setwell/drivers/VK300EN.ppd")));
     PrinterInstaller installer;
-    EXPECT_TRUE(installer.DeletePrinterAndDriver(k80)) << installer.lastError().toStdString();
+    EXPECT_TRUE(installer.DeletePrinterAndDriver(k80)) << installer.LastError().toStdString();
     EXPECT_FALSE(QFile::exists(QString::fromStdString(storeFile("VK300EN.ppd"))));
     EXPECT_FALSE(installer.DeletePrinterAndDriver(k80));
-    EXPECT_EQ(installer.lastError(),
+    EXPECT_EQ(installer.LastError(),
               QStringLiteral("No installed driver is named \"80mm Series Printer\"."));
 }
 
@@ -134,7 +134,7 @@ TEST_F(CupsTest, AnUnreachablePrintSystemGivesMinusOne) {
     cupsSetServer(away.file("no-cupsd.sock").c_str());
     PrinterInstaller installer;
     EXPECT_EQ(installer.CountInstalledDrivers(k80), -1);
-    EXPECT_FALSE(installer.lastError().isEmpty());
+    EXPECT_FALSE(installer.LastError().isEmpty());
     QStringList found;
     EXPECT_EQ(installer.FindPrinterInstances(k80, found), -1);
     EXPECT_FALSE(installer.PrinterExists(k80));

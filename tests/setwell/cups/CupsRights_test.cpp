@@ -17,7 +17,7 @@ std::string DeviceOf(const std::string& queue) {
 
 bool Install(const QString& port) {
     PrinterInstaller installer;
-    installer.setWaits({std::chrono::seconds(120), std::chrono::milliseconds(0), {}});
+    installer.SetWaits({std::chrono::seconds(120), std::chrono::milliseconds(0), {}});
     return installer.SetPrinterName(k80) && installer.SetInfFile(QStringLiteral("VK300EN.ppd")) &&
            installer.SetPortName(port) && installer.Install();
 }
@@ -51,7 +51,7 @@ TEST(CupsRights, RootAdministersUnderEitherStockPolicy) {
         EXPECT_EQ(DeviceOf("80mm_Series_Printer"), "serial:/dev/null");
         EXPECT_EQ(DeviceOf("80mm_Series_Printer_(Copy_1)"), "serial:/dev/zero");
         CupsPrintSystem system;
-        const auto printers = system.printers();
+        const auto printers = system.Printers();
         ASSERT_TRUE(printers && printers->size() == 2);
         EXPECT_EQ(printers->at(1).displayName, QStringLiteral("80mm Series Printer (Copy 1)"));
 
@@ -61,7 +61,7 @@ TEST(CupsRights, RootAdministersUnderEitherStockPolicy) {
         const RemovalResult first = RemovePrinterInstances(remover, k80);
         EXPECT_FALSE(first.ok);
         EXPECT_FALSE(first.refused) << first.messages.join(' ').toStdString();
-        EXPECT_TRUE(system.printers().value().empty());
+        EXPECT_TRUE(system.Printers().value().empty());
         EXPECT_TRUE(RemovePrinterInstances(remover, k80).ok);
     }
 }

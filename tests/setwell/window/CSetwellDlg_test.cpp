@@ -1,6 +1,6 @@
 #include "FakeDeviceTree.h"
-#include "MakersUsbPrinter.h"
 #include "InputFreeWait.h"
+#include "MakersUsbPrinter.h"
 #include "SetwellTexts.h"
 #include "SocatPair.h"
 #include "TcpPeer.h"
@@ -38,10 +38,10 @@ std::string Device(const std::string& queue) {
 
 // Licence page to model page, the way a user goes.
 void ToModelPage(CSetwellDlg& w) {
-    Click(w.agreeBox());
-    Click(w.nextButton());
-    ASSERT_EQ(w.flow().pageNumber(), WizardFlow::ModelPage)
-        << w.statusLabel()->text().toStdString();
+    Click(w.AgreeBox());
+    Click(w.NextButton());
+    ASSERT_EQ(w.Flow().PageNumber(), WizardFlow::ModelPage)
+        << w.StatusLabel()->text().toStdString();
 }
 
 bool IsPrompt(QWidget* modal) {
@@ -63,23 +63,23 @@ TEST_F(CupsTest, WizardInstallsOnALoopbackPrinterAsTheDefault) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (!box)
             return false;
-        barAtResult = w->progressBar()->value();
+        barAtResult = w->ProgressBar()->value();
         modals.messages << box->text() + u'|' + box->informativeText();
         box->done(QMessageBox::Ok);
         return true;
     });
     w = ShowWizard();
-    EXPECT_FALSE(w->nextButton()->isEnabled());
+    EXPECT_FALSE(w->NextButton()->isEnabled());
     ToModelPage(*w);
-    Click(w->nextButton()); // no printer yet: straight to the port page
-    ASSERT_EQ(w->flow().pageNumber(), WizardFlow::PortPage);
-    EXPECT_EQ(w->nextButton()->text(), QStringLiteral("Install"));
+    Click(w->NextButton()); // no printer yet: straight to the port page
+    ASSERT_EQ(w->Flow().PageNumber(), WizardFlow::PortPage);
+    EXPECT_EQ(w->NextButton()->text(), QStringLiteral("Install"));
     ASSERT_TRUE(ChoosePort(*w, uri));
-    EXPECT_FALSE(w->baudList()->isEnabled());
-    Click(w->nextButton());
-    EXPECT_TRUE(w->flow().installing());
-    EXPECT_FALSE(w->cancelButton()->isEnabled() || w->backButton()->isEnabled() ||
-                 w->nextButton()->isEnabled());
+    EXPECT_FALSE(w->BaudList()->isEnabled());
+    Click(w->NextButton());
+    EXPECT_TRUE(w->Flow().Installing());
+    EXPECT_FALSE(w->CancelButton()->isEnabled() || w->BackButton()->isEnabled() ||
+                 w->NextButton()->isEnabled());
     ASSERT_TRUE(WaitFor([&] { return !w->isVisible(); })) << ReadFileBytes(cupsd_.errorLog());
     EXPECT_EQ(w->result(), QDialog::Rejected);
     EXPECT_EQ(modals.messages, QStringList({"Printer driver installation success!|"}));
@@ -100,14 +100,14 @@ TEST_F(CupsTest, WizardInstallsOnASerialPortWithItsSettingsAndLeavesTheDefault) 
     ModalScript modals;
     auto w = ShowWizard();
     ToModelPage(*w);
-    Click(w->defaultBox());
-    EXPECT_FALSE(w->defaultBox()->isChecked());
-    Click(w->nextButton());
+    Click(w->DefaultBox());
+    EXPECT_FALSE(w->DefaultBox()->isChecked());
+    Click(w->NextButton());
     ASSERT_TRUE(ChoosePort(*w, QString::fromStdString("serial:" + pair.a())));
-    ASSERT_TRUE(w->baudList()->isEnabled());
-    w->baudList()->setCurrentIndex(w->baudList()->findText(QStringLiteral("19200")));
-    w->flowList()->setCurrentIndex(w->flowList()->findText(QStringLiteral("None")));
-    Click(w->nextButton());
+    ASSERT_TRUE(w->BaudList()->isEnabled());
+    w->BaudList()->setCurrentIndex(w->BaudList()->findText(QStringLiteral("19200")));
+    w->FlowList()->setCurrentIndex(w->FlowList()->findText(QStringLiteral("None")));
+    Click(w->NextButton());
     ASSERT_TRUE(WaitFor([&] { return !w->isVisible(); }));
     EXPECT_EQ(modals.messages, QStringList({"Printer driver installation success!|"}));
     EXPECT_NE(Device("80mm_Series_Printer")
@@ -126,12 +126,12 @@ TEST_F(CupsTest, WizardInstallsTheUsbPrinterWithoutThePortPage) {
     ModalScript modals;
     auto w = ShowWizard();
     ToModelPage(*w);
-    Click(w->nextButton());
+    Click(w->NextButton());
     // Installing at once: the model page's frame and title stay around the progress bar.
-    EXPECT_TRUE(w->flow().installing());
-    EXPECT_EQ(w->flow().pageNumber(), WizardFlow::ModelPage);
-    EXPECT_TRUE(w->titleLabel()->isVisible());
-    EXPECT_EQ(w->titleLabel()->text(), QStringLiteral("Printer driver property"));
+    EXPECT_TRUE(w->Flow().Installing());
+    EXPECT_EQ(w->Flow().PageNumber(), WizardFlow::ModelPage);
+    EXPECT_TRUE(w->TitleLabel()->isVisible());
+    EXPECT_EQ(w->TitleLabel()->text(), QStringLiteral("Printer driver property"));
     ASSERT_TRUE(WaitFor([&] { return !w->isVisible(); }));
     EXPECT_EQ(modals.messages, QStringList({"Printer driver installation success!|"}));
     EXPECT_NE(Device("80mm_Series_Printer").find("parallel:" + usb.node()), std::string::npos);
@@ -151,21 +151,21 @@ TEST_F(CupsTest, WizardDeletesEarlierInstallationsTheCopyIncluded) {
             return false;
         auto* p = static_cast<DriverInfoDlg*>(modal);
         auto record = [&] {
-            texts << p->promptLabel()->text();
-            buttons.push_back({p->deleteButton()->isEnabled(), p->installButton()->isEnabled(),
-                               p->cancelButton()->isEnabled()});
+            texts << p->PromptLabel()->text();
+            buttons.push_back({p->DeleteButton()->isEnabled(), p->InstallButton()->isEnabled(),
+                               p->CancelButton()->isEnabled()});
         };
         record();
-        Click(p->deleteButton()); // both printers go, but the copy names no driver
+        Click(p->DeleteButton()); // both printers go, but the copy names no driver
         record();
-        Click(p->deleteButton()); // nothing left: done
+        Click(p->DeleteButton()); // nothing left: done
         record();
-        Click(p->cancelButton());
+        Click(p->CancelButton());
         return true;
     });
     auto w = ShowWizard();
     ToModelPage(*w);
-    Click(w->nextButton());
+    Click(w->NextButton());
     EXPECT_EQ(texts, QStringList({"There are 2 80mm Series Printer Drivers Installed\n\nPlease "
                                   "choose Delete or still Install",
                                   "   Driver delete failed",
@@ -174,9 +174,9 @@ TEST_F(CupsTest, WizardDeletesEarlierInstallationsTheCopyIncluded) {
                            {true, true, true}, {true, false, true}, {false, true, true}}));
     EXPECT_TRUE(Queues().isEmpty());
     // Cancel: still on the model page; Next counts afresh and finds none.
-    EXPECT_EQ(w->flow().pageNumber(), WizardFlow::ModelPage);
-    Click(w->nextButton());
-    EXPECT_EQ(w->flow().pageNumber(), WizardFlow::PortPage);
+    EXPECT_EQ(w->Flow().PageNumber(), WizardFlow::ModelPage);
+    Click(w->NextButton());
+    EXPECT_EQ(w->Flow().PageNumber(), WizardFlow::PortPage);
     EXPECT_TRUE(modals.messages.isEmpty());
 }
 
@@ -188,15 +188,15 @@ TEST_F(CupsTest, WizardInstallAnywayMakesACopyBesideTheOldPrinter) {
     modals.then([&](QWidget* modal) {
         if (!IsPrompt(modal))
             return false;
-        Click(static_cast<DriverInfoDlg*>(modal)->installButton());
+        Click(static_cast<DriverInfoDlg*>(modal)->InstallButton());
         return true;
     });
     auto w = ShowWizard();
     ToModelPage(*w);
-    Click(w->nextButton());
-    ASSERT_EQ(w->flow().pageNumber(), WizardFlow::PortPage);
+    Click(w->NextButton());
+    ASSERT_EQ(w->Flow().PageNumber(), WizardFlow::PortPage);
     ASSERT_TRUE(ChoosePort(*w, QStringLiteral("serial:/dev/zero")));
-    Click(w->nextButton());
+    Click(w->NextButton());
     ASSERT_TRUE(WaitFor([&] { return !w->isVisible(); }));
     EXPECT_EQ(modals.messages, QStringList({"Printer driver installation success!|"}));
     EXPECT_NE(Device("80mm_Series_Printer").find("serial:/dev/null"), std::string::npos);
@@ -214,12 +214,12 @@ TEST_F(CupsTest, WizardCancelOrEscapeOnEveryPageInstallsNothing) {
             if (page >= WizardFlow::ModelPage)
                 ToModelPage(*w);
             if (page == WizardFlow::PortPage)
-                Click(w->nextButton());
-            ASSERT_EQ(w->flow().pageNumber(), page);
+                Click(w->NextButton());
+            ASSERT_EQ(w->Flow().PageNumber(), page);
             if (escape)
                 QTest::keyClick(w.get(), Qt::Key_Escape);
             else
-                Click(w->cancelButton());
+                Click(w->CancelButton());
             EXPECT_FALSE(w->isVisible()) << page << escape;
             EXPECT_EQ(w->result(), QDialog::Rejected);
         }
@@ -235,18 +235,18 @@ TEST_F(CupsTest, WizardTakesNoInputWhileItWaitsForTheRemoval) {
     // Clicks and keys while waiting go nowhere; the window keeps painting meanwhile.
     bool clicked = false, painted = false;
     QTimer::singleShot(50, [&] {
-        Click(w->backButton());
+        Click(w->BackButton());
         QTest::keyClick(w.get(), Qt::Key_Escape);
         w->repaint();
         painted = true;
         clicked = true;
     });
     WaitWithoutInput([&] { return clicked && painted; });
-    EXPECT_EQ(w->flow().pageNumber(), WizardFlow::ModelPage);
+    EXPECT_EQ(w->Flow().PageNumber(), WizardFlow::ModelPage);
     EXPECT_TRUE(w->isVisible());
     // Afterwards the window answers again.
-    Click(w->backButton());
-    EXPECT_EQ(w->flow().pageNumber(), WizardFlow::LicencePage);
+    Click(w->BackButton());
+    EXPECT_EQ(w->Flow().PageNumber(), WizardFlow::LicencePage);
 }
 
 TEST_F(CupsTest, WizardSaysWhenTheLicenceIsMissingAndOnlyCancelLeads) {
@@ -256,12 +256,12 @@ TEST_F(CupsTest, WizardSaysWhenTheLicenceIsMissingAndOnlyCancelLeads) {
     options.programDir = QString::fromStdString(empty.path());
     auto w = ShowWizard(options);
     EXPECT_TRUE(
-        w->statusLabel()->text().contains(QString::fromStdString(empty.file("ReadMe_en.txt"))))
-        << w->statusLabel()->text().toStdString();
-    EXPECT_TRUE(w->statusLabel()->isVisible());
-    EXPECT_FALSE(w->agreeBox()->isEnabled());
-    EXPECT_FALSE(w->nextButton()->isEnabled());
-    Click(w->cancelButton());
+        w->StatusLabel()->text().contains(QString::fromStdString(empty.file("ReadMe_en.txt"))))
+        << w->StatusLabel()->text().toStdString();
+    EXPECT_TRUE(w->StatusLabel()->isVisible());
+    EXPECT_FALSE(w->AgreeBox()->isEnabled());
+    EXPECT_FALSE(w->NextButton()->isEnabled());
+    Click(w->CancelButton());
     EXPECT_FALSE(w->isVisible());
 }
 
@@ -277,30 +277,30 @@ TEST_F(CupsTest, WizardSpeaksChinese) {
         if (!IsPrompt(modal))
             return false;
         auto* p = static_cast<DriverInfoDlg*>(modal);
-        promptText = p->promptLabel()->text();
+        promptText = p->PromptLabel()->text();
         promptButtons =
-            p->deleteButton()->text() + p->installButton()->text() + p->cancelButton()->text();
+            p->DeleteButton()->text() + p->InstallButton()->text() + p->CancelButton()->text();
         QTest::keyClick(p, Qt::Key_Escape); // closed without a button: Cancel
         return true;
     });
     {
         auto w = ShowWizard(WizardOptions(true));
         EXPECT_EQ(w->windowTitle(), QStringLiteral("打印机驱动程序"));
-        EXPECT_EQ(w->titleLabel()->text(), QStringLiteral("软件许可协议"));
-        EXPECT_EQ(w->agreeBox()->text(), QStringLiteral("接受许可协议条款"));
-        EXPECT_EQ(w->backButton()->text() + w->nextButton()->text() + w->cancelButton()->text(),
+        EXPECT_EQ(w->TitleLabel()->text(), QStringLiteral("软件许可协议"));
+        EXPECT_EQ(w->AgreeBox()->text(), QStringLiteral("接受许可协议条款"));
+        EXPECT_EQ(w->BackButton()->text() + w->NextButton()->text() + w->CancelButton()->text(),
                   QStringLiteral("<<上一步下一步>>取消"));
-        EXPECT_TRUE(w->licenceView()->toPlainText().contains(QStringLiteral("许可协议")));
+        EXPECT_TRUE(w->LicenceView()->toPlainText().contains(QStringLiteral("许可协议")));
         ToModelPage(*w);
-        EXPECT_EQ(w->titleLabel()->text(), QStringLiteral("打印驱动属性"));
-        EXPECT_EQ(w->series80()->text(), QStringLiteral("80热敏系列："));
-        EXPECT_EQ(w->defaultBox()->text(), QStringLiteral("默认打印机"));
-        Click(w->nextButton());
+        EXPECT_EQ(w->TitleLabel()->text(), QStringLiteral("打印驱动属性"));
+        EXPECT_EQ(w->Series80()->text(), QStringLiteral("80热敏系列："));
+        EXPECT_EQ(w->DefaultBox()->text(), QStringLiteral("默认打印机"));
+        Click(w->NextButton());
         EXPECT_EQ(promptText, QStringLiteral("本机已安装了 1 个 80mm Series Printer 驱动程序\n\n"
                                              "请选择删除还是继续安装?"));
         EXPECT_EQ(promptButtons, QStringLiteral("删除安装取消"));
-        EXPECT_EQ(w->flow().pageNumber(), WizardFlow::ModelPage);
-        EXPECT_EQ(w->prompt()->flow().result(), PromptFlow::kCancel);
+        EXPECT_EQ(w->Flow().PageNumber(), WizardFlow::ModelPage);
+        EXPECT_EQ(w->Prompt()->Flow().Result(), PromptFlow::kCancel);
     }
     QCoreApplication::removeTranslator(&chinese);
     EXPECT_EQ(Queues(), QStringList({"80mm_Series_Printer"}));
@@ -311,19 +311,19 @@ TEST_F(CupsTest, WizardSpeaksChinese) {
 TEST(WizardRights, WithoutRightsTheLicencePageSaysSoAndNextStaysDisabled) {
     if (geteuid() != 0) {
         auto w = ShowWizard();
-        EXPECT_EQ(w->statusLabel()->text(), SetwellTexts::NoInstallRights());
-        EXPECT_TRUE(w->restartButton()->isVisible());
+        EXPECT_EQ(w->StatusLabel()->text(), SetwellTexts::NoInstallRights());
+        EXPECT_TRUE(w->RestartButton()->isVisible());
         QApplication::processEvents();
         EXPECT_EQ(CutTexts(w.get()), QStringList()); // the page made room for the sentence
-        Click(w->agreeBox());
-        EXPECT_FALSE(w->nextButton()->isEnabled());
+        Click(w->AgreeBox());
+        EXPECT_FALSE(w->NextButton()->isEnabled());
         // pkexec cannot reach polkit here: the wizard comes back and says why.
-        Click(w->restartButton());
+        Click(w->RestartButton());
         ASSERT_TRUE(WaitFor([&] {
             return w->isVisible() &&
-                   w->statusLabel()->text().contains(QStringLiteral("administrator rights:"));
-        })) << w->statusLabel()->text().toStdString();
-        Click(w->cancelButton());
+                   w->StatusLabel()->text().contains(QStringLiteral("administrator rights:"));
+        })) << w->StatusLabel()->text().toStdString();
+        Click(w->CancelButton());
         EXPECT_FALSE(w->isVisible());
         return;
     }

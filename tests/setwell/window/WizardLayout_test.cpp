@@ -57,20 +57,20 @@ TEST_F(CupsTest, WizardLayoutEveryPageInBothLanguages) {
             if (!prompt)
                 return false;
             Check(prompt, QStringLiteral("prompt-") + lang);
-            Click(prompt->installButton());
+            Click(prompt->InstallButton());
             return true;
         });
         auto w = ShowWizard(WizardOptions(chinese));
         Check(w.get(), QStringLiteral("1-licence-") + lang);
-        Click(w->agreeBox());
-        Click(w->nextButton());
-        Click(w->series80());
+        Click(w->AgreeBox());
+        Click(w->NextButton());
+        Click(w->Series80());
         Check(w.get(), QStringLiteral("2-model-") + lang);
-        Click(w->nextButton());
-        ASSERT_EQ(w->flow().pageNumber(), WizardFlow::PortPage);
+        Click(w->NextButton());
+        ASSERT_EQ(w->Flow().PageNumber(), WizardFlow::PortPage);
         ChoosePort(*w, QStringLiteral("serial:/dev/null"));
         Check(w.get(), QStringLiteral("3-port-") + lang);
-        Click(w->cancelButton());
+        Click(w->CancelButton());
         if (chinese)
             QCoreApplication::removeTranslator(&translator);
     }
@@ -95,20 +95,20 @@ TEST_F(CupsTest, WizardKeyboardAlone) {
         QTest::keyClick(focus, k);
     };
     key(Qt::Key_Space); // "I agree" has the focus
-    ASSERT_TRUE(w->agreeBox()->isChecked());
+    ASSERT_TRUE(w->AgreeBox()->isChecked());
     key(Qt::Key_Return);
-    ASSERT_EQ(w->flow().pageNumber(), WizardFlow::ModelPage);
+    ASSERT_EQ(w->Flow().PageNumber(), WizardFlow::ModelPage);
     key(Qt::Key_Space); // the series radio: its models show
     key(Qt::Key_Return);
-    ASSERT_EQ(w->flow().pageNumber(), WizardFlow::PortPage);
-    ASSERT_EQ(QApplication::focusWidget(), w->portList());
+    ASSERT_EQ(w->Flow().PageNumber(), WizardFlow::PortPage);
+    ASSERT_EQ(QApplication::focusWidget(), w->PortList());
     key(Qt::Key_End);
-    EXPECT_EQ(w->portList()->currentText(), uri);
+    EXPECT_EQ(w->PortList()->currentText(), uri);
     // Tab walks the port page, then the buttons.
     key(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), w->backButton());
+    EXPECT_EQ(QApplication::focusWidget(), w->BackButton());
     key(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), w->nextButton());
+    EXPECT_EQ(QApplication::focusWidget(), w->NextButton());
     key(Qt::Key_Return);
     ASSERT_TRUE(WaitFor([&] { return !w->isVisible(); }));
     EXPECT_EQ(modals.messages, QStringList({"Printer driver installation success!|"}));

@@ -115,7 +115,7 @@ inline bool WaitFor(const std::function<bool()>& condition, int ms = 120000) {
 inline std::unique_ptr<CSetwellDlg> ShowWizard(const SetwellOptions& options = WizardOptions()) {
     auto w = std::make_unique<CSetwellDlg>(options);
     w->show();
-    WaitFor([&] { return w->ready(); });
+    WaitFor([&] { return w->Ready(); });
     return w;
 }
 
@@ -127,10 +127,10 @@ inline void Click(QAbstractButton* button) {
 
 // Chooses a port the way a user does (the list's activated signal follows a choice).
 inline bool ChoosePort(CSetwellDlg& w, const QString& uri) {
-    const int index = w.portList()->findText(uri);
+    const int index = w.PortList()->findText(uri);
     if (index < 0)
         return false;
-    w.portList()->setCurrentIndex(index);
-    emit w.portList()->activated(index);
+    w.PortList()->setCurrentIndex(index);
+    emit w.PortList()->activated(index);
     return true;
 }

@@ -18,25 +18,25 @@ struct Wizard {
     PrinterInstaller installer;
     WizardFlow flow{installer};
     Wizard() {
-        flow.start();
-        flow.setLicence(QStringLiteral("licence"), {});
+        flow.Start();
+        flow.SetLicence(QStringLiteral("licence"), {});
     }
     // Licence page to model page.
     void toModelPage() {
-        flow.setAgreed(true);
-        ASSERT_EQ(flow.next().step, Step::None);
-        ASSERT_EQ(flow.pageNumber(), WizardFlow::ModelPage);
+        flow.SetAgreed(true);
+        ASSERT_EQ(flow.Next().step, Step::None);
+        ASSERT_EQ(flow.PageNumber(), WizardFlow::ModelPage);
     }
 };
 } // namespace
 
 TEST(WizardFlow, NextWaitsForIAgreeTheLicenceAndTheRights) {
     Wizard w;
-    EXPECT_EQ(w.flow.pageNumber(), WizardFlow::LicencePage);
-    EXPECT_FALSE(w.flow.backEnabled());
-    EXPECT_TRUE(w.flow.cancelEnabled());
-    EXPECT_EQ(w.flow.nextCaption(), QStringLiteral("Next>>"));
-    EXPECT_EQ(w.flow.title(), QStringLiteral("Software lisence"));
+    EXPECT_EQ(w.flow.PageNumber(), WizardFlow::LicencePage);
+    EXPECT_FALSE(w.flow.BackEnabled());
+    EXPECT_TRUE(w.flow.CancelEnabled());
+    EXPECT_EQ(w.flow.NextCaption(), QStringLiteral("Next>>"));
+    EXPECT_EQ(w.flow.Title(), QStringLiteral("Software lisence"));
     struct Row {
         bool agreed;
         QString licenceError, blocker;
@@ -45,25 +45,25 @@ TEST(WizardFlow, NextWaitsForIAgreeTheLicenceAndTheRights) {
     for (const Row& row : {Row{false, {}, {}, false}, Row{true, {}, {}, true},
                            Row{true, QStringLiteral("missing"), {}, false},
                            Row{true, {}, QStringLiteral("no rights"), false}}) {
-        w.flow.setAgreed(row.agreed);
-        w.flow.setLicence(row.licenceError.isEmpty() ? QStringLiteral("text") : QString(),
+        w.flow.SetAgreed(row.agreed);
+        w.flow.SetLicence(row.licenceError.isEmpty() ? QStringLiteral("text") : QString(),
                           row.licenceError);
-        w.flow.setBlocker(row.blocker);
-        EXPECT_EQ(w.flow.nextEnabled(), row.next) << row.agreed;
+        w.flow.SetBlocker(row.blocker);
+        EXPECT_EQ(w.flow.NextEnabled(), row.next) << row.agreed;
         // A Next that is not allowed does nothing.
         if (!row.next) {
-            w.flow.next();
-            EXPECT_EQ(w.flow.pageNumber(), WizardFlow::LicencePage);
+            w.flow.Next();
+            EXPECT_EQ(w.flow.PageNumber(), WizardFlow::LicencePage);
         }
     }
 }
 
 TEST(WizardFlow, ThePrintSystemsAnswerSaysWhatBlocksInstallingAndWhenToOfferTheRestart) {
     Wizard w;
-    w.flow.setAgreed(true);
-    w.flow.portProbeStarted();
-    EXPECT_FALSE(w.flow.portsKnown());
-    EXPECT_FALSE(w.flow.nextEnabled()); // Next waits for the answer
+    w.flow.SetAgreed(true);
+    w.flow.PortProbeStarted();
+    EXPECT_FALSE(w.flow.PortsKnown());
+    EXPECT_FALSE(w.flow.NextEnabled()); // Next waits for the answer
     struct Row {
         bool refused;
         QString error;
@@ -77,12 +77,12 @@ TEST(WizardFlow, ThePrintSystemsAnswerSaysWhatBlocksInstallingAndWhenToOfferTheR
     };
     for (const Row& row : rows) {
         PortListResult ports{{QStringLiteral("serial:/dev/ttyS1")}, 0, row.error};
-        w.flow.portProbeFinished(ports, row.refused);
-        EXPECT_TRUE(w.flow.portsKnown());
-        EXPECT_EQ(w.flow.ports(), ports.ports);
-        EXPECT_EQ(w.flow.blocker(), row.blocker);
-        EXPECT_EQ(w.flow.restartOffered(), row.restart) << row.refused;
-        EXPECT_EQ(w.flow.nextEnabled(), row.blocker.isEmpty());
+        w.flow.PortProbeFinished(ports, row.refused);
+        EXPECT_TRUE(w.flow.PortsKnown());
+        EXPECT_EQ(w.flow.Ports(), ports.ports);
+        EXPECT_EQ(w.flow.Blocker(), row.blocker);
+        EXPECT_EQ(w.flow.RestartOffered(), row.restart) << row.refused;
+        EXPECT_EQ(w.flow.NextEnabled(), row.blocker.isEmpty());
     }
 }
 
@@ -90,31 +90,31 @@ TEST_F(CupsTest, BackReadsTheLicenceAgainAndTicksDefaultAgain) {
     FakeDeviceTree tree;
     Wizard w;
     w.toModelPage();
-    EXPECT_TRUE(w.flow.backEnabled());
-    EXPECT_EQ(w.flow.title(), QStringLiteral("Printer driver property"));
+    EXPECT_TRUE(w.flow.BackEnabled());
+    EXPECT_EQ(w.flow.Title(), QStringLiteral("Printer driver property"));
     // Back from page 2: the licence is read again, the tick stays.
-    EXPECT_EQ(w.flow.back().step, Step::ReadLicence);
-    EXPECT_EQ(w.flow.pageNumber(), WizardFlow::LicencePage);
-    EXPECT_TRUE(w.flow.agreed());
-    EXPECT_TRUE(w.flow.nextEnabled());
+    EXPECT_EQ(w.flow.Back().step, Step::ReadLicence);
+    EXPECT_EQ(w.flow.PageNumber(), WizardFlow::LicencePage);
+    EXPECT_TRUE(w.flow.Agreed());
+    EXPECT_TRUE(w.flow.NextEnabled());
 
-    ASSERT_EQ(w.flow.next().step, Step::None);
-    EXPECT_TRUE(w.flow.defaultPrinter());
-    EXPECT_EQ(w.flow.modelsShownFor(), 0); // the models show after a click on the series
-    w.flow.clickSeries(ControlId::Series80);
-    EXPECT_EQ(w.flow.modelsShownFor(), ControlId::Series80);
-    w.flow.setDefaultPrinter(false);
-    w.flow.setPorts({QStringLiteral("serial:/dev/null")}, 0);
-    ASSERT_EQ(w.flow.next().step, Step::None);
-    EXPECT_EQ(w.flow.pageNumber(), WizardFlow::PortPage);
-    EXPECT_EQ(w.flow.nextCaption(), QStringLiteral("Install"));
-    EXPECT_EQ(w.flow.title(), QStringLiteral("Printer driver configure"));
+    ASSERT_EQ(w.flow.Next().step, Step::None);
+    EXPECT_TRUE(w.flow.DefaultPrinter());
+    EXPECT_EQ(w.flow.ModelsShownFor(), 0); // the models show after a click on the series
+    w.flow.ClickSeries(ControlId::Series80);
+    EXPECT_EQ(w.flow.ModelsShownFor(), ControlId::Series80);
+    w.flow.SetDefaultPrinter(false);
+    w.flow.SetPorts({QStringLiteral("serial:/dev/null")}, 0);
+    ASSERT_EQ(w.flow.Next().step, Step::None);
+    EXPECT_EQ(w.flow.PageNumber(), WizardFlow::PortPage);
+    EXPECT_EQ(w.flow.NextCaption(), QStringLiteral("Install"));
+    EXPECT_EQ(w.flow.Title(), QStringLiteral("Printer driver configure"));
     // Back from page 3: "Default" ticked again, the models hidden until a click.
-    EXPECT_EQ(w.flow.back().step, Step::None);
-    EXPECT_EQ(w.flow.pageNumber(), WizardFlow::ModelPage);
-    EXPECT_TRUE(w.flow.defaultPrinter());
-    EXPECT_EQ(w.flow.modelsShownFor(), 0);
-    EXPECT_EQ(w.flow.series().seriesName, QStringLiteral("80mm Series Printer"));
+    EXPECT_EQ(w.flow.Back().step, Step::None);
+    EXPECT_EQ(w.flow.PageNumber(), WizardFlow::ModelPage);
+    EXPECT_TRUE(w.flow.DefaultPrinter());
+    EXPECT_EQ(w.flow.ModelsShownFor(), 0);
+    EXPECT_EQ(w.flow.Series().seriesName, QStringLiteral("80mm Series Printer"));
 }
 
 TEST_F(CupsTest, LeavingTheModelPageCountsAndAsks) {
@@ -141,21 +141,21 @@ TEST_F(CupsTest, LeavingTheModelPageCountsAndAsks) {
             AddQueue(q, q.rfind("58", 0) == 0 ? "VK100EN.ppd" : "VK300EN.ppd");
         Wizard w;
         w.toModelPage();
-        const WizardFlow::Decision d = w.flow.next();
-        EXPECT_EQ(w.flow.earlierCount(), row.count);
+        const WizardFlow::Decision d = w.flow.Next();
+        EXPECT_EQ(w.flow.EarlierCount(), row.count);
         if (row.count >= 1) {
             ASSERT_EQ(d.step, Step::AskAboutEarlier);
             EXPECT_EQ(d.count, row.count);
-            EXPECT_EQ(w.flow.seriesName(), QStringLiteral("80mm Series Printer"));
-            EXPECT_EQ(w.flow.promptAnswered(row.answer).step, Step::None);
+            EXPECT_EQ(w.flow.SeriesName(), QStringLiteral("80mm Series Printer"));
+            EXPECT_EQ(w.flow.PromptAnswered(row.answer).step, Step::None);
         } else {
             EXPECT_EQ(d.step, Step::None);
         }
-        EXPECT_EQ(w.flow.pageNumber(), row.pageThen) << row.count << " " << row.answer;
-        EXPECT_FALSE(w.flow.installing());
+        EXPECT_EQ(w.flow.PageNumber(), row.pageThen) << row.count << " " << row.answer;
+        EXPECT_FALSE(w.flow.Installing());
         // Left on the model page: Next counts afresh and asks again.
         if (row.pageThen == WizardFlow::ModelPage) {
-            const WizardFlow::Decision again = w.flow.next();
+            const WizardFlow::Decision again = w.flow.Next();
             EXPECT_EQ(again.step, Step::AskAboutEarlier);
             EXPECT_EQ(again.count, row.count);
         }
@@ -168,14 +168,14 @@ TEST_F(CupsTest, TheMakersUsbPrinterIsInstalledWithoutThePortPage) {
     tree.AddUsbPrinterInterface("1-1", "1.0", "lp0");
     Wizard w;
     w.toModelPage();
-    const WizardFlow::Decision d = w.flow.next();
+    const WizardFlow::Decision d = w.flow.Next();
     ASSERT_EQ(d.step, Step::Install);
     EXPECT_EQ(d.port, QString::fromStdString("parallel:" + tree.dev() + "/usb/lp0"));
-    EXPECT_EQ(w.flow.pageNumber(), WizardFlow::ModelPage);
-    EXPECT_TRUE(w.flow.installing());
+    EXPECT_EQ(w.flow.PageNumber(), WizardFlow::ModelPage);
+    EXPECT_TRUE(w.flow.Installing());
     // The model page's frame and title stay around the progress bar; nothing can be pressed.
-    EXPECT_TRUE(w.flow.frameVisible());
-    EXPECT_FALSE(w.flow.backEnabled() || w.flow.nextEnabled() || w.flow.cancelEnabled());
+    EXPECT_TRUE(w.flow.FrameVisible());
+    EXPECT_FALSE(w.flow.BackEnabled() || w.flow.NextEnabled() || w.flow.CancelEnabled());
 }
 
 TEST(WizardFlow, InstallTakesThePortOfThePortPage) {
@@ -212,25 +212,25 @@ TEST(WizardFlow, InstallTakesThePortOfThePortPage) {
         Wizard w;
         WizardFlow& flow = w.flow;
         w.toModelPage();
-        flow.setPorts({QStringLiteral("parallel:/dev/lp9"), row.port}, 0);
-        flow.next();
-        ASSERT_EQ(flow.pageNumber(), WizardFlow::PortPage);
-        EXPECT_FALSE(flow.serialListsEnabled()); // whatever was preselected
-        flow.selectPort(1);
-        EXPECT_EQ(flow.serialListsEnabled(), row.serialLists) << row.port.toStdString();
-        flow.com() = row.com;
-        const WizardFlow::Decision d = flow.next();
+        flow.SetPorts({QStringLiteral("parallel:/dev/lp9"), row.port}, 0);
+        flow.Next();
+        ASSERT_EQ(flow.PageNumber(), WizardFlow::PortPage);
+        EXPECT_FALSE(flow.SerialListsEnabled()); // whatever was preselected
+        flow.SelectPort(1);
+        EXPECT_EQ(flow.SerialListsEnabled(), row.serialLists) << row.port.toStdString();
+        flow.Com() = row.com;
+        const WizardFlow::Decision d = flow.Next();
         ASSERT_EQ(d.step, Step::Install);
         EXPECT_EQ(d.port, row.installedOn);
-        EXPECT_FALSE(flow.frameVisible());
+        EXPECT_FALSE(flow.FrameVisible());
     }
     // No port at all: Install waits.
     Wizard w;
     WizardFlow& flow = w.flow;
     w.toModelPage();
-    flow.next();
-    ASSERT_EQ(flow.pageNumber(), WizardFlow::PortPage);
-    EXPECT_FALSE(flow.nextEnabled());
-    EXPECT_EQ(flow.next().step, Step::None);
+    flow.Next();
+    ASSERT_EQ(flow.PageNumber(), WizardFlow::PortPage);
+    EXPECT_FALSE(flow.NextEnabled());
+    EXPECT_EQ(flow.Next().step, Step::None);
     cupsSetServer(nullptr);
 }

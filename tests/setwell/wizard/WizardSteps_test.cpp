@@ -25,65 +25,65 @@ char* argv[] = {arg0, nullptr};
 
 TEST(PromptFlow, StatesButtonsAndTexts) {
     PromptFlow p;
-    EXPECT_EQ(p.result(), PromptFlow::kNoAnswer);
-    p.open(1, k80);
-    EXPECT_EQ(p.text(), QStringLiteral("There are 1 80mm Series Printer Drivers Installed\r\n\r\n"
+    EXPECT_EQ(p.Result(), PromptFlow::kNoAnswer);
+    p.Open(1, k80);
+    EXPECT_EQ(p.Text(), QStringLiteral("There are 1 80mm Series Printer Drivers Installed\r\n\r\n"
                                        "Please choose Delete or still Install"));
     struct Buttons {
         bool del, install, cancel;
         bool operator==(const Buttons&) const = default;
     };
     auto buttons = [&] {
-        return Buttons{p.deleteEnabled(), p.installEnabled(), p.cancelEnabled()};
+        return Buttons{p.DeleteEnabled(), p.InstallEnabled(), p.CancelEnabled()};
     };
     EXPECT_EQ(buttons(), (Buttons{true, true, true}));
 
-    ASSERT_TRUE(p.startDeleting());
-    EXPECT_EQ(p.state(), PromptFlow::State::Deleting);
-    EXPECT_EQ(p.text(), QStringLiteral("Deleting \"80mm Series Printer\" drivers ..."));
+    ASSERT_TRUE(p.StartDeleting());
+    EXPECT_EQ(p.CurrentState(), PromptFlow::State::Deleting);
+    EXPECT_EQ(p.Text(), QStringLiteral("Deleting \"80mm Series Printer\" drivers ..."));
     EXPECT_EQ(buttons(), (Buttons{false, false, false}));
     // Nothing closes the prompt while it deletes.
-    EXPECT_FALSE(p.install() || p.cancel() || p.close() || p.startDeleting());
+    EXPECT_FALSE(p.Install() || p.Cancel() || p.Close() || p.StartDeleting());
 
     RemovalResult failed;
     failed.ok = false;
     failed.messages << QStringLiteral("No installed driver is named \"X\".\n");
-    p.deletingFinished(failed);
-    EXPECT_EQ(p.state(), PromptFlow::State::Failed);
-    EXPECT_EQ(p.text(), QStringLiteral("   Driver delete failed"));
-    EXPECT_EQ(p.details(), QStringLiteral("No installed driver is named \"X\"."));
+    p.DeletingFinished(failed);
+    EXPECT_EQ(p.CurrentState(), PromptFlow::State::Failed);
+    EXPECT_EQ(p.Text(), QStringLiteral("   Driver delete failed"));
+    EXPECT_EQ(p.Details(), QStringLiteral("No installed driver is named \"X\"."));
     EXPECT_EQ(buttons(), (Buttons{true, false, true}));
-    EXPECT_FALSE(p.install());
+    EXPECT_FALSE(p.Install());
 
-    ASSERT_TRUE(p.startDeleting());
-    p.deletingFinished(RemovalResult{});
-    EXPECT_EQ(p.state(), PromptFlow::State::Deleted);
-    EXPECT_EQ(p.text(),
+    ASSERT_TRUE(p.StartDeleting());
+    p.DeletingFinished(RemovalResult{});
+    EXPECT_EQ(p.CurrentState(), PromptFlow::State::Deleted);
+    EXPECT_EQ(p.Text(),
               QStringLiteral("\r\n      \"80mm Series Printer\" drivers have been deleted"));
-    EXPECT_TRUE(p.details().isEmpty());
+    EXPECT_TRUE(p.Details().isEmpty());
     EXPECT_EQ(buttons(), (Buttons{false, true, true}));
-    ASSERT_TRUE(p.install());
-    EXPECT_EQ(p.result(), PromptFlow::kInstall);
+    ASSERT_TRUE(p.Install());
+    EXPECT_EQ(p.Result(), PromptFlow::kInstall);
 
     // The next showing starts with all three; closing it without a button is Cancel.
-    p.open(2, k80);
+    p.Open(2, k80);
     EXPECT_EQ(buttons(), (Buttons{true, true, true}));
-    EXPECT_EQ(p.result(), PromptFlow::kInstall); // kept until answered again
-    ASSERT_TRUE(p.close());
-    EXPECT_EQ(p.result(), PromptFlow::kCancel);
+    EXPECT_EQ(p.Result(), PromptFlow::kInstall); // kept until answered again
+    ASSERT_TRUE(p.Close());
+    EXPECT_EQ(p.Result(), PromptFlow::kCancel);
 }
 
 TEST(ProgressBarModel, SixtyStepsFillTheBarThenItStartsAgain) {
     ProgressBarModel bar;
     for (int i = 1; i <= 60; ++i) {
-        bar.step();
-        ASSERT_EQ(bar.position(), 2 * i);
+        bar.Step();
+        ASSERT_EQ(bar.Position(), 2 * i);
     }
-    EXPECT_EQ(bar.position(), ProgressBarModel::kMaximum);
-    bar.step();
-    EXPECT_EQ(bar.position(), 2);
-    bar.fill();
-    EXPECT_EQ(bar.position(), 120);
+    EXPECT_EQ(bar.Position(), ProgressBarModel::kMaximum);
+    bar.Step();
+    EXPECT_EQ(bar.Position(), 2);
+    bar.Fill();
+    EXPECT_EQ(bar.Position(), 120);
 }
 
 TEST(LicenceText, Utf16FilesBesideTheProgramOrInItsShareFolder) {
@@ -158,18 +158,18 @@ TEST_F(CupsTest, AnInstallRunReportsOnceWithTheBarFullOnSuccess) {
         InstallRun run(installer);
         QSignalSpy finished(&run, &InstallRun::finished);
         QSignalSpy progress(&run, &InstallRun::progressChanged);
-        ASSERT_TRUE(run.start(*SeriesByCliName(QStringLiteral("80")), row.port));
-        EXPECT_FALSE(run.start(*SeriesByCliName(QStringLiteral("80")), row.port));
+        ASSERT_TRUE(run.Start(*SeriesByCliName(QStringLiteral("80")), row.port));
+        EXPECT_FALSE(run.Start(*SeriesByCliName(QStringLiteral("80")), row.port));
         EXPECT_EQ(progress.at(0).at(0).toInt(), 2); // stepped once at the start
         ASSERT_TRUE(finished.wait(120000));
         EXPECT_EQ(finished.count(), 1);
         EXPECT_EQ(finished.at(0).at(0).toBool(), row.success)
-            << installer.lastError().toStdString();
-        EXPECT_FALSE(run.running());
+            << installer.LastError().toStdString();
+        EXPECT_FALSE(run.Running());
         if (row.success)
-            EXPECT_EQ(installer.installedQueue(), QStringLiteral("80mm_Series_Printer"));
+            EXPECT_EQ(installer.InstalledQueue(), QStringLiteral("80mm_Series_Printer"));
         else
-            EXPECT_TRUE(installer.lastError().contains(QStringLiteral("bogus")));
+            EXPECT_TRUE(installer.LastError().contains(QStringLiteral("bogus")));
     }
     EXPECT_EQ(Queues(), QStringList({"80mm_Series_Printer"}));
 }
