@@ -1,19 +1,15 @@
 #include "EscPosInterpreter.h"
 
 #include "AnsiCodec.h"
+#include "EscPosCommandLength.h"
+#include "LineLayout.h"
 
 #include <algorithm>
-#include <initializer_list>
-#include <string_view>
 #include <utility>
 
 namespace {
 
-constexpr uint8_t kHT = 0x09, kLF = 0x0A, kDLE = 0x10, kESC = 0x1B, kFS = 0x1C, kGS = 0x1D;
-constexpr uint8_t kEOT = 0x04, kENQ = 0x05, kDC4 = 0x14;
-
-constexpr int kNeedMore = 0;
-constexpr int kUnknown = -1;
+using namespace EscPos;
 
 constexpr int kDefaultLineSpacing = 30;
 // The paper between the print head and the cutter: what a feed-and-cut moves before cutting.
@@ -26,71 +22,6 @@ constexpr int kMaxTabStops = 32;
 constexpr int kMaxBarcodeData = 255;
 constexpr std::size_t kMaxGbkCache = 1u << 15;
 
-// The length (prefix included) of a fixed-length command, looked up by its code byte in
-// (length, codes) pairs; kUnknown when no pair has it.
-int FixedLength(uint8_t code, std::initializer_list<std::pair<int, std::string_view>> table) {
-    for (const auto& [length, codes] : table)
-        if (code != 0 && codes.find(static_cast<char>(code)) != std::string_view::npos)
-            return length;
-    return kUnknown;
-}
-
-// Length of the fixed part of the command in c[0..n) (n >= 2): kNeedMore while the next byte
-// decides it, kUnknown for a command this printer does not know. What follows the fixed part
-// (image data, barcode text, tab stops...) is Execute's business.
-int HeaderLength(const uint8_t* c, std::size_t n) {
-    const uint8_t k = c[1];
-    const int third = n >= 3 ? c[2] : -1;
-    switch (c[0]) {
-    case kESC:
-        return FixedLength(k, {{2, "@2<LSimvD\x0c"},
-                               {3, " !%-3=?EGJMRTUVadertu{"},
-                               {4, "$\\cf"},
-                               {5, "*&p("},
-                               {10, "W"}});
-    case kGS:
-        if (std::string_view("VkvQ8Cg").find(static_cast<char>(k)) != std::string_view::npos &&
-            third < 0)
-            return kNeedMore;
-        switch (k) {
-        case 'V': // GS V m, or GS V m n for the cuts that feed first
-            return third == 65 || third == 66 || third == 97 || third == 98 || third == 103 ||
-                           third == 104
-                       ? 4
-                       : 3;
-        case 'k': // GS k m d... NUL, or GS k m n d1...dn
-            return third >= 65 ? 4 : 3;
-        case 'v': // GS v 0 m xL xH yL yH
-        case 'Q': // GS Q 0 m xL xH yL yH
-            return third == '0' ? 8 : kUnknown;
-        case '8': // GS 8 L p1 p2 p3 p4
-            return third == 'L' ? 7 : kUnknown;
-        case 'C':
-            return third == '0' || third == '2' ? 5 : third == '1' ? 9 : kUnknown;
-        case 'g':
-            return third == '0' || third == '2' ? 6 : kUnknown;
-        default:
-            return FixedLength(k, {{2, ":c"}, {3, "!/BEHITabfhjrw"}, {4, "$LPW\\*"}, {5, "^z("}});
-        }
-    case kFS:
-        if (k == 'g') // FS g 1 / FS g 2 m a1 a2 a3 a4 nL nH
-            return third < 0 ? kNeedMore : third == '1' || third == '2' ? 10 : kUnknown;
-        return FixedLength(k, {{2, "&."}, {3, "!-CWq"}, {4, "S?p2"}, {5, "("}});
-    case kDLE:
-        if (k == kENQ)
-            return 3;
-        if (k != kEOT && k != kDC4)
-            return kUnknown;
-        if (third < 0)
-            return kNeedMore;
-        if (k == kEOT) // DLE EOT n, with a fourth byte for n 7 and 8
-            return third == 7 || third == 8 ? 4 : 3;
-        return third == 1 || third == 2 ? 5 : third == 7 ? 4 : third == 8 ? 10 : 3;
-    default:
-        return kUnknown;
-    }
-}
-
 int Word(const uint8_t* p) {
     return p[0] | (p[1] << 8);
 }
@@ -102,24 +33,6 @@ int SmallChoice(uint8_t n) {
     if (n >= '0' && n <= '2')
         return n - '0';
     return -1;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 // The first character of UTF-8 text; '?' for none or U+FFFD.
@@ -172,6 +85,12 @@ const char* CodeTableName(int n) {
     }
 }
 
+InterpreterConfig Sane(InterpreterConfig config) {
+    config.paperDots = std::clamp(config.paperDots, 64, 4096);
+    config.maxLengthDots = std::max(config.maxLengthDots, 8);
+    return config;
+}
+
 std::vector<int> DefaultTabStops() {
     std::vector<int> stops;
     for (int c = 8; c <= 256; c += 8)
@@ -183,9 +102,7 @@ std::vector<int> DefaultTabStops() {
 
 EscPosInterpreter::EscPosInterpreter(const InterpreterConfig& config,
                                      const PrinterIdentity& identity, const PrinterStatus& status)
-    : config_(config), identity_(identity), status_(status), tabStops_(DefaultTabStops()) {
-    config_.paperDots = std::clamp(config_.paperDots, 64, 4096);
-    config_.maxLengthDots = std::max(config_.maxLengthDots, 8);
+    : config_(Sane(config)), identity_(identity), status_(status), tabStops_(DefaultTabStops()) {
     current_.widthDots = config_.paperDots;
 }
 
@@ -196,7 +113,7 @@ bool EscPosInterpreter::InCommand() const {
 }
 
 bool EscPosInterpreter::HasContent() const {
-    return current_.HasPaper() || lineStarted_ || !current_.kicks.empty() ||
+    return current_.HasPaper() || line_.started() || !current_.kicks.empty() ||
            current_.commands > 0 || current_.unknown > 0;
 }
 
@@ -253,7 +170,7 @@ void EscPosInterpreter::TextByte(uint8_t b) {
         PrintLine(modes_.lineSpacing);
         return;
     case kHT:
-        Tab();
+        line_.Tab(tabStops_);
         return;
     case kESC:
     case kGS:
@@ -306,7 +223,7 @@ void EscPosInterpreter::Skip(uint64_t n) {
 
 void EscPosInterpreter::Execute() {
     ++current_.commands;
-    cellsDirty_ = true; // most commands change nothing of the cells, some do
+    line_.ModesChanged(); // most commands change nothing of the cells, some do
     switch (cmd_[0]) {
     case kESC:
         ExecuteEsc(cmd_.data());
@@ -373,22 +290,12 @@ void EscPosInterpreter::ExecuteEsc(const uint8_t* c) {
     case 'J':
         PrintLine(c[2]);
         return;
-    case '$': {
-        const int pos = Word(c + 2);
-        if (pos <= AreaWidth()) {
-            lineX_ = pos;
-            lineStarted_ = true;
-        }
+    case '$':
+        line_.MoveTo(Word(c + 2));
         return;
-    }
-    case '\\': {
-        const int pos = lineX_ + static_cast<int16_t>(Word(c + 2));
-        if (pos >= 0 && pos <= AreaWidth()) {
-            lineX_ = pos;
-            lineStarted_ = true;
-        }
+    case '\\':
+        line_.MoveBy(static_cast<int16_t>(Word(c + 2)));
         return;
-    }
     case 'p':
         current_.kicks.push_back({(c[2] & 0x01) ? 5 : 2, c[3] * 2, c[4] * 2});
         return;
@@ -453,11 +360,11 @@ void EscPosInterpreter::ExecuteGs(const uint8_t* c) {
         modes_.reverse = (c[2] & 0x01) != 0;
         return;
     case 'L': // margins move only at the start of a line
-        if (!lineStarted_)
+        if (!line_.started())
             modes_.leftMargin = Word(c + 2);
         return;
     case 'W':
-        if (!lineStarted_)
+        if (!line_.started())
             modes_.areaWidth = Word(c + 2);
         return;
     case 'V':
@@ -680,167 +587,30 @@ void EscPosInterpreter::FinishPayload() {
         Raster();
 }
 
-int EscPosInterpreter::AreaLeft() const {
-    return std::clamp(modes_.leftMargin, 0, config_.paperDots - 24);
-}
-
-int EscPosInterpreter::AreaWidth() const {
-    const int room = config_.paperDots - AreaLeft();
-    const int asked = modes_.areaWidth > 0 ? modes_.areaWidth : room;
-    return std::clamp(asked, 24, room);
-}
-
-void EscPosInterpreter::RefreshCells() {
-    areaWidth_ = AreaWidth();
-    for (int wide = 0; wide < 2; ++wide) {
-        const bool fontB = modes_.font == 1;
-        int sx = modes_.scaleX, sy = modes_.scaleY;
-        int spacing = modes_.rightSpacing;
-        int underline = modes_.underline;
-        if (wide) {
-            if (modes_.chineseDoubleWidth)
-                sx = std::max(sx, 2);
-            if (modes_.chineseDoubleHeight)
-                sy = std::max(sy, 2);
-            spacing = modes_.chineseLeftSpacing + modes_.chineseRightSpacing;
-            underline = std::max(underline, modes_.chineseUnderline);
-        }
-        const int glyphWidth = fontB ? (wide ? 17 : 9) : (wide ? 24 : 12);
-        Cell& cell = cells_[wide];
-        cell.width = static_cast<uint16_t>((glyphWidth + spacing) * sx);
-        cell.height = static_cast<uint16_t>((fontB ? 17 : 24) * sy);
-        cell.font = fontB ? 1 : 0;
-        cell.flags =
-            static_cast<uint8_t>((modes_.bold ? kGlyphBold : 0) |
-                                 (modes_.reverse ? kGlyphReverse : 0) | (wide ? kGlyphWide : 0));
-        cell.underline = static_cast<uint8_t>(underline);
-        cell.scaleX = static_cast<uint8_t>(sx);
-        cell.scaleY = static_cast<uint8_t>(sy);
-        cell.key =
-            static_cast<uint64_t>(cell.width) | static_cast<uint64_t>(cell.height) << 16 |
-            static_cast<uint64_t>(cell.font) << 32 | static_cast<uint64_t>(cell.flags) << 40 |
-            static_cast<uint64_t>(cell.underline) << 48 | static_cast<uint64_t>(cell.scaleX) << 52 |
-            static_cast<uint64_t>(cell.scaleY) << 56;
-    }
-    cellsDirty_ = false;
-}
-
-EscPosInterpreter::PendingRun& EscPosInterpreter::RunFor(const Cell& cell) {
-    if (!lineStarted_) {
-        lineStarted_ = true;
-        lineJustification_ = modes_.justification;
-    }
-    if (lineRuns_.empty() || lineRuns_.back().key != cell.key || lineRuns_.back().end != lineX_) {
-        PendingRun pending;
-        pending.key = cell.key;
-        pending.end = lineX_;
-        TextRun& run = pending.run;
-        run.x = static_cast<int16_t>(lineX_);
-        run.cellWidth = cell.width;
-        run.height = cell.height;
-        run.font = cell.font;
-        run.flags = cell.flags;
-        run.underline = cell.underline;
-        run.scaleX = cell.scaleX;
-        run.scaleY = cell.scaleY;
-        run.first = static_cast<uint32_t>(current_.text.size());
-        lineRuns_.push_back(pending);
-    }
-    return lineRuns_.back();
-}
-
 std::size_t EscPosInterpreter::PlaceAscii(const uint8_t* text, std::size_t size) {
-    std::size_t done = 0;
+    std::size_t done = line_.PlaceAscii(text, size);
     while (done < size) {
-        if (cellsDirty_)
-            RefreshCells();
-        const Cell& cell = cells_[0];
-        if (cell.width > areaWidth_)
-            return size; // wider than the whole print area: nothing of it can print
-        if (lineX_ + cell.width > areaWidth_) {
-            PrintLine(modes_.lineSpacing); // the line is full: it prints, the text wraps
-            if (ReceiptEnded()) {
-                // The receipt reached its length: one character starts the next one's line,
-                // as PlaceChar would have it.
-                PlaceChar(text[done], false);
-                return done + 1;
-            }
+        PrintLine(modes_.lineSpacing); // the line is full: it prints, the text wraps
+        if (ReceiptEnded()) {
+            // The receipt reached its length: one character starts the next one's line,
+            // as PlaceChar would have it.
+            PlaceChar(text[done], false);
+            return done + 1;
         }
-        const std::size_t fit = static_cast<std::size_t>((areaWidth_ - lineX_) / cell.width);
-        const std::size_t n = std::min(fit, size - done);
-        PendingRun& pending = RunFor(cell);
-        current_.text.append(reinterpret_cast<const char*>(text + done), n);
-        pending.run.count += static_cast<uint32_t>(n);
-        lineX_ += static_cast<int>(n) * cell.width;
-        pending.end = lineX_;
-        done += n;
+        done += line_.PlaceAscii(text + done, size - done);
     }
     return done;
 }
 
 void EscPosInterpreter::PlaceChar(char32_t code, bool wide) {
-    if (cellsDirty_)
-        RefreshCells();
-    const Cell& cell = cells_[wide ? 1 : 0];
-    if (lineX_ + cell.width > areaWidth_) {
-        if (cell.width > areaWidth_)
-            return;                    // wider than the whole print area: nothing of it can print
-        PrintLine(modes_.lineSpacing); // the line is full: it prints, the character wraps
-    }
-    PendingRun& pending = RunFor(cell);
-    AppendUtf8(current_.text, code);
-    ++pending.run.count;
-    lineX_ += cell.width;
-    pending.end = lineX_;
-}
-
-void EscPosInterpreter::Tab() {
-    const int column = ((modes_.font == 1 ? 9 : 12) + modes_.rightSpacing) * modes_.scaleX;
-    for (int stop : tabStops_) {
-        const int pos = stop * column;
-        if (pos <= lineX_)
-            continue;
-        if (pos > AreaWidth())
-            return; // past the last tab stop that fits: ignored
-        if (!lineStarted_) {
-            lineStarted_ = true;
-            lineJustification_ = modes_.justification;
-        }
-        current_.text.append(static_cast<std::size_t>(std::max(1, (pos - lineX_) / column)), ' ');
-        lineX_ = pos;
+    if (line_.PlaceChar(code, wide))
         return;
-    }
+    PrintLine(modes_.lineSpacing); // the line is full: it prints, the character wraps
+    line_.PlaceChar(code, wide);
 }
 
 void EscPosInterpreter::PrintLine(int feedDots) {
-    int height = 0;
-    for (const auto& pending : lineRuns_)
-        height = std::max<int>(height, pending.run.height);
-    if (lineStarted_) {
-        int offset = AreaLeft();
-        const int room = std::max(0, AreaWidth() - lineX_);
-        if (lineJustification_ == 1)
-            offset += room / 2;
-        else if (lineJustification_ == 2)
-            offset += room;
-        for (const auto& pending : lineRuns_) {
-            TextRun run = pending.run;
-            run.x = static_cast<int16_t>(run.x + offset);
-            run.y = y_ + height - run.height;
-            // Cells beyond the print head are not printed.
-            const int room = config_.paperDots - run.x;
-            if (static_cast<int>(run.count * run.cellWidth) > room)
-                run.count = room > 0 ? static_cast<uint32_t>(room / run.cellWidth) : 0;
-            if (run.count > 0)
-                current_.runs.push_back(run);
-        }
-    }
-    current_.text.push_back('\n');
-    ++current_.lines;
-    lineStart_ = current_.text.size();
-    lineRuns_.clear();
-    lineX_ = 0;
-    lineStarted_ = false;
+    const int height = line_.Print(y_);
     Advance(height > 0 ? std::max(feedDots, height) : feedDots);
 }
 
@@ -852,7 +622,7 @@ void EscPosInterpreter::Advance(int dots) {
 }
 
 void EscPosInterpreter::Cut(CutKind kind, int feedDots) {
-    if (lineStarted_)
+    if (line_.started())
         PrintLine(modes_.lineSpacing);
     Advance(feedDots);
     current_.cut = kind;
@@ -860,12 +630,12 @@ void EscPosInterpreter::Cut(CutKind kind, int feedDots) {
 }
 
 void EscPosInterpreter::Raster() {
-    if (lineStarted_)
+    if (line_.started())
         PrintLine(modes_.lineSpacing);
     const int width = raster_.widthBytes * 8 * raster_.scaleX;
     const int height = raster_.height * raster_.scaleY;
-    int x = AreaLeft();
-    const int room = std::max(0, AreaWidth() - width);
+    int x = line_.AreaLeft();
+    const int room = std::max(0, line_.AreaWidth() - width);
     if (modes_.justification == 1)
         x += room / 2;
     else if (modes_.justification == 2)
@@ -877,7 +647,7 @@ void EscPosInterpreter::Raster() {
         rasterBytesInReceipt_ += raster_.bits.size();
         current_.text += "[image " + std::to_string(width) + "x" + std::to_string(height) + "]\n";
         ++current_.lines;
-        lineStart_ = current_.text.size();
+        line_.TextAppended();
         current_.rasters.push_back(std::move(raster_));
     } else {
         ++current_.skipped;
@@ -889,12 +659,8 @@ void EscPosInterpreter::Raster() {
 
 void EscPosInterpreter::Reset() {
     modes_ = PrintModes{};
-    cellsDirty_ = true;
     tabStops_ = DefaultTabStops();
-    lineRuns_.clear();
-    current_.text.resize(lineStart_); // the buffer's line is dropped
-    lineX_ = 0;
-    lineStarted_ = false;
+    line_.Clear();
 }
 
 void EscPosInterpreter::ResetStream() {
@@ -909,7 +675,7 @@ void EscPosInterpreter::ResetStream() {
 
 Receipt EscPosInterpreter::TakeReceipt(ReceiptEnd why) {
     // A receipt that reached the length limit leaves its unfinished line to the next one.
-    if (current_.end != ReceiptEnd::MaxLength && lineStarted_)
+    if (current_.end != ReceiptEnd::MaxLength && line_.started())
         PrintLine(modes_.lineSpacing);
     if (current_.end == ReceiptEnd::Open)
         current_.end = why;
@@ -920,11 +686,9 @@ Receipt EscPosInterpreter::TakeReceipt(ReceiptEnd why) {
     current_.runs.reserve(done.runs.size());
     current_.text.reserve(done.text.size());
     // An unfinished line (left by the length limit) moves on with its runs.
-    current_.text.assign(done.text, lineStart_, std::string::npos);
-    done.text.resize(lineStart_);
-    for (auto& pending : lineRuns_)
-        pending.run.first -= static_cast<uint32_t>(lineStart_);
-    lineStart_ = 0;
+    current_.text.assign(done.text, line_.start(), std::string::npos);
+    done.text.resize(line_.start());
+    line_.MovedToNextReceipt();
     y_ = 0;
     rasterBytesInReceipt_ = 0;
     return done;

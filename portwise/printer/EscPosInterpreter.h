@@ -6,6 +6,7 @@
 //
 // Single-threaded: one instance per input stream, used by one thread at a time.
 
+#include "LineLayout.h"
 #include "PrinterStatus.h"
 #include "Receipt.h"
 
@@ -19,28 +20,6 @@
 struct InterpreterConfig {
     int paperDots = 576;          // print width: 576 (80 mm paper) or 384 (58 mm)
     int maxLengthDots = 2000 * 8; // a receipt longer than this ends as though cut
-};
-
-// The print modes in force; what ESC @ resets.
-struct PrintModes {
-    int justification = 0; // 0 left, 1 centre, 2 right
-    bool bold = false;
-    int underline = 0; // 0, 1 or 2 dots
-    int font = 0;      // 0 Font A (12 x 24), 1 Font B (9 x 17)
-    int scaleX = 1;    // 1-8
-    int scaleY = 1;    // 1-8
-    bool reverse = false;
-    bool chinese = false; // FS &: bytes 0x81-0xFE start a GBK character
-    int chineseUnderline = 0;
-    bool chineseDoubleWidth = false;
-    bool chineseDoubleHeight = false;
-    int codeTable = 0;    // ESC t
-    int lineSpacing = 30; // dots
-    int rightSpacing = 0; // ESC SP, dots
-    int chineseLeftSpacing = 0;
-    int chineseRightSpacing = 0;
-    int leftMargin = 0; // GS L, dots
-    int areaWidth = 0;  // GS W, dots; 0: the whole paper
 };
 
 class EscPosInterpreter {
@@ -78,7 +57,7 @@ public:
     // The paper position of the next line, in dots from the top of the receipt.
     int position() const { return y_; }
     // The line waiting in the buffer, as UTF-8.
-    std::string pendingText() const { return current_.text.substr(lineStart_); }
+    std::string pendingText() const { return current_.text.substr(line_.start()); }
 
 private:
     enum class Payload : uint8_t { None, Skip, Raster, TabStops, UntilNul, UserChars, NvImages };
@@ -99,15 +78,11 @@ private:
     void PlaceChar(char32_t code, bool wide);
     // Places printable ASCII; returns how much it took (less only when the receipt ended).
     std::size_t PlaceAscii(const uint8_t* text, std::size_t size);
-    void RefreshCells();
-    void Tab();
     void PrintLine(int feedDots);
     void Advance(int dots);
     void Cut(CutKind kind, int feedDots);
     void Raster();
     void Reset();
-    int AreaLeft() const;
-    int AreaWidth() const;
 
     char32_t DecodeCodePage(uint8_t b);
     char32_t DecodeGbk(uint8_t lead, uint8_t trail);
@@ -121,30 +96,7 @@ private:
     Receipt current_;
     int y_ = 0;
 
-    // The cell a character gets in the modes now, narrow and wide; worked out again after a
-    // command, since most commands change nothing of it.
-    struct Cell {
-        uint16_t width = 0, height = 0;
-        uint8_t font = 0, flags = 0, underline = 0, scaleX = 1, scaleY = 1;
-        uint64_t key = 0; // all of the above
-    };
-    Cell cells_[2];
-    bool cellsDirty_ = true;
-    int areaWidth_ = 0;
-
-    // The line in the buffer: runs with x from the area's left edge, y not yet set; their
-    // characters are already in current_.text, from lineStart_ on.
-    struct PendingRun {
-        TextRun run;
-        uint64_t key = 0;
-        int end = 0; // where the next cell of this run would go
-    };
-    std::vector<PendingRun> lineRuns_;
-    PendingRun& RunFor(const Cell& cell); // the run the next cell joins, or a new one
-    std::size_t lineStart_ = 0;
-    int lineX_ = 0; // next character's position, from the area's left edge
-    bool lineStarted_ = false;
-    int lineJustification_ = 0;
+    LineLayout line_{modes_, current_, config_.paperDots};
     std::string* reply_ = nullptr;
 
     // Command parsing.
