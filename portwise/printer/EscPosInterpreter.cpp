@@ -113,7 +113,7 @@ bool EscPosInterpreter::InCommand() const {
 }
 
 bool EscPosInterpreter::HasContent() const {
-    return current_.HasPaper() || line_.started() || !current_.kicks.empty() ||
+    return current_.HasPaper() || line_.started() || current_.kickCount > 0 ||
            current_.commands > 0 || current_.unknown > 0;
 }
 
@@ -297,7 +297,7 @@ void EscPosInterpreter::ExecuteEsc(const uint8_t* c) {
         line_.MoveBy(static_cast<int16_t>(Word(c + 2)));
         return;
     case 'p':
-        current_.kicks.push_back({(c[2] & 0x01) ? 5 : 2, c[3] * 2, c[4] * 2});
+        current_.AddKick({(c[2] & 0x01) ? 5 : 2, c[3] * 2, c[4] * 2});
         return;
     case 't':
         modes_.codeTable = c[2];
@@ -521,7 +521,7 @@ void EscPosInterpreter::ExecuteDle(const uint8_t* c) {
     case kDC4:
         if (c[2] == 1) {
             const int ms = std::clamp<int>(c[4], 1, 8) * 100;
-            current_.kicks.push_back({c[3] == 1 ? 5 : 2, ms, ms});
+            current_.AddKick({c[3] == 1 ? 5 : 2, ms, ms});
         } else {
             ++current_.skipped;
         }
@@ -610,7 +610,11 @@ void EscPosInterpreter::PlaceChar(char32_t code, bool wide) {
 }
 
 void EscPosInterpreter::PrintLine(int feedDots) {
-    const int height = line_.Print(y_);
+    if (!line_.HasMarks() && feedDots <= 0) {
+        line_.Clear(); // nothing to print and no paper to move: no line at all
+        return;
+    }
+    const int height = line_.Print(y_, current_);
     Advance(height > 0 ? std::max(feedDots, height) : feedDots);
 }
 
@@ -647,7 +651,6 @@ void EscPosInterpreter::Raster() {
         rasterBytesInReceipt_ += raster_.bits.size();
         current_.text += "[image " + std::to_string(width) + "x" + std::to_string(height) + "]\n";
         ++current_.lines;
-        line_.TextAppended();
         current_.rasters.push_back(std::move(raster_));
     } else {
         ++current_.skipped;
@@ -685,11 +688,7 @@ Receipt EscPosInterpreter::TakeReceipt(ReceiptEnd why) {
     // The next receipt is likely as long as this one: no growing a page at a time.
     current_.runs.reserve(done.runs.size());
     current_.text.reserve(done.text.size());
-    // An unfinished line (left by the length limit) moves on with its runs.
-    current_.text.assign(done.text, line_.start(), std::string::npos);
-    done.text.resize(line_.start());
-    line_.MovedToNextReceipt();
-    y_ = 0;
+    y_ = 0; // an unfinished line (left by the length limit) waits in the line buffer
     rasterBytesInReceipt_ = 0;
     return done;
 }

@@ -57,7 +57,7 @@ public:
     // The paper position of the next line, in dots from the top of the receipt.
     int position() const { return y_; }
     // The line waiting in the buffer, as UTF-8.
-    std::string pendingText() const { return current_.text.substr(line_.start()); }
+    std::string pendingText() const { return line_.PendingText(); }
 
 private:
     enum class Payload : uint8_t { None, Skip, Raster, TabStops, UntilNul, UserChars, NvImages };
@@ -96,7 +96,7 @@ private:
     Receipt current_;
     int y_ = 0;
 
-    LineLayout line_{modes_, current_, config_.paperDots};
+    LineLayout line_{modes_, config_.paperDots};
     std::string* reply_ = nullptr;
 
     // Command parsing.

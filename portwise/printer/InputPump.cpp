@@ -5,6 +5,7 @@
 #include <csignal>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -55,6 +56,26 @@ bool InputPump::Ended() {
     return ended_ && buffer_.empty();
 }
 
+std::chrono::steady_clock::time_point InputPump::LastArrival() const {
+    return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(lastArrival_.load()));
+}
+
+void InputPump::NoteArrival() {
+    lastArrival_.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count());
+}
+
+bool InputPump::Waiting() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!buffer_.empty())
+            return true;
+    }
+    int pending = 0;
+    return ::ioctl(fd_, FIONREAD, &pending) == 0 && pending > 0;
+}
+
 void InputPump::Run() {
     std::vector<uint8_t> chunk(kChunk);
     bool unannounced = false; // bytes in the buffer the printer's thread was not told about
@@ -97,6 +118,9 @@ void InputPump::Run() {
         }
         if (allowance == 0 || fds[1].revents == 0)
             continue;
+        // Bytes are on the line: noted before they are read, so that while they are on their
+        // way to the buffer, the printer's thread sees them as arrived.
+        NoteArrival();
         // Read on until the line is drained for now (or the chunk is full).
         std::size_t got = 0;
         ssize_t n = 0;
@@ -110,6 +134,7 @@ void InputPump::Run() {
             got += static_cast<std::size_t>(n);
         }
         if (got > 0) {
+            NoteArrival();
             pacer_.Took(got);
             {
                 std::lock_guard<std::mutex> lock(mutex_);

@@ -9,6 +9,8 @@
 #include "Pacer.h"
 #include "UniqueFd.h"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -28,9 +30,15 @@ public:
     void Take(std::vector<uint8_t>& out);
     // The host closed the input (a connection's end) and everything before was taken.
     bool Ended();
+    // When the last bytes came off the line.
+    std::chrono::steady_clock::time_point LastArrival() const;
+    // Bytes wait: read and not taken, or on the line and not read yet. Asked before
+    // LastArrival(), it leaves no gap: bytes between the two are arrived already.
+    bool Waiting();
 
 private:
     void Run();
+    void NoteArrival();
 
     const int fd_;
     Pacer pacer_;
@@ -39,6 +47,7 @@ private:
     std::condition_variable space_;
     std::vector<uint8_t> buffer_;
     bool ended_ = false;
+    std::atomic<int64_t> lastArrival_{0}; // steady clock, nanoseconds
     bool stopping_ = false;
     std::thread thread_;
 };

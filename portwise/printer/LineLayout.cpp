@@ -22,10 +22,20 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// The .txt keeps horizontal positions in columns of Font A.
+constexpr int kTextColumn = 12;
+
+// Byte offset of the character after n characters of UTF-8 text from pos.
+std::size_t SkipChars(const std::string& text, std::size_t pos, uint32_t n) {
+    for (uint32_t i = 0; i < n && pos < text.size(); ++i)
+        NextUtf8(text, pos);
+    return pos;
+}
+
 } // namespace
 
-LineLayout::LineLayout(const PrintModes& modes, Receipt& receipt, int paperDots)
-    : modes_(modes), receipt_(receipt), paperDots_(paperDots) {}
+LineLayout::LineLayout(const PrintModes& modes, int paperDots)
+    : modes_(modes), paperDots_(paperDots) {}
 
 int LineLayout::AreaLeft() const {
     return std::clamp(modes_.leftMargin, 0, paperDots_ - 24);
@@ -94,10 +104,53 @@ LineLayout::PendingRun& LineLayout::RunFor(const Cell& cell) {
         run.underline = cell.underline;
         run.scaleX = cell.scaleX;
         run.scaleY = cell.scaleY;
-        run.first = static_cast<uint32_t>(receipt_.text.size());
+        run.first = static_cast<uint32_t>(text_.size());
         runs_.push_back(pending);
     }
     return runs_.back();
+}
+
+void LineLayout::Overprint(int from, int to) {
+    if (from >= reach_)
+        return;
+    // The cells outside [from, to) stay, regrouped into runs over a fresh text.
+    std::vector<PendingRun> kept;
+    std::string text;
+    for (const auto& pending : runs_) {
+        const TextRun& run = pending.run;
+        std::size_t pos = run.first;
+        bool open = false;
+        for (uint32_t i = 0; i < run.count; ++i) {
+            const std::size_t at = pos;
+            NextUtf8(text_, pos);
+            const int left = run.x + static_cast<int>(i) * run.cellWidth;
+            if (left < to && left + run.cellWidth > from) {
+                open = false;
+                continue;
+            }
+            if (!open) {
+                PendingRun piece = pending;
+                piece.run.x = static_cast<int16_t>(left);
+                piece.run.first = static_cast<uint32_t>(text.size());
+                piece.run.count = 0;
+                kept.push_back(piece);
+                open = true;
+            }
+            text.append(text_, at, pos - at);
+            ++kept.back().run.count;
+            kept.back().end = left + run.cellWidth;
+        }
+    }
+    runs_.swap(kept);
+    text_.swap(text);
+    std::erase_if(images_, [&](const PendingImage& image) {
+        return image.mark.x < to && image.mark.x + image.width > from;
+    });
+    reach_ = 0;
+    for (const auto& pending : runs_)
+        reach_ = std::max(reach_, pending.end);
+    for (const auto& image : images_)
+        reach_ = std::max(reach_, image.mark.x + image.width);
 }
 
 std::size_t LineLayout::PlaceAscii(const uint8_t* text, std::size_t size) {
@@ -112,11 +165,14 @@ std::size_t LineLayout::PlaceAscii(const uint8_t* text, std::size_t size) {
         if (fit == 0)
             return done; // the line is full
         const std::size_t n = std::min(fit, size - done);
+        const int end = x_ + static_cast<int>(n) * cell.width;
+        Overprint(x_, end);
         PendingRun& pending = RunFor(cell);
-        receipt_.text.append(reinterpret_cast<const char*>(text + done), n);
+        text_.append(reinterpret_cast<const char*>(text + done), n);
         pending.run.count += static_cast<uint32_t>(n);
-        x_ += static_cast<int>(n) * cell.width;
+        x_ = end;
         pending.end = x_;
+        reach_ = std::max(reach_, x_);
         done += n;
     }
     return done;
@@ -128,11 +184,27 @@ bool LineLayout::PlaceChar(char32_t code, bool wide) {
     const Cell& cell = cells_[wide ? 1 : 0];
     if (x_ + cell.width > areaWidth_)
         return cell.width > areaWidth_; // too wide for the whole area: it can never print
+    Overprint(x_, x_ + cell.width);
     PendingRun& pending = RunFor(cell);
-    AppendUtf8(receipt_.text, code);
+    AppendUtf8(text_, code);
     ++pending.run.count;
     x_ += cell.width;
     pending.end = x_;
+    reach_ = std::max(reach_, x_);
+    return true;
+}
+
+bool LineLayout::PlaceImage(RasterMark image, int width) {
+    if (cellsDirty_)
+        RefreshCells();
+    if (x_ + width > areaWidth_)
+        return width > areaWidth_; // wider than the whole area: it can never print
+    Overprint(x_, x_ + width);
+    Begin();
+    image.x = static_cast<int16_t>(x_);
+    images_.push_back({std::move(image), width});
+    x_ += width;
+    reach_ = std::max(reach_, x_);
     return true;
 }
 
@@ -145,7 +217,6 @@ void LineLayout::Tab(const std::vector<int>& stops) {
         if (pos > AreaWidth())
             return; // past the last tab stop that fits: ignored
         Begin();
-        receipt_.text.append(static_cast<std::size_t>(std::max(1, (pos - x_) / column)), ' ');
         x_ = pos;
         return;
     }
@@ -158,52 +229,93 @@ void LineLayout::MoveTo(int x) {
     }
 }
 
-int LineLayout::Print(int y) {
+int LineLayout::Print(int y, Receipt& receipt) {
     int height = 0;
     for (const auto& pending : runs_)
         height = std::max<int>(height, pending.run.height);
-    if (started_) {
-        int offset = AreaLeft();
-        const int room = std::max(0, AreaWidth() - x_);
-        if (justification_ == 1)
-            offset += room / 2;
-        else if (justification_ == 2)
-            offset += room;
-        for (const auto& pending : runs_) {
-            TextRun run = pending.run;
-            run.x = static_cast<int16_t>(run.x + offset);
-            run.y = y + height - run.height;
-            // Cells beyond the print head are not printed.
-            const int room = paperDots_ - run.x;
-            if (static_cast<int>(run.count * run.cellWidth) > room)
-                run.count = room > 0 ? static_cast<uint32_t>(room / run.cellWidth) : 0;
-            if (run.count > 0)
-                receipt_.runs.push_back(run);
-        }
-    }
-    receipt_.text.push_back('\n');
-    ++receipt_.lines;
-    start_ = receipt_.text.size();
-    runs_.clear();
-    x_ = 0;
-    started_ = false;
-    return height;
-}
+    for (const auto& image : images_)
+        height = std::max(height, image.mark.height * image.mark.scaleY);
+    int offset = AreaLeft();
+    const int room = std::max(0, AreaWidth() - x_);
+    if (justification_ == 1)
+        offset += room / 2;
+    else if (justification_ == 2)
+        offset += room;
 
-void LineLayout::TextAppended() {
-    start_ = receipt_.text.size();
+    // Left to right, each mark's text at its column.
+    struct Mark {
+        int x;
+        const PendingRun* run;
+        const PendingImage* image;
+    };
+    std::vector<Mark> marks;
+    for (const auto& pending : runs_)
+        marks.push_back({pending.run.x + offset, &pending, nullptr});
+    for (const auto& image : images_)
+        marks.push_back({image.mark.x + offset, nullptr, &image});
+    std::stable_sort(marks.begin(), marks.end(),
+                     [](const Mark& a, const Mark& b) { return a.x < b.x; });
+    int column = 0;
+    std::string& text = receipt.text;
+    for (const auto& mark : marks) {
+        if (mark.image) {
+            RasterMark image = mark.image->mark;
+            image.x = static_cast<int16_t>(mark.x);
+            image.y = y + height - image.height * image.scaleY;
+            const std::string label = "[image " + std::to_string(mark.image->width) + "x" +
+                                      std::to_string(image.height * image.scaleY) + "]";
+            const int at = mark.x / kTextColumn;
+            if (at > column)
+                text.append(static_cast<std::size_t>(at - column), ' ');
+            text += label;
+            column = std::max(column, at) + static_cast<int>(label.size());
+            receipt.rasters.push_back(std::move(image));
+            continue;
+        }
+        TextRun run = mark.run->run;
+        run.x = static_cast<int16_t>(mark.x);
+        run.y = y + height - run.height;
+        // Cells beyond the print head are not printed.
+        const int paperRoom = paperDots_ - run.x;
+        if (static_cast<int>(run.count * run.cellWidth) > paperRoom)
+            run.count = paperRoom > 0 ? static_cast<uint32_t>(paperRoom / run.cellWidth) : 0;
+        if (run.count == 0)
+            continue;
+        const int at = run.x / kTextColumn;
+        if (at > column)
+            text.append(static_cast<std::size_t>(at - column), ' ');
+        column = std::max(column, at);
+        const std::size_t end = SkipChars(text_, run.first, run.count);
+        run.first = static_cast<uint32_t>(text.size());
+        text.append(text_, mark.run->run.first, end - mark.run->run.first);
+        column += static_cast<int>(run.count) * ((run.flags & kGlyphWide) ? 2 : 1);
+        receipt.runs.push_back(run);
+    }
+    text.push_back('\n');
+    ++receipt.lines;
+    Clear();
+    return height;
 }
 
 void LineLayout::Clear() {
     cellsDirty_ = true;
     runs_.clear();
-    receipt_.text.resize(start_); // the buffer's line is dropped
+    images_.clear();
+    text_.clear();
     x_ = 0;
+    reach_ = 0;
     started_ = false;
 }
 
-void LineLayout::MovedToNextReceipt() {
-    for (auto& pending : runs_)
-        pending.run.first -= static_cast<uint32_t>(start_);
-    start_ = 0;
+std::string LineLayout::PendingText() const {
+    std::vector<const PendingRun*> order;
+    for (const auto& pending : runs_)
+        order.push_back(&pending);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const PendingRun* a, const PendingRun* b) { return a->run.x < b->run.x; });
+    std::string text;
+    for (const PendingRun* pending : order)
+        text.append(text_, pending->run.first,
+                    SkipChars(text_, pending->run.first, pending->run.count) - pending->run.first);
+    return text;
 }

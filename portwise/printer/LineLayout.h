@@ -34,15 +34,16 @@ struct PrintModes {
 
 class LineLayout {
 public:
-    // modes and receipt must outlive the layout.
-    LineLayout(const PrintModes& modes, Receipt& receipt, int paperDots);
+    // modes must outlive the layout.
+    LineLayout(const PrintModes& modes, int paperDots);
 
     // The modes changed: the cells are worked out again before the next character.
     void ModesChanged() { cellsDirty_ = true; }
 
+    // Something was placed, or the position moved, since the last line.
     bool started() const { return started_; }
-    // Where the line's characters begin in the receipt's text.
-    std::size_t start() const { return start_; }
+    // Characters or images wait to print.
+    bool HasMarks() const { return !runs_.empty() || !images_.empty(); }
     // The print area: its left edge and width in dots.
     int AreaLeft() const;
     int AreaWidth() const;
@@ -53,21 +54,22 @@ public:
     std::size_t PlaceAscii(const uint8_t* text, std::size_t size);
     // Places one character; false when the line is full (print it, then place again).
     bool PlaceChar(char32_t code, bool wide);
+    // Places a bit image (ESC *) of width dots; false when the line has no room for it.
+    bool PlaceImage(RasterMark image, int width);
     // HT: to the next tab stop (columns) that fits; past the last one it is ignored.
     void Tab(const std::vector<int>& stops);
     // ESC $, ESC \: the next character goes to x (dots from the area's left edge), if in the area.
     void MoveTo(int x);
     void MoveBy(int dx) { MoveTo(x_ + dx); }
 
-    // Puts the line onto the paper with its top at y, ends its text with a line feed and
-    // starts the next line. Returns its height (0 without characters).
-    int Print(int y);
-    // The receipt's text grew by something that is no character of this line.
-    void TextAppended();
+    // Puts the line onto the receipt's paper with its top at y: its cells and images, and its
+    // text with the horizontal positions kept as spaces, ended by a line feed. Starts the next
+    // line and returns this one's height (0 when nothing was placed).
+    int Print(int y, Receipt& receipt);
     // Drops the line (ESC @).
     void Clear();
-    // The receipt's text from start() on moved to the front of the next receipt's.
-    void MovedToNextReceipt();
+    // The characters waiting, left to right, as UTF-8.
+    std::string PendingText() const;
 
 private:
     // The cell a character gets in the modes now, narrow and wide; worked out again after a
@@ -77,26 +79,33 @@ private:
         uint8_t font = 0, flags = 0, underline = 0, scaleX = 1, scaleY = 1;
         uint64_t key = 0; // all of the above
     };
-    // A run of the line: x from the area's left edge, y not yet set.
+    // A run of the line: x from the area's left edge, y not yet set, first indexes text_.
     struct PendingRun {
         TextRun run;
         uint64_t key = 0;
         int end = 0; // where the next cell of this run would go
     };
+    struct PendingImage {
+        RasterMark mark; // x from the area's left edge
+        int width = 0;
+    };
 
     void RefreshCells();
     PendingRun& RunFor(const Cell& cell); // the run the next cell joins, or a new one
     void Begin();
+    // Takes away whatever was placed on [from, to): what prints there next replaces it.
+    void Overprint(int from, int to);
 
     const PrintModes& modes_;
-    Receipt& receipt_;
     const int paperDots_;
     Cell cells_[2];
     bool cellsDirty_ = true;
     int areaWidth_ = 0;
     std::vector<PendingRun> runs_;
-    std::size_t start_ = 0;
-    int x_ = 0; // next character's position, from the area's left edge
+    std::vector<PendingImage> images_;
+    std::string text_; // the characters of runs_
+    int x_ = 0;        // next character's position, from the area's left edge
+    int reach_ = 0;    // right end of what was placed: left of it a new mark may overprint
     bool started_ = false;
     int justification_ = 0;
 };

@@ -84,6 +84,6 @@ void PrintSession::EndJob(ReceiptEnd why) {
     totals_.unknown += r.unknown;
     totals_.replyBytes += r.replyBytes;
     totals_.cuts += r.cut != CutKind::None ? 1 : 0;
-    totals_.kicks += r.kicks.size();
+    totals_.kicks += r.kickCount;
     writer_.Submit(std::move(done));
 }

@@ -10,6 +10,7 @@
 #include "ReceiptFolder.h"
 #include "ReceiptWriter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -34,6 +35,8 @@ public:
     // or a command is only half here: the printer waits for the rest, as a real one would).
     std::optional<Clock::time_point> FlushDeadline() const;
     void FlushIfDue(Clock::time_point now);
+    // Bytes were on the line at that time (read or not): silence is measured from the last.
+    void LineActive(Clock::time_point when) { lastByte_ = std::max(lastByte_, when); }
     // The input ended (a connection closed): the job ends and a cut-off command is forgotten.
     void EndInput();
     // The printer stops: the job in progress ends.

@@ -164,9 +164,13 @@ int PrinterService::Run() {
 
         auto now = Clock::now();
         std::optional<Clock::time_point> wake;
-        for (Channel* c : {&ptyChannel_, &tcpChannel_})
-            if (c->session)
-                Earliest(wake, c->session->FlushDeadline());
+        for (Channel* c : {&ptyChannel_, &tcpChannel_}) {
+            if (!c->session)
+                continue;
+            if (c->pump)
+                c->session->LineActive(c->pump->LastArrival());
+            Earliest(wake, c->session->FlushDeadline());
+        }
         if (web_)
             Earliest(wake, web_->Expire(now));
         if (pty_)
@@ -176,9 +180,14 @@ int PrinterService::Run() {
             break;
 
         now = Clock::now();
-        for (Channel* c : {&ptyChannel_, &tcpChannel_})
-            if (c->session)
-                c->session->FlushIfDue(now);
+        for (Channel* c : {&ptyChannel_, &tcpChannel_}) {
+            if (!c->session)
+                continue;
+            // Silence is the line's: bytes still waiting for this thread are none.
+            if (c->pump)
+                c->session->LineActive(c->pump->Waiting() ? now : c->pump->LastArrival());
+            c->session->FlushIfDue(now);
+        }
         if (pty_ && now >= nextExclusiveCheck) {
             pty_->ReleaseStaleExclusive();
             nextExclusiveCheck = now + kExclusiveCheck;

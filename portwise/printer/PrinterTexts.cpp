@@ -26,6 +26,25 @@ const char* EndText(const Receipt& r) {
 
 } // namespace
 
+std::string KicksText(const Receipt& r, const std::string& before, const std::string& after) {
+    std::string text;
+    if (r.kickCount > r.kicks.size())
+        return before + std::to_string(r.kickCount) + " drawer kicks, the first " +
+               std::to_string(r.kicks.size()) + ":" +
+               [&] {
+                   std::string list;
+                   for (const auto& k : r.kicks)
+                       list += " pin " + std::to_string(k.pin) + " " + std::to_string(k.onMs) +
+                               "/" + std::to_string(k.offMs) + " ms";
+                   return list;
+               }() +
+               after;
+    for (const auto& k : r.kicks)
+        text += before + "drawer kick pin " + std::to_string(k.pin) + " " + std::to_string(k.onMs) +
+                "/" + std::to_string(k.offMs) + " ms" + after;
+    return text;
+}
+
 std::string Usage() {
     return "usage: portwise-printer [--pty] [--link PATH] [--tcp ADDRESS[:PORT]] [--web-port N]\n"
            "                        [--web-status N] [--paper 80|58] [--out DIR]\n"
@@ -129,9 +148,7 @@ std::string JobLine(const JobReport& j) {
         line += ", " + std::to_string(r.unknown) + " unknown";
     if (r.replyBytes > 0)
         line += ", " + Plural(r.replyBytes, "reply byte", "reply bytes");
-    for (const auto& k : r.kicks)
-        line += ", drawer kick pin " + std::to_string(k.pin) + " " + std::to_string(k.onMs) + "/" +
-                std::to_string(k.offMs) + " ms";
+    line += KicksText(r, ", ", "");
     if (r.HasPaper()) {
         line += ", " + Plural(r.lines, "line", "lines") + ", " +
                 std::to_string((r.lengthDots + kDotsPerMm / 2) / kDotsPerMm) + " mm, " + EndText(r);

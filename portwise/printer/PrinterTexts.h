@@ -58,6 +58,9 @@ std::string CannotUseOutDir(const std::string& dir, const std::string& reason);
 
 // While running.
 std::string JobLine(const JobReport& report);
+// The receipt's drawer kicks, each between before and after; past the few a receipt lists,
+// their count and the first ones.
+std::string KicksText(const Receipt& receipt, const std::string& before, const std::string& after);
 std::string StatusChanged(bool paperEnd, bool coverOpen);
 std::string SummaryLine(const PrinterTotals& totals);
 std::string RepliesDropped(uint64_t bytes);

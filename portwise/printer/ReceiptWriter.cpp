@@ -46,9 +46,7 @@ std::string ReceiptText(const Receipt& r) {
     std::string text = r.text;
     if (r.cut != CutKind::None)
         text += r.cut == CutKind::Partial ? "[partial cut]\n" : "[full cut]\n";
-    for (const auto& k : r.kicks)
-        text += "[drawer kick pin " + std::to_string(k.pin) + " " + std::to_string(k.onMs) + "/" +
-                std::to_string(k.offMs) + " ms]\n";
+    text += PrinterTexts::KicksText(r, "[", "]\n");
     return text;
 }
 

@@ -2,6 +2,7 @@
 // receipt is laid out, and that the byte stream may be cut anywhere.
 
 #include "EscPosInterpreter.h"
+#include "PrinterTexts.h"
 #include "TempDir.h"
 
 #include <functional>
@@ -234,7 +235,7 @@ TEST(EscPosInterpreter, LaysLinesOutOnThePaper) {
     ASSERT_EQ(tabs.cells.size(), 3u);
     EXPECT_EQ(tabs.cells[1].x, 96);
     EXPECT_EQ(tabs.cells[2].x, 200);
-    EXPECT_EQ(tabs.receipt.TextLines()[0], "a       bc");
+    EXPECT_EQ(tabs.receipt.TextLines()[0], "a       b       c"); // the positions, as spaces
 }
 
 TEST(EscPosInterpreter, PrintsGbkBetweenTheChineseModeBrackets) {
@@ -318,4 +319,37 @@ TEST(EscPosInterpreter, TheStreamMayBeCutAnywhere) {
     EXPECT_EQ(whole.rasters[0].bits, byByte.rasters[0].bits);
     EXPECT_EQ(whole.cut, CutKind::Partial);
     EXPECT_EQ(whole.unknown, 0u);
+}
+
+TEST(EscPosInterpreter, EveryReceiptStaysBounded) {
+    auto repeated = [](const std::string& unit, std::size_t times) {
+        std::string s;
+        s.reserve(unit.size() * times);
+        for (std::size_t i = 0; i < times; ++i)
+            s += unit;
+        return s;
+    };
+    // Overprinting one cell again and again keeps one cell: the last one printed there.
+    const Outcome over = Print(repeated(ESC + "$" + Bytes({0, 0}) + "A", 200000) + ESC + "$" +
+                               Bytes({0, 0}) + "B\n");
+    ASSERT_EQ(over.cells.size(), 1u);
+    EXPECT_EQ(over.cells[0].code, U'B');
+    EXPECT_LE(over.receipt.runs.size(), 1u);
+    EXPECT_EQ(over.receipt.TextLines(), std::vector<std::string>{"B"});
+    // A cell overprinted in the middle of a line replaces just that cell.
+    const Outcome middle = Print("abcdef" + ESC + "$" + Bytes({24, 0}) + "XY\n");
+    EXPECT_EQ(middle.receipt.TextLines(), std::vector<std::string>{"abXYef"});
+    ASSERT_EQ(middle.cells.size(), 6u);
+
+    // Feeds of no paper add no lines; drawer kicks are counted, and only a few listed.
+    const Outcome feeds = Print(repeated(ESC + "J" + Bytes({0}), 100000) + "x\n");
+    EXPECT_EQ(feeds.receipt.TextLines(), std::vector<std::string>{"x"});
+    const Outcome kicks = Print(repeated(ESC + "p" + Bytes({0, 50, 50}), 100000));
+    JobReport report;
+    report.receipt = &kicks.receipt;
+    report.bytes = 500000;
+    report.output = JobReport::Output::NoPaper;
+    const std::string line = PrinterTexts::JobLine(report);
+    EXPECT_LT(line.size(), 400u) << line.substr(0, 400);
+    EXPECT_NE(line.find("100000 drawer kicks"), std::string::npos) << line.substr(0, 400);
 }

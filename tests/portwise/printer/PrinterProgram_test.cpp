@@ -10,13 +10,17 @@
 
 #include <QImage>
 #include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -152,7 +156,7 @@ TEST_F(PrinterOnPty, PrintsWhatTheConsoleButtonsSend) {
          ""},
         {{"send", port, "--newline", "Print test OK!"},
          "16 bytes, 0 commands, 1 line, 4 mm, no cut, ended by silence -> ",
-         "Print test OK!\n"},
+         std::string(17, ' ') + "Print test OK!\n"}, // centred, as the sample left it
         {{"send", port, "--hex", "1D 56 42 00"},
          "4 bytes, 1 command, 0 lines, 10 mm, partial cut",
          "[partial cut]\n"},
@@ -238,6 +242,47 @@ TEST_F(PrinterOnPty, PacedPrinterKeepsEveryByte) {
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_NE(jobs[0].find("4000 bytes"), std::string::npos) << jobs[0];
     EXPECT_EQ(ReadFileBytes(Stem(PathOf(jobs[0])) + ".bin"), data);
+}
+
+TEST_F(PrinterOnPty, SilenceIsMeasuredOnTheLine) {
+    // A host that never pauses while the printer's threads stand still now and then (a busy
+    // machine): what waits on the line is no silence, so the one receipt ends with its cut.
+    Printer printer({"--link", links.file("p"), "--flush-after", "300"});
+    ASSERT_TRUE(printer.ready()) << printer.stderrText();
+    const int fd = ::open(printer.value("link").c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    termios raw{};
+    ::tcgetattr(fd, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(fd, TCSANOW, &raw);
+    std::string unit;
+    for (int i = 0; i < 800; ++i)
+        unit += std::string("\x1b$\x00\x00", 4) + "A"; // 4000 bytes overprinting one cell
+    std::atomic<bool> more{true};
+    std::thread host([&] {
+        while (more) { // 2 MB a second, in pieces 2 ms apart
+            if (::write(fd, unit.data(), unit.size()) < 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        [[maybe_unused]] ssize_t n = ::write(fd, "\n\x1dV\x00", 4);
+    });
+    for (int i = 0; i < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(printer.pid(), SIGSTOP);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        ::kill(printer.pid(), SIGCONT);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    more = false;
+    host.join();
+    const auto jobs = printer.receipts(1);
+    ASSERT_EQ(jobs.size(), 1u) << printer.stdoutText();
+    EXPECT_NE(jobs[0].find("1 line, 4 mm, full cut"), std::string::npos)
+        << jobs[0] << printer.stderrText();
+    EXPECT_EQ(printer.stop(), 0);
+    EXPECT_EQ(printer.stdoutText().find("silence"), std::string::npos) << printer.stdoutText();
+    ::close(fd);
 }
 
 TEST_F(PrinterOnPty, OpensAgainForAHostWithoutPrivileges) {
