@@ -117,8 +117,66 @@ bool EscPosInterpreter::HasContent() const {
            current_.commands > 0 || current_.unknown > 0;
 }
 
+bool EscPosInterpreter::OnlyPaperFed() const {
+    return current_.lengthDots > 0 && current_.runs.empty() && current_.rasters.empty() &&
+           !line_.HasMarks() && current_.cut == CutKind::None && current_.kickCount == 0 &&
+           current_.replyBytes == 0;
+}
+
 std::size_t EscPosInterpreter::Feed(const uint8_t* data, std::size_t size, std::string& reply) {
     reply_ = &reply;
+    std::size_t i = 0;
+    while (i < size && !ReceiptEnded()) {
+        // Up to the end of the next real-time command (unless these bytes were scanned when
+        // they arrived), then the command acts: in the order of the stream.
+        RealTimeCommand command;
+        bool complete = false;
+        std::size_t segment = size - i;
+        if (scannedAhead_ > 0)
+            segment = static_cast<std::size_t>(std::min<uint64_t>(scannedAhead_, segment));
+        else
+            segment = scanner_.Next(data + i, segment, command, complete);
+        const std::size_t used = Interpret(data + i, segment);
+        if (scannedAhead_ > 0)
+            scannedAhead_ -= used;
+        else
+            scannedAhead_ = segment - used; // the receipt ended first: the rest was scanned
+        i += used;
+        if (complete)
+            RealTime(command); // it has arrived, whether this receipt took it or the next
+    }
+    reply_ = nullptr;
+    return i;
+}
+
+void EscPosInterpreter::Arrived(const uint8_t* data, std::size_t size, std::string& reply) {
+    reply_ = &reply;
+    for (std::size_t i = 0; i < size;) {
+        RealTimeCommand command;
+        bool complete = false;
+        i += scanner_.Next(data + i, size - i, command, complete);
+        if (complete)
+            RealTime(command);
+    }
+    scannedAhead_ += size;
+    reply_ = nullptr;
+}
+
+void EscPosInterpreter::StatusChanged(std::string& reply) {
+    const int watched = AutoStatusWatched(status_, autoStatus_);
+    if (autoStatus_ == 0 || watched == autoStatusSent_)
+        return;
+    reply_ = &reply;
+    SendAutoStatus();
+    reply_ = nullptr;
+}
+
+void EscPosInterpreter::SendAutoStatus() {
+    autoStatusSent_ = AutoStatusWatched(status_, autoStatus_);
+    Answer(AutoStatusBlock(status_));
+}
+
+std::size_t EscPosInterpreter::Interpret(const uint8_t* data, std::size_t size) {
     std::size_t i = 0;
     while (i < size && !ReceiptEnded()) {
         if (payload_ == Payload::Skip || payload_ == Payload::Raster) {
@@ -151,7 +209,6 @@ std::size_t EscPosInterpreter::Feed(const uint8_t* data, std::size_t size, std::
         else
             TextByte(b);
     }
-    reply_ = nullptr;
     return i;
 }
 
@@ -235,7 +292,7 @@ void EscPosInterpreter::Execute() {
         ExecuteFs(cmd_.data());
         return;
     default:
-        ExecuteDle(cmd_.data());
+        --current_.commands; // a real-time command: it acted, and was counted, on arrival
         return;
     }
 }
@@ -392,6 +449,12 @@ void EscPosInterpreter::ExecuteGs(const uint8_t* c) {
             ++current_.unknown;
             return;
         }
+    case 'a': // Automatic Status Back: the status at once, then on every change
+        autoStatus_ = c[2] & kAutoStatusSensors;
+        autoStatusSent_ = -1;
+        if (autoStatus_ != 0)
+            SendAutoStatus();
+        return;
     case 'r': {
         uint8_t s = 0;
         if (TransmitStatus(c[2], status_, s))
@@ -507,24 +570,27 @@ void EscPosInterpreter::ExecuteFs(const uint8_t* c) {
 }
 
 // The real-time commands.
-void EscPosInterpreter::ExecuteDle(const uint8_t* c) {
-    const uint8_t k = c[1];
-    switch (k) {
+void EscPosInterpreter::RealTime(const RealTimeCommand& command) {
+    const uint8_t* c = command.bytes.data();
+    switch (c[1]) {
     case kEOT: {
         uint8_t s = 0;
-        if (RealTimeStatus(c[2], status_, s))
-            Answer(std::string(1, static_cast<char>(s)));
-        else
+        if (!RealTimeStatus(c[2], status_, s)) {
             ++current_.skipped;
+            return;
+        }
+        ++current_.commands;
+        Answer(std::string(1, static_cast<char>(s)));
         return;
     }
     case kDC4:
         if (c[2] == 1) {
+            ++current_.commands;
             const int ms = std::clamp<int>(c[4], 1, 8) * 100;
             current_.AddKick({c[3] == 1 ? 5 : 2, ms, ms});
-        } else {
-            ++current_.skipped;
+            return;
         }
+        ++current_.skipped;
         return;
     default:
         ++current_.skipped; // DLE ENQ: nothing to recover from
@@ -667,6 +733,8 @@ void EscPosInterpreter::Reset() {
 }
 
 void EscPosInterpreter::ResetStream() {
+    scanner_.Reset();
+    scannedAhead_ = 0;
     inCommand_ = false;
     cmdLen_ = 0;
     payload_ = Payload::None;

@@ -8,6 +8,7 @@
 
 #include "LineLayout.h"
 #include "PrinterStatus.h"
+#include "RealTimeCommands.h"
 #include "Receipt.h"
 
 #include <array>
@@ -41,11 +42,20 @@ public:
         return Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), reply);
     }
 
+    // Bytes that arrived while the printer does not print (offline): their real-time commands
+    // act now; Feed() takes the same bytes later without acting on them again.
+    void Arrived(const uint8_t* data, std::size_t size, std::string& reply);
+    // The sensors changed: Automatic Status Back (GS a) reports it, when enabled for them.
+    void StatusChanged(std::string& reply);
+
     bool ReceiptEnded() const { return current_.end != ReceiptEnd::Open; }
     // Inside a command or a double-byte character: more bytes are due.
     bool InCommand() const;
     // Whether the receipt so far holds anything: paper, a pending line, a kick, a command.
     bool HasContent() const;
+    // Whether the receipt so far only fed paper (as after a cut): fed, but nothing printed or
+    // waiting to print, no cut, no drawer kick, no answer.
+    bool OnlyPaperFed() const;
 
     // Ends the receipt (a line still in the buffer is printed first) and starts the next one.
     // why is recorded unless the receipt already ended by itself.
@@ -70,7 +80,9 @@ private:
     void ExecuteEsc(const uint8_t* c);
     void ExecuteGs(const uint8_t* c);
     void ExecuteFs(const uint8_t* c);
-    void ExecuteDle(const uint8_t* c);
+    void RealTime(const RealTimeCommand& command);
+    std::size_t Interpret(const uint8_t* data, std::size_t size);
+    void SendAutoStatus();
     void Answer(const std::string& bytes);
     void FinishPayload();
     void Skip(uint64_t n);
@@ -98,6 +110,10 @@ private:
 
     LineLayout line_{modes_, config_.paperDots};
     std::string* reply_ = nullptr;
+    RealTimeScanner scanner_;
+    uint64_t scannedAhead_ = 0; // bytes to come whose real-time commands acted on arrival
+    int autoStatus_ = 0;        // GS a n: the sensors Automatic Status Back reports
+    int autoStatusSent_ = -1;
 
     // Command parsing.
     std::array<uint8_t, 12> cmd_{};

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -26,8 +27,10 @@ public:
 
     // Readable while bytes wait or the input has ended.
     int readyFd() const { return ready_.fd(); }
-    // Moves what has arrived to the end of out. Printer thread only.
-    void Take(std::vector<uint8_t>& out);
+    // Moves what has arrived (at most max bytes) to the end of out. Printer thread only.
+    void Take(std::vector<uint8_t>& out, std::size_t max = SIZE_MAX);
+    // How much may wait in the buffer before the line is held back.
+    void SetLimit(std::size_t bytes);
     // The host closed the input (a connection's end) and everything before was taken.
     bool Ended();
     // When the last bytes came off the line.
@@ -49,5 +52,6 @@ private:
     bool ended_ = false;
     std::atomic<int64_t> lastArrival_{0}; // steady clock, nanoseconds
     bool stopping_ = false;
+    std::size_t limit_;
     std::thread thread_;
 };

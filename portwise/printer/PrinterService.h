@@ -49,6 +49,8 @@ private:
     void Queue(Channel& channel, const std::string& bytes);
     void CloseConnection();
     void OnSignal();
+    void OnStatusChanged();
+    void LimitReading(Channel& channel);
     std::string StatusPage() const;
 
     PrinterOptions options_;

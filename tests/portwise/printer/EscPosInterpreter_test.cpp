@@ -353,3 +353,71 @@ TEST(EscPosInterpreter, EveryReceiptStaysBounded) {
     EXPECT_LT(line.size(), 400u) << line.substr(0, 400);
     EXPECT_NE(line.find("100000 drawer kicks"), std::string::npos) << line.substr(0, 400);
 }
+
+TEST(EscPosInterpreter, RealTimeCommandsActWhereverTheyArrive) {
+    const std::string query = DLE + "\x04\x01";
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    // Inside picture data, inside skipped data, inside a command's parameters, halfway through
+    // a GBK character, and cut across two reads: answered each time, the rest unchanged.
+    const std::vector<Case> cases = {
+        {"picture data", GS + "v0" + Bytes({0, 4, 0, 2, 0}) + "\x01\x02" + query + "\x03"},
+        {"a long skipped block", GS + "(E" + Bytes({0x10, 0x27}) + "ab" + query},
+        {"parameters", ESC + "3" + query},
+        {"a GBK character", FS + "&" + Bytes({0xD6}) + query},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome o = Print(c.bytes);
+        EXPECT_EQ(o.reply, Bytes({0x12}));
+    }
+    EscPosInterpreter p({}, IdentityForPaper(80), kReadyPrinter);
+    std::string reply;
+    p.Feed(GS + "(E" + Bytes({0x10, 0x27}) + DLE + "\x04", reply);
+    EXPECT_EQ(p.Feed("\x04", reply), 1u);
+    EXPECT_EQ(reply, Bytes({0x12}));
+
+    // Bytes that wait (an offline printer) answer their real-time commands on arrival, and not
+    // again when they print; what else they ask is answered when they print.
+    PrinterStatus status{true, false};
+    EscPosInterpreter q({}, IdentityForPaper(80), status);
+    const std::string waiting = "A\n" + GS + "r\x01" + query + GS + "V" + Bytes({0}) + "B\n";
+    std::string arrival, printing;
+    q.Arrived(reinterpret_cast<const uint8_t*>(waiting.data()), waiting.size(), arrival);
+    EXPECT_EQ(arrival, Bytes({0x1A}));
+    status.paperEnd = false;
+    const std::size_t first = q.Feed(waiting, printing);
+    EXPECT_EQ(printing, Bytes({0x00})); // GS r 1, paper present by now
+    EXPECT_EQ(q.TakeReceipt(ReceiptEnd::Silence).TextLines(), std::vector<std::string>{"A"});
+    q.Feed(waiting.substr(first), printing);
+    EXPECT_EQ(printing, Bytes({0x00}));
+    EXPECT_EQ(q.TakeReceipt(ReceiptEnd::Silence).TextLines(), std::vector<std::string>{"B"});
+}
+
+TEST(EscPosInterpreter, AutomaticStatusBackReportsEveryChange) {
+    PrinterStatus status;
+    EscPosInterpreter p({}, IdentityForPaper(80), status);
+    std::string reply;
+    p.Feed(GS + "a" + Bytes({0x0A}), reply); // online/offline and paper roll
+    EXPECT_EQ(reply, Bytes({0x10, 0, 0, 0}));
+    struct Step {
+        PrinterStatus status;
+        std::string block;
+    };
+    for (const Step& step : {Step{{true, false}, Bytes({0x18, 0, 0x0F, 0})},
+                             Step{{true, false}, ""}, // no change, no block
+                             Step{{true, true}, Bytes({0x38, 0, 0x0F, 0})},
+                             Step{{false, false}, Bytes({0x10, 0, 0, 0})}}) {
+        status = step.status;
+        reply.clear();
+        p.StatusChanged(reply);
+        EXPECT_EQ(reply, step.block);
+    }
+    reply.clear();
+    p.Feed(GS + "a" + Bytes({0}), reply);
+    status.paperEnd = true;
+    p.StatusChanged(reply);
+    EXPECT_EQ(reply, "");
+}

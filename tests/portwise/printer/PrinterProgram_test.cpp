@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -129,6 +130,36 @@ void ExpectSampleReceipt(const std::string& jobLine) {
     EXPECT_LE(DifferingDots(picture, reference), kPictureTolerance) << png;
 }
 
+// The printer's pty as a host opens it: raw, optionally without blocking.
+int OpenRaw(const std::string& path, int flags = 0) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | flags);
+    termios raw{};
+    if (fd >= 0 && ::tcgetattr(fd, &raw) == 0) {
+        ::cfmakeraw(&raw);
+        ::tcsetattr(fd, TCSANOW, &raw);
+    }
+    return fd;
+}
+
+// What arrives on fd within ms.
+std::string ReadFor(int fd, int ms) {
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              end - std::chrono::steady_clock::now())
+                              .count();
+        pollfd p{fd, POLLIN, 0};
+        if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0)
+            return got;
+        char buf[256];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0)
+            return got;
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
 class PrinterOnPty : public ::testing::Test {
 protected:
     ScopedEnv lang{"LANG", std::string("C.UTF-8")};
@@ -197,8 +228,9 @@ TEST_F(PrinterOnPty, AnswersComeBackThroughSendReply) {
     };
     const std::vector<Case> cases = {
         {{}, "12 12 12 00 50 "},
-        {{"--paper-end"}, "1A 32 7E 0F 50 "},
-        {{"--cover-open", "--paper", "58"}, "1A 16 12 00 3A "},
+        // Offline only the real-time queries are answered; GS r and GS I wait for paper.
+        {{"--paper-end"}, "1A 32 7E "},
+        {{"--cover-open", "--paper", "58"}, "1A 16 12 "},
         {{"--echo"}, "10 04 01 10 04 02 10 04 04 1D 72 01 1D 49 01 "},
     };
     for (const auto& c : cases) {
@@ -249,12 +281,8 @@ TEST_F(PrinterOnPty, SilenceIsMeasuredOnTheLine) {
     // machine): what waits on the line is no silence, so the one receipt ends with its cut.
     Printer printer({"--link", links.file("p"), "--flush-after", "300"});
     ASSERT_TRUE(printer.ready()) << printer.stderrText();
-    const int fd = ::open(printer.value("link").c_str(), O_RDWR | O_NOCTTY);
+    const int fd = OpenRaw(printer.value("link"));
     ASSERT_GE(fd, 0);
-    termios raw{};
-    ::tcgetattr(fd, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(fd, TCSANOW, &raw);
     std::string unit;
     for (int i = 0; i < 800; ++i)
         unit += std::string("\x1b$\x00\x00", 4) + "A"; // 4000 bytes overprinting one cell
@@ -282,6 +310,61 @@ TEST_F(PrinterOnPty, SilenceIsMeasuredOnTheLine) {
         << jobs[0] << printer.stderrText();
     EXPECT_EQ(printer.stop(), 0);
     EXPECT_EQ(printer.stdoutText().find("silence"), std::string::npos) << printer.stdoutText();
+    ::close(fd);
+}
+
+TEST_F(PrinterOnPty, OfflineItHoldsTheLineAndPrintsWhatWaitedWhenBack) {
+    Printer printer({"--link", links.file("p"), "--paper-end", "--flush-after", "300"});
+    ASSERT_TRUE(printer.ready()) << printer.stderrText();
+    const int fd = OpenRaw(printer.value("link"), O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    // A receipt with a paper query in it: only the real-time query is answered.
+    const std::string receipt = std::string("Waiting\n\x1dr\x01\x10\x04\x01\x1dV\0", 17);
+    ASSERT_EQ(::write(fd, receipt.data(), receipt.size()), static_cast<ssize_t>(receipt.size()));
+    EXPECT_EQ(ReadFor(fd, 1000), "\x1a");
+
+    // More than a receive buffer holds: the printer stops reading and the line holds it.
+    std::string unit;
+    for (int i = 0; i < 200; ++i)
+        unit += std::string("\x1b$\x00\x00", 4) + "A";
+    const std::size_t flood = 2000000;
+    std::size_t sent = 0;
+    auto stalled = std::chrono::steady_clock::now();
+    while (sent < flood &&
+           std::chrono::steady_clock::now() - stalled < std::chrono::milliseconds(500)) {
+        const std::size_t at = sent % unit.size();
+        const ssize_t n = ::write(fd, unit.data() + at, std::min(unit.size() - at, flood - sent));
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+            stalled = std::chrono::steady_clock::now();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    EXPECT_LT(sent, 1000000u) << "the printer kept reading while offline";
+    EXPECT_EQ(printer.stdoutText().find("receipt "), std::string::npos) << "printed offline";
+
+    // Paper back: what waited prints, the paper query is answered, and the line moves again.
+    ::kill(printer.pid(), SIGUSR1);
+    EXPECT_EQ(ReadFor(fd, 1500), std::string(1, '\0'));
+    auto jobs = printer.receipts(1);
+    ASSERT_GE(jobs.size(), 1u) << printer.stdoutText();
+    EXPECT_NE(jobs[0].find("1 line, 4 mm, full cut"), std::string::npos) << jobs[0];
+    EXPECT_EQ(ReadFileBytes(Stem(PathOf(jobs[0])) + ".txt"), "Waiting\n[full cut]\n");
+    const int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    while (sent < flood) {
+        const std::size_t at = sent % unit.size();
+        const ssize_t n = ::write(fd, unit.data() + at, std::min(unit.size() - at, flood - sent));
+        ASSERT_GT(n, 0);
+        sent += static_cast<std::size_t>(n);
+    }
+    ASSERT_EQ(::write(fd, "\n\x1dV\x00", 4), 4);
+    jobs = printer.receipts(2);
+    ASSERT_EQ(jobs.size(), 2u) << printer.stdoutText();
+    EXPECT_NE(jobs[1].find("2000004 bytes, 400001 commands, 1 line, 4 mm, full cut"),
+              std::string::npos)
+        << jobs[1];
     ::close(fd);
 }
 
