@@ -17,7 +17,6 @@ constexpr int kCutterFeed = 80;
 // Raster images larger than this are taken and skipped rather than kept.
 constexpr uint32_t kMaxRasterWidthBytes = 256;
 constexpr uint32_t kMaxRasterHeight = 4096;
-constexpr std::size_t kMaxRasterBytesPerReceipt = 8u << 20;
 constexpr int kMaxTabStops = 32;
 constexpr int kMaxBarcodeData = 255;
 constexpr std::size_t kMaxGbkCache = 1u << 15;
@@ -179,12 +178,15 @@ void EscPosInterpreter::SendAutoStatus() {
 std::size_t EscPosInterpreter::Interpret(const uint8_t* data, std::size_t size) {
     std::size_t i = 0;
     while (i < size && !ReceiptEnded()) {
-        if (payload_ == Payload::Skip || payload_ == Payload::Raster) {
+        if (payload_ == Payload::Skip || payload_ == Payload::Raster ||
+            payload_ == Payload::Collect) {
             // Image data and skipped blocks are taken in runs.
             const std::size_t run =
                 static_cast<std::size_t>(std::min<uint64_t>(payloadLeft_, size - i));
             if (payload_ == Payload::Raster && keepRaster_)
                 raster_.bits.insert(raster_.bits.end(), data + i, data + i + run);
+            if (payload_ == Payload::Collect)
+                collected_.insert(collected_.end(), data + i, data + i + run);
             i += run;
             payloadLeft_ -= run;
             if (payloadLeft_ == 0)
@@ -381,10 +383,14 @@ void EscPosInterpreter::ExecuteEsc(const uint8_t* c) {
         payload_ = Payload::TabStops;
         payloadLeft_ = kMaxTabStops;
         return;
-    case '*': {
+    case '*': { // bit image: 8-dot (m 0, 1) or 24-dot (m 32, 33) columns
         const int columns = Word(c + 3);
-        ++current_.skipped;
-        Skip(static_cast<uint64_t>(columns) * ((c[2] == 32 || c[2] == 33) ? 3 : 1));
+        const bool tall = c[2] == 32 || c[2] == 33;
+        bitImageMode_ = c[2];
+        bitImageColumns_ = columns;
+        StartCollect(Collector::BitImage, static_cast<uint64_t>(columns) * (tall ? 3 : 1));
+        if (c[2] != 0 && c[2] != 1 && !tall)
+            Ignored(); // taken by its length and dropped
         return;
     }
     case '&':
@@ -470,7 +476,7 @@ void EscPosInterpreter::ExecuteGs(const uint8_t* c) {
         rasterMode_ = c[3] >= '0' ? c[3] - '0' : c[3];
         keepRaster_ = widthBytes > 0 && height > 0 && widthBytes <= kMaxRasterWidthBytes &&
                       height <= kMaxRasterHeight &&
-                      rasterBytesInReceipt_ + size <= kMaxRasterBytesPerReceipt;
+                      rasterBytesInReceipt_ + size <= kMaxPictureBytes;
         raster_ = RasterMark{};
         raster_.widthBytes = static_cast<uint16_t>(widthBytes);
         raster_.height = static_cast<uint16_t>(std::min<uint32_t>(height, 0xFFFF));
@@ -489,23 +495,46 @@ void EscPosInterpreter::ExecuteGs(const uint8_t* c) {
         Skip(static_cast<uint64_t>(c[2]) * c[3] * 8);
         return;
     case '(':
-        ++current_.skipped;
-        Skip(Word(c + 3));
+        if (c[2] == 'k')
+            StartCollect(Collector::TwoD, Word(c + 3));
+        else if (c[2] == 'L')
+            StartCollect(Collector::Graphics, Word(c + 3));
+        else {
+            Ignored();
+            Skip(Word(c + 3));
+        }
         return;
-    case '8':
-        ++current_.skipped;
-        Skip(static_cast<uint64_t>(c[3]) | (static_cast<uint64_t>(c[4]) << 8) |
-             (static_cast<uint64_t>(c[5]) << 16) | (static_cast<uint64_t>(c[6]) << 24));
+    case '8': // GS 8 L: graphics with a four-byte length
+        StartCollect(Collector::Graphics,
+                     static_cast<uint64_t>(c[3]) | (static_cast<uint64_t>(c[4]) << 8) |
+                         (static_cast<uint64_t>(c[5]) << 16) | (static_cast<uint64_t>(c[6]) << 24));
+        return;
+    case 'h':
+        if (c[2] > 0)
+            modes_.barcodeHeight = c[2];
+        return;
+    case 'w':
+        if (c[2] >= 1 && c[2] <= 6)
+            modes_.barcodeModule = c[2];
+        return;
+    case 'H':
+        if ((c[2] & 0x0F) <= 3 && (c[2] < 4 || (c[2] >= 48 && c[2] <= 51)))
+            modes_.hriPosition = c[2] & 0x03;
+        return;
+    case 'f':
+        if (c[2] == 0 || c[2] == 1 || c[2] == 48 || c[2] == 49)
+            modes_.hriFont = c[2] & 0x01;
         return;
     case 'Q':
         ++current_.skipped;
         Skip(static_cast<uint64_t>(Word(c + 4)) * Word(c + 6));
         return;
-    case 'k':
-        ++current_.skipped;
+    case 'k': // barcode: m 0-6 data NUL, or m 65-73 n data
+        barcodeKind_ = c[2];
         if (c[2] >= 65) {
-            Skip(c[3]);
+            StartCollect(Collector::Barcode, c[3]);
         } else {
+            collected_.clear();
             payload_ = Payload::UntilNul;
             payloadLeft_ = kMaxBarcodeData;
         }
@@ -545,15 +574,26 @@ void EscPosInterpreter::ExecuteFs(const uint8_t* c) {
         ++current_.skipped;
         Skip(72);
         return;
-    case 'q':
-        ++current_.skipped;
+    case 'q': // NV bit images: n of them, each xL xH yL yH and its columns
+        nvPending_.clear();
+        nvPendingBytes_ = 0;
         if (c[2] > 0) {
             payload_ = Payload::NvImages;
             nvImagesLeft_ = c[2];
             nvHeaderLen_ = 0;
             payloadLeft_ = 0;
+        } else {
+            graphics_.DefineNvBitImages({});
         }
         return;
+    case 'p': {
+        Picture picture;
+        if (graphics_.NvBitImage(c[2], c[3], picture))
+            PrintPicture(std::move(picture), "");
+        else
+            Ignored();
+        return;
+    }
     case '(':
         ++current_.skipped;
         Skip(Word(c + 3));
@@ -610,9 +650,13 @@ void EscPosInterpreter::PayloadByte(uint8_t b) {
         if (--payloadLeft_ == 0)
             payload_ = Payload::None;
         return;
-    case Payload::UntilNul:
-        if (b == 0 || --payloadLeft_ == 0)
+    case Payload::UntilNul: // barcode data
+        if (b != 0)
+            collected_.push_back(b);
+        if (b == 0 || --payloadLeft_ == 0) {
             payload_ = Payload::None;
+            Collected(Collector::Barcode);
+        }
         return;
     case Payload::UserChars:
         if (payloadLeft_ == 0) { // the width byte of the next character
@@ -628,16 +672,18 @@ void EscPosInterpreter::PayloadByte(uint8_t b) {
             nvHeader_[nvHeaderLen_++] = b;
             if (nvHeaderLen_ < 4)
                 return;
+            collected_.clear();
             payloadLeft_ =
                 static_cast<uint64_t>(Word(nvHeader_.data())) * Word(nvHeader_.data() + 2) * 8;
             if (payloadLeft_ > 0)
                 return;
-        } else if (--payloadLeft_ > 0) {
-            return;
+        } else {
+            if (nvPendingBytes_ + collected_.size() < GraphicsMemory::kStoreBytes)
+                collected_.push_back(b);
+            if (--payloadLeft_ > 0)
+                return;
         }
-        nvHeaderLen_ = 0;
-        if (--nvImagesLeft_ == 0)
-            payload_ = Payload::None;
+        NvBitImageDone();
         return;
     default:
         payload_ = Payload::None;
@@ -651,6 +697,13 @@ void EscPosInterpreter::FinishPayload() {
     payloadLeft_ = 0;
     if (done == Payload::Raster)
         Raster();
+    else if (done == Payload::Collect)
+        Collected(collectFor_);
+}
+
+void EscPosInterpreter::Ignored() {
+    --current_.commands;
+    ++current_.skipped;
 }
 
 std::size_t EscPosInterpreter::PlaceAscii(const uint8_t* text, std::size_t size) {
@@ -700,36 +753,28 @@ void EscPosInterpreter::Cut(CutKind kind, int feedDots) {
 }
 
 void EscPosInterpreter::Raster() {
-    if (line_.started())
-        PrintLine(modes_.lineSpacing);
-    const int width = raster_.widthBytes * 8 * raster_.scaleX;
-    const int height = raster_.height * raster_.scaleY;
-    int x = line_.AreaLeft();
-    const int room = std::max(0, line_.AreaWidth() - width);
-    if (modes_.justification == 1)
-        x += room / 2;
-    else if (modes_.justification == 2)
-        x += room;
     if (keepRaster_ &&
         raster_.bits.size() == static_cast<std::size_t>(raster_.widthBytes) * raster_.height) {
-        raster_.x = static_cast<int16_t>(x);
-        raster_.y = y_;
-        rasterBytesInReceipt_ += raster_.bits.size();
-        current_.text += "[image " + std::to_string(width) + "x" + std::to_string(height) + "]\n";
-        ++current_.lines;
-        current_.rasters.push_back(std::move(raster_));
+        Picture picture;
+        picture.width = raster_.widthBytes * 8 * raster_.scaleX;
+        picture.mark = std::move(raster_);
+        PrintPicture(std::move(picture), "");
     } else {
+        if (line_.started())
+            PrintLine(modes_.lineSpacing);
         ++current_.skipped;
+        Advance(raster_.height * raster_.scaleY);
     }
     raster_ = RasterMark{};
     keepRaster_ = false;
-    Advance(height);
 }
 
 void EscPosInterpreter::Reset() {
     modes_ = PrintModes{};
     tabStops_ = DefaultTabStops();
     line_.Clear();
+    graphics_.ClearBuffer();
+    twoD_.Reset();
 }
 
 void EscPosInterpreter::ResetStream() {
@@ -742,6 +787,7 @@ void EscPosInterpreter::ResetStream() {
     leadByte_ = -1;
     raster_ = RasterMark{};
     keepRaster_ = false;
+    collected_.clear();
 }
 
 Receipt EscPosInterpreter::TakeReceipt(ReceiptEnd why) {

@@ -6,10 +6,13 @@
 //
 // Single-threaded: one instance per input stream, used by one thread at a time.
 
+#include "BitImages.h"
+#include "GraphicsMemory.h"
 #include "LineLayout.h"
 #include "PrinterStatus.h"
 #include "RealTimeCommands.h"
 #include "Receipt.h"
+#include "TwoDCodes.h"
 
 #include <array>
 #include <cstddef>
@@ -70,7 +73,22 @@ public:
     std::string pendingText() const { return line_.PendingText(); }
 
 private:
-    enum class Payload : uint8_t { None, Skip, Raster, TabStops, UntilNul, UserChars, NvImages };
+    // Pictures a receipt keeps at the most; beyond, they are taken and dropped.
+    static constexpr std::size_t kMaxPictureBytes = 8u << 20;
+    // Data a command may bring to be kept; a longer one is taken and dropped.
+    static constexpr uint64_t kMaxCollect = 4u << 20;
+
+    enum class Payload : uint8_t {
+        None,
+        Skip,
+        Raster,
+        Collect, // into collected_, for collectFor_
+        TabStops,
+        UntilNul,
+        UserChars,
+        NvImages
+    };
+    enum class Collector : uint8_t { BitImage, Graphics, TwoD, Barcode };
 
     void TextByte(uint8_t b);
     void StartCommand(uint8_t prefix);
@@ -86,6 +104,14 @@ private:
     void Answer(const std::string& bytes);
     void FinishPayload();
     void Skip(uint64_t n);
+    void Ignored(); // a command taken by its length that did nothing
+
+    // Pictures and symbols (EscPosPictures.cpp).
+    void StartCollect(Collector what, uint64_t n);
+    void Collected(Collector what);
+    void NvBitImageDone();
+    void PrintPicture(Picture picture, const std::string& label);
+    void PrintBarcode(const SymbolModules& symbol);
 
     void PlaceChar(char32_t code, bool wide);
     // Places printable ASCII; returns how much it took (less only when the receipt ended).
@@ -133,6 +159,19 @@ private:
     std::array<uint8_t, 4> nvHeader_{};
     int nvHeaderLen_ = 0;
     std::size_t rasterBytesInReceipt_ = 0;
+    // The .txt line of the last picture, which the next one directly below of the same width
+    // joins (pictures come in bands).
+    std::size_t lastPictureLine_ = std::string::npos;
+    int lastPictureWidth_ = 0, lastPictureHeight_ = 0, lastPictureBottom_ = -1;
+    // Data of the command that collects it, and what it is for.
+    std::vector<uint8_t> collected_;
+    Collector collectFor_ = Collector::BitImage;
+    int bitImageMode_ = 0, bitImageColumns_ = 0;
+    int barcodeKind_ = 0;
+    std::vector<Picture> nvPending_; // FS q images defined so far
+    std::size_t nvPendingBytes_ = 0;
+    GraphicsMemory graphics_;
+    TwoDCodes twoD_;
 
     std::unordered_map<uint16_t, char32_t> gbkCache_;
     std::array<char32_t, 128> codePage_{};

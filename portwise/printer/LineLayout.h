@@ -28,8 +28,12 @@ struct PrintModes {
     int rightSpacing = 0; // ESC SP, dots
     int chineseLeftSpacing = 0;
     int chineseRightSpacing = 0;
-    int leftMargin = 0; // GS L, dots
-    int areaWidth = 0;  // GS W, dots; 0: the whole paper
+    int leftMargin = 0;      // GS L, dots
+    int areaWidth = 0;       // GS W, dots; 0: the whole paper
+    int barcodeHeight = 162; // GS h, dots
+    int barcodeModule = 3;   // GS w, dots a narrow module
+    int hriPosition = 0;     // GS H: 0 none, 1 above, 2 below, 3 both
+    int hriFont = 0;         // GS f: 0 Font A, 1 Font B
 };
 
 class LineLayout {

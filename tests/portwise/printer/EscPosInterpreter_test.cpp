@@ -3,6 +3,7 @@
 
 #include "EscPosInterpreter.h"
 #include "PrinterTexts.h"
+#include "ReceiptRenderer.h"
 #include "TempDir.h"
 
 #include <functional>
@@ -155,22 +156,25 @@ TEST(EscPosInterpreter, CommandsLeaveTheirStateAndAnswers) {
              EXPECT_EQ(o.receipt.unknown, 1u);
              EXPECT_EQ(o.receipt.TextLines(), std::vector<std::string>{"x"});
          }},
-        {"a barcode (GS k, NUL-ended) is skipped by its length",
+        {"a barcode (GS k, NUL-ended) prints, and the text after it",
          GS + "k\x04" + "12345" + Bytes({0}) + "after\n", ok, "",
          [](const Outcome& o) {
-             EXPECT_EQ(o.receipt.skipped, 1u);
-             EXPECT_EQ(o.receipt.TextLines(), std::vector<std::string>{"after"});
+             EXPECT_EQ(o.receipt.skipped, 0u);
+             EXPECT_EQ(o.receipt.rasters.size(), 1u);
+             EXPECT_EQ(o.receipt.TextLines(),
+                       (std::vector<std::string>{"[CODE39: *12345*]", "after"}));
          }},
-        {"GS ( k (a QR code) is skipped by its pL pH length",
+        {"GS ( k stores QR data by its pL pH length and prints nothing yet",
          GS + "(k" + Bytes({0x05, 0x00}) + "1P0AB" + "after\n", ok, "",
          [](const Outcome& o) {
-             EXPECT_EQ(o.receipt.skipped, 1u);
+             EXPECT_EQ(o.receipt.commands, 1u);
+             EXPECT_TRUE(o.receipt.rasters.empty());
              EXPECT_EQ(o.receipt.TextLines(), std::vector<std::string>{"after"});
          }},
-        {"ESC * 33 (24-dot bit image) skips three bytes a column",
+        {"ESC * 33 (24-dot bit image) takes three bytes a column, in the line",
          ESC + "*" + Bytes({33, 2, 0}) + "\n\n\n\n\n\n" + "after\n", ok, "",
          [](const Outcome& o) {
-             EXPECT_EQ(o.receipt.TextLines(), std::vector<std::string>{"after"});
+             EXPECT_EQ(o.receipt.TextLines(), std::vector<std::string>{"[image 2x24]after"});
          }},
         {"DLE followed by no command byte is plain data", DLE + "Z\n", ok, "",
          [](const Outcome& o) {
@@ -420,4 +424,60 @@ TEST(EscPosInterpreter, AutomaticStatusBackReportsEveryChange) {
     status.paperEnd = true;
     p.StatusChanged(reply);
     EXPECT_EQ(reply, "");
+}
+
+TEST(EscPosInterpreter, PrintsEveryKindOfPicture) {
+    // What the picture makes of a dot: black or not, in the receipt's own picture.
+    auto dots = [](const Receipt& r) {
+        ReceiptRenderer renderer;
+        return renderer.Render(r);
+    };
+    auto black = [](const QImage& img, int x, int y) { return qGray(img.pixel(x, y)) < 128; };
+
+    // ESC * 0: 8-dot single density, each dot 2 wide and 3 high; then 24-dot double density.
+    const Outcome bits = Print(ESC + "*" + Bytes({0, 2, 0, 0x80, 0x01}) + ESC + "*" +
+                               Bytes({33, 1, 0, 0xFF, 0x00, 0x01}) + "\n");
+    ASSERT_EQ(bits.receipt.rasters.size(), 2u);
+    const QImage a = dots(bits.receipt);
+    for (auto [x, y] : {std::pair{0, 0}, {1, 2}, {2, 21}, {3, 23}, {4, 0}, {4, 7}, {4, 23}})
+        EXPECT_TRUE(black(a, x, y)) << x << "," << y;
+    for (auto [x, y] : {std::pair{2, 0}, {0, 3}, {1, 21}, {4, 8}, {4, 22}, {5, 0}})
+        EXPECT_FALSE(black(a, x, y)) << x << "," << y;
+
+    // GS ( L graphics in the print buffer (raster 16 x 2), printed by function 50, centred.
+    const std::string store = GS + "(L" + Bytes({14, 0, 48, 112, 48, 1, 1, 49, 16, 0, 2, 0}) +
+                              Bytes({0xFF, 0x00, 0x00, 0x01});
+    const Outcome graphics =
+        Print(ESC + "a1" + store + GS + "(L" + Bytes({2, 0, 48, 50}) + "after\n");
+    ASSERT_EQ(graphics.receipt.rasters.size(), 1u);
+    EXPECT_EQ(graphics.receipt.rasters[0].x, (576 - 16) / 2);
+    EXPECT_EQ(graphics.receipt.rasters[0].bits, (std::vector<uint8_t>{0xFF, 0x00, 0x00, 0x01}));
+    EXPECT_EQ(graphics.receipt.TextLines()[0], "[image 16x2]");
+    // The same by GS 8 L; NV graphics defined under a key and printed twice as large.
+    const Outcome eight = Print(GS + "8L" + Bytes({14, 0, 0, 0}) + store.substr(5) + GS + "8L" +
+                                Bytes({2, 0, 0, 0, 48, 50}));
+    ASSERT_EQ(eight.receipt.rasters.size(), 1u);
+    const Outcome nv = Print(GS + "(L" + Bytes({12, 0, 48, 67, 48, 'A', '1', 1, 8, 0, 1, 0, 49}) +
+                             Bytes({0xA5}) + GS + "(L" + Bytes({6, 0, 48, 69, 'A', '1', 2, 2}));
+    ASSERT_EQ(nv.receipt.rasters.size(), 1u);
+    EXPECT_EQ(nv.receipt.rasters[0].scaleX, 2);
+    EXPECT_EQ(nv.position, 2);
+
+    // FS q defines NV bit images (8 x 8 dots, columns), FS p prints one.
+    const Outcome nvBits = Print(FS + "q" + Bytes({1, 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0, 0x01}) +
+                                 FS + "p" + Bytes({1, 0}) + FS + "p" + Bytes({2, 0}));
+    ASSERT_EQ(nvBits.receipt.rasters.size(), 1u);
+    EXPECT_EQ(nvBits.receipt.skipped, 1u); // there is no image 2
+    const QImage n = dots(nvBits.receipt);
+    EXPECT_TRUE(black(n, 0, 0));
+    EXPECT_TRUE(black(n, 7, 7));
+    EXPECT_FALSE(black(n, 7, 0));
+
+    // Raster bands one below the other, as a driver sends a picture, read as one picture.
+    std::string bands;
+    for (int i = 0; i < 3; ++i)
+        bands += GS + "v0" + Bytes({0, 72, 0, 24, 0}) + std::string(72 * 24, '\x55');
+    const Outcome banded = Print(bands + "done\n");
+    EXPECT_EQ(banded.receipt.TextLines(), (std::vector<std::string>{"[image 576x72]", "done"}));
+    EXPECT_EQ(banded.receipt.rasters.size(), 3u);
 }
