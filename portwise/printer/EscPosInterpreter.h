@@ -7,6 +7,7 @@
 // Single-threaded: one instance per input stream, used by one thread at a time.
 
 #include "BitImages.h"
+#include "CodePages.h"
 #include "GraphicsMemory.h"
 #include "LineLayout.h"
 #include "PrinterStatus.h"
@@ -77,6 +78,8 @@ private:
     static constexpr std::size_t kMaxPictureBytes = 8u << 20;
     // Data a command may bring to be kept; a longer one is taken and dropped.
     static constexpr uint64_t kMaxCollect = 4u << 20;
+    // Unknown code pages a receipt names; beyond, their characters are not counted.
+    static constexpr std::size_t kListedPages = 8;
 
     enum class Payload : uint8_t {
         None,
@@ -174,6 +177,5 @@ private:
     TwoDCodes twoD_;
 
     std::unordered_map<uint16_t, char32_t> gbkCache_;
-    std::array<char32_t, 128> codePage_{};
-    int codePageFor_ = -1;
+    CodePage codePage_;
 };

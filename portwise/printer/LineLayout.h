@@ -23,9 +23,10 @@ struct PrintModes {
     int chineseUnderline = 0;
     bool chineseDoubleWidth = false;
     bool chineseDoubleHeight = false;
-    int codeTable = 0;    // ESC t
-    int lineSpacing = 30; // dots
-    int rightSpacing = 0; // ESC SP, dots
+    int codeTable = 0;        // ESC t
+    int internationalSet = 0; // ESC R
+    int lineSpacing = 30;     // dots
+    int rightSpacing = 0;     // ESC SP, dots
     int chineseLeftSpacing = 0;
     int chineseRightSpacing = 0;
     int leftMargin = 0;      // GS L, dots

@@ -45,6 +45,16 @@ std::string KicksText(const Receipt& r, const std::string& before, const std::st
     return text;
 }
 
+std::string UnknownPagesText(const Receipt& r, const std::string& before,
+                             const std::string& after) {
+    std::string text;
+    for (const auto& [page, count] : r.unknownPages)
+        text += before + Plural(count, "character", "characters") + " in code page " +
+                std::to_string(page) +
+                ", which this printer does not have, printed as \xEF\xBF\xBD" + after;
+    return text;
+}
+
 std::string Usage() {
     return "usage: portwise-printer [--pty] [--link PATH] [--tcp ADDRESS[:PORT]] [--web-port N]\n"
            "                        [--web-status N] [--paper 80|58] [--out DIR]\n"
@@ -149,6 +159,7 @@ std::string JobLine(const JobReport& j) {
     if (r.replyBytes > 0)
         line += ", " + Plural(r.replyBytes, "reply byte", "reply bytes");
     line += KicksText(r, ", ", "");
+    line += UnknownPagesText(r, ", ", "");
     if (r.HasPaper()) {
         line += ", " + Plural(r.lines, "line", "lines") + ", " +
                 std::to_string((r.lengthDots + kDotsPerMm / 2) / kDotsPerMm) + " mm, " + EndText(r);

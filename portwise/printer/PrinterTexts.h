@@ -61,6 +61,9 @@ std::string JobLine(const JobReport& report);
 // The receipt's drawer kicks, each between before and after; past the few a receipt lists,
 // their count and the first ones.
 std::string KicksText(const Receipt& receipt, const std::string& before, const std::string& after);
+// The characters printed in code pages the printer does not have (ESC t), by page.
+std::string UnknownPagesText(const Receipt& receipt, const std::string& before,
+                             const std::string& after);
 std::string StatusChanged(bool paperEnd, bool coverOpen);
 std::string SummaryLine(const PrinterTotals& totals);
 std::string RepliesDropped(uint64_t bytes);

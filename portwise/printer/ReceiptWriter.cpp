@@ -47,6 +47,7 @@ std::string ReceiptText(const Receipt& r) {
     if (r.cut != CutKind::None)
         text += r.cut == CutKind::Partial ? "[partial cut]\n" : "[full cut]\n";
     text += PrinterTexts::KicksText(r, "[", "]\n");
+    text += PrinterTexts::UnknownPagesText(r, "[", "]\n");
     return text;
 }
 

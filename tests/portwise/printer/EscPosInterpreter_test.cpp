@@ -481,3 +481,88 @@ TEST(EscPosInterpreter, PrintsEveryKindOfPicture) {
     EXPECT_EQ(banded.receipt.TextLines(), (std::vector<std::string>{"[image 576x72]", "done"}));
     EXPECT_EQ(banded.receipt.rasters.size(), 3u);
 }
+
+TEST(EscPosInterpreter, PrintsInEveryCodePageAndCharacterSet) {
+    struct Case {
+        int page;
+        std::vector<int> bytes;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {0, {0x9B, 0xE1, 0xB0}, "¢ß░"},     // PC437
+        {1, {0xB1, 0xB2, 0xDD}, "ｱｲﾝ"},     // Katakana
+        {2, {0x9B, 0xD0}, "øð"},            // PC850
+        {3, {0x86, 0x8C}, "ÁÔ"},            // PC860
+        {4, {0x84, 0x8D}, "Â‗"},            // PC863
+        {5, {0x9B, 0x9D}, "øØ"},            // PC865
+        {13, {0x98, 0x9E}, "İŞ"},           // PC857
+        {14, {0x80, 0x97}, "ΑΩ"},           // PC737
+        {15, {0xC1, 0xF9}, "Αω"},           // ISO 8859-7
+        {16, {0x80, 0xE9}, "€é"},           // WPC1252
+        {17, {0x80, 0xEF}, "Ая"},           // PC866
+        {18, {0xA5, 0x9F}, "ąč"},           // PC852
+        {19, {0xD5, 0x9B}, "€ø"},           // PC858
+        {34, {0x80, 0xF3}, "ђз"},           // PC855
+        {36, {0x80, 0x9A}, "את"},           // PC862
+        {47, {0xC1, 0xF9}, "Αω"},           // WPC1253
+        {46, {0xC0, 0xFF}, "Ая"},           // WPC1251
+        {20, {0xA1, 0xA2}, "\uFFFD\uFFFD"}, // Thai: a page this printer does not have
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        std::string bytes = ESC + "t" + Bytes({c.page});
+        for (int b : c.bytes)
+            bytes.push_back(static_cast<char>(b));
+        const Outcome o = Print(bytes + "\n");
+        EXPECT_EQ(o.receipt.TextLines(), std::vector<std::string>{c.text});
+        const bool known = c.page != 20;
+        EXPECT_EQ(o.receipt.unknownPages.empty(), known);
+    }
+    // An unknown page is named in the job line, never printed as another page.
+    const Outcome thai = Print(ESC + "t" + Bytes({20}) + Bytes({0xA1, 0xA2, 0xA3}) + "\n");
+    JobReport report;
+    report.receipt = &thai.receipt;
+    EXPECT_NE(PrinterTexts::JobLine(report).find(
+                  "3 characters in code page 20, which this printer does not have"),
+              std::string::npos)
+        << PrinterTexts::JobLine(report);
+
+    // ESC R: national characters on the ASCII positions.
+    EXPECT_EQ(Print(ESC + "R" + Bytes({2}) + "[\\]{|}~@\n").receipt.TextLines(),
+              std::vector<std::string>{"ÄÖÜäöüß§"});
+    EXPECT_EQ(Print(ESC + "R" + Bytes({3}) + "#1 A\n").receipt.TextLines(),
+              std::vector<std::string>{"£1 A"});
+    EXPECT_EQ(Print(ESC + "R" + Bytes({8}) + "\\100\n" + ESC + "R" + Bytes({0}) + "\\\n")
+                  .receipt.TextLines(),
+              (std::vector<std::string>{"¥100", "\\"}));
+}
+
+TEST(EscPosInterpreter, BoxDrawingJoins) {
+    // A PC437 box three lines high, lines as high as the characters: its borders are
+    // unbroken lines of dots, across cells and across lines.
+    const std::string box = ESC + "3" + Bytes({24}) + Bytes({0xC9, 0xCD, 0xCD, 0xBB}) + "\n" +
+                            Bytes({0xBA, ' ', ' ', 0xBA}) + "\n" + Bytes({0xC8, 0xCD, 0xCD, 0xBC}) +
+                            "\n" + Bytes({0xDA, 0xC4, 0xC2, 0xC4, 0xBF}) + "\n";
+    const Outcome o = Print(box);
+    ReceiptRenderer renderer;
+    const QImage img = renderer.Render(o.receipt);
+    auto black = [&img](int x, int y) { return qGray(img.pixel(x, y)) < 128; };
+    // The double top border: from the corner's outer line to the last cell's, both lines.
+    for (int x = 4; x <= 43; ++x) {
+        EXPECT_TRUE(black(x, 9)) << "outer top line at " << x;
+        EXPECT_TRUE(black(x >= 8 && x <= 39 ? x : 20, 13)) << "inner top line at " << x;
+    }
+    // The double left border runs down through all three lines.
+    for (int y = 10; y <= 60; ++y)
+        EXPECT_TRUE(black(4, y)) << "outer left line at " << y;
+    // The single line below, with its tee: joined through the cells.
+    for (int x = 6; x <= 54; ++x)
+        EXPECT_TRUE(black(x, 72 + 12)) << "single line at " << x;
+    EXPECT_TRUE(black(30, 72 + 23)); // the tee's stem reaches the cell's bottom
+    // Block elements fill their part of the cell.
+    const Outcome blocks = Print(Bytes({0xDB, 0xDC, 0xDF}) + "\n");
+    const QImage b = renderer.Render(blocks.receipt);
+    EXPECT_TRUE(qGray(b.pixel(0, 0)) < 128 && qGray(b.pixel(11, 23)) < 128);
+    EXPECT_TRUE(qGray(b.pixel(12, 23)) < 128 && qGray(b.pixel(12, 0)) >= 128);
+    EXPECT_TRUE(qGray(b.pixel(24, 0)) < 128 && qGray(b.pixel(24, 23)) >= 128);
+}
