@@ -314,7 +314,8 @@ TEST_F(PrinterOnPty, SilenceIsMeasuredOnTheLine) {
 }
 
 TEST_F(PrinterOnPty, OfflineItHoldsTheLineAndPrintsWhatWaitedWhenBack) {
-    Printer printer({"--link", links.file("p"), "--paper-end", "--flush-after", "300"});
+    // Only cuts end receipts here: the host pauses between its pieces.
+    Printer printer({"--link", links.file("p"), "--paper-end", "--flush-after", "0"});
     ASSERT_TRUE(printer.ready()) << printer.stderrText();
     const int fd = OpenRaw(printer.value("link"), O_NONBLOCK);
     ASSERT_GE(fd, 0);
