@@ -171,6 +171,9 @@ std::string JobLine(const JobReport& j) {
     case JobReport::Output::NoPaper:
         line += ", no paper -> " + j.binPath;
         break;
+    case JobReport::Output::NoInk:
+        line += ", no ink -> " + j.binPath;
+        break;
     case JobReport::Output::Behind:
         line += ", not rendered (the renderer is behind) -> " + j.binPath;
         break;

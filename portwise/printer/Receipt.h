@@ -133,6 +133,8 @@ struct Receipt {
                     return true;
         return false;
     }
+    // Whether the receipt gets a picture: paper came out with ink on it, or a drawer kick.
+    bool WantsPicture() const { return HasPaper() && (kickCount > 0 || HasInk()); }
     void AddKick(const DrawerKick& kick) {
         if (kicks.size() < kListedKicks)
             kicks.push_back(kick);

@@ -67,7 +67,7 @@ ReceiptWriter::~ReceiptWriter() {
 void ReceiptWriter::Submit(FinishedJob job) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (render_ && job.receipt.HasPaper()) {
+        if (render_ && job.receipt.WantsPicture()) {
             // Far behind: this receipt is written without its picture.
             if (waitingPictures_ >= kMaxWaiting)
                 job.behind = true;
@@ -148,7 +148,7 @@ void ReceiptWriter::Run() {
 }
 
 bool ReceiptWriter::NeedsPicture(const FinishedJob& job) const {
-    return render_ && job.receipt.HasPaper() && !job.behind;
+    return render_ && job.receipt.WantsPicture() && !job.behind;
 }
 
 std::chrono::steady_clock::time_point ReceiptWriter::NextDue(const FinishedJob& job) const {
@@ -188,6 +188,8 @@ void ReceiptWriter::Report(const FinishedJob& job, const std::string& png) {
     report.pngPath = png;
     if (!job.receipt.HasPaper())
         report.output = JobReport::Output::NoPaper;
+    else if (!job.receipt.WantsPicture())
+        report.output = JobReport::Output::NoInk;
     else if (!render_)
         report.output = JobReport::Output::RenderOff;
     else if (job.behind)

@@ -189,7 +189,7 @@ TEST_F(PrinterOnPty, PrintsWhatTheConsoleButtonsSend) {
          "16 bytes, 0 commands, 1 line, 4 mm, no cut, ended by silence -> ",
          std::string(17, ' ') + "Print test OK!\n"}, // centred, as the sample left it
         {{"send", port, "--hex", "1D 56 42 00"},
-         "4 bytes, 1 command, 0 lines, 10 mm, partial cut",
+         "4 bytes, 1 command, 0 lines, 10 mm, partial cut, no ink -> ",
          "[partial cut]\n"},
         {{"send", port, "--hex", "1B 70 00 32 32 1B 70 01 32 32 00"},
          "11 bytes, 2 commands, drawer kick pin 2 100/100 ms, drawer kick pin 5 100/100 ms, no "
@@ -367,6 +367,23 @@ TEST_F(PrinterOnPty, OfflineItHoldsTheLineAndPrintsWhatWaitedWhenBack) {
               std::string::npos)
         << jobs[1];
     ::close(fd);
+}
+
+TEST_F(PrinterOnPty, FeedsAfterACutBelongToTheNextReceipt) {
+    Printer printer({"--link", links.file("p"), "--flush-after", "200"});
+    ASSERT_TRUE(printer.ready()) << printer.stderrText();
+    const std::string port = printer.value("link");
+    ASSERT_EQ(Cli({"send", port, "--hex", "41 0A 1D 56 00 0A 0A"}).exitCode, 0); // A, cut, 2 LF
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));                 // silence
+    ASSERT_EQ(Cli({"send", port, "--hex", "42 0A 1D 56 00"}).exitCode, 0);       // B, cut
+    const auto jobs = printer.receipts(2);
+    ASSERT_EQ(jobs.size(), 2u) << printer.stdoutText();
+    EXPECT_NE(jobs[1].find("7 bytes, 1 command, 3 lines, 11 mm, full cut -> "), std::string::npos)
+        << jobs[1];
+    EXPECT_EQ(ReadFileBytes(Stem(PathOf(jobs[1])) + ".txt"), "\n\nB\n[full cut]\n");
+    EXPECT_EQ(printer.stop(), 0);
+    EXPECT_NE(printer.stdoutText().find("portwise-printer: 2 jobs"), std::string::npos)
+        << printer.stdoutText();
 }
 
 TEST_F(PrinterOnPty, OpensAgainForAHostWithoutPrivileges) {
