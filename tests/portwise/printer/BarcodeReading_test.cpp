@@ -2,10 +2,8 @@
 // picture by a real reader (zxing-cpp): every symbology of GS k and the codes of GS ( k must
 // give back the data that was sent.
 
+#include "BarcodeReader.h"
 #include "ReceiptImages.h"
-
-#define ZX_USE_UTF8
-#include <ZXing/ReadBarcode.h>
 
 #include <gtest/gtest.h>
 
@@ -25,29 +23,6 @@ std::string TwoD(int cn, int fn, const std::string& params) {
     const std::size_t n = params.size() + 2;
     return GS + "(k" + Bytes({static_cast<int>(n & 0xFF), static_cast<int>(n >> 8), cn, fn}) +
            params;
-}
-
-struct Read {
-    ZXing::BarcodeFormat format = ZXing::BarcodeFormat::None;
-    std::string text;
-};
-
-// What a reader finds in the picture (a margin of white paper around it, as a scanner sees).
-Read Decode(const QImage& picture, ZXing::BarcodeFormats formats = ZXing::BarcodeFormat::Any) {
-    QImage paper(picture.width() + 64, picture.height() + 64, QImage::Format_Grayscale8);
-    paper.fill(255);
-    const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
-    for (int y = 0; y < gray.height(); ++y)
-        std::memcpy(paper.scanLine(y + 32) + 32, gray.constScanLine(y),
-                    static_cast<std::size_t>(gray.width()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(formats);
-    hints.setTryHarder(true);
-    const auto result =
-        ZXing::ReadBarcode({paper.constBits(), paper.width(), paper.height(),
-                            ZXing::ImageFormat::Lum, static_cast<int>(paper.bytesPerLine())},
-                           hints);
-    return {result.format(), result.isValid() ? result.text() : std::string()};
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // port behind its web server. Receipts, answers and the program's own lines are checked as a
 // technician would meet them.
 
+#include "BarcodeReader.h"
 #include "Process.h"
 #include "ReceiptImages.h"
 #include "ScopedEnv.h"
@@ -384,6 +385,27 @@ TEST_F(PrinterOnPty, FeedsAfterACutBelongToTheNextReceipt) {
     EXPECT_EQ(printer.stop(), 0);
     EXPECT_NE(printer.stdoutText().find("portwise-printer: 2 jobs"), std::string::npos)
         << printer.stdoutText();
+}
+
+TEST_F(PrinterOnPty, ItsBarcodeAndQrCodeReadBackFromThePng) {
+    Printer printer({"--link", links.file("p")});
+    ASSERT_TRUE(printer.ready()) << printer.stderrText();
+    const auto r = Cli({"send", printer.value("link"), "--file",
+                        PORTWISE_TEST_DATA "/printer/qr-and-barcode.bin"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto jobs = printer.receipts(1);
+    ASSERT_EQ(jobs.size(), 1u) << printer.stdoutText();
+    const QImage png(QString::fromStdString(PathOf(jobs[0])));
+    ASSERT_FALSE(png.isNull()) << jobs[0];
+    EXPECT_EQ(Decode(png, ZXing::BarcodeFormat::QRCode).text,
+              "https://portwise.example/r/2024-0017");
+    EXPECT_EQ(Decode(png, ZXing::BarcodeFormat::Code128).text, "R-2024-0017");
+    const std::string text = ReadFileBytes(Stem(PathOf(jobs[0])) + ".txt");
+    EXPECT_NE(text.find("[CODE128: R-2024-0017]"), std::string::npos) << text;
+    EXPECT_NE(text.find("[QR code: https://portwise.example/r/2024-0017]"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Flat white                              4.20"), std::string::npos)
+        << text; // the two columns as they print
 }
 
 TEST_F(PrinterOnPty, OpensAgainForAHostWithoutPrivileges) {
