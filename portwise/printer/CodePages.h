@@ -26,3 +26,6 @@ private:
 char32_t InternationalCharacter(int set, uint8_t b);
 // Whether set n replaces any character (all but USA).
 bool ReplacesAscii(int set);
+inline bool ReplacesAnyAscii(int set) {
+    return set != 0 && ReplacesAscii(set);
+}

@@ -155,7 +155,7 @@ std::size_t EscPosInterpreter::Interpret(const uint8_t* data, std::size_t size) 
         if (payload_ == Payload::None && !inCommand_ && leadByte_ < 0) {
             // Plain printable ASCII, the bulk of every receipt, goes onto the line in spans.
             // (A national character set takes the characters it replaces one by one.)
-            const bool national = ReplacesAscii(modes_.internationalSet);
+            const bool national = ReplacesAnyAscii(modes_.internationalSet);
             std::size_t end = i;
             while (end < size && data[end] >= 0x20 && data[end] < 0x7F &&
                    !(national &&

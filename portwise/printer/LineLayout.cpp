@@ -48,6 +48,7 @@ int LineLayout::AreaWidth() const {
 }
 
 void LineLayout::RefreshCells() {
+    areaLeft_ = AreaLeft();
     areaWidth_ = AreaWidth();
     for (int wide = 0; wide < 2; ++wide) {
         const bool fontB = modes_.font == 1;
@@ -230,75 +231,96 @@ void LineLayout::MoveTo(int x) {
 }
 
 int LineLayout::Print(int y, Receipt& receipt) {
+    if (cellsDirty_)
+        RefreshCells();
     int height = 0;
     for (const auto& pending : runs_)
         height = std::max<int>(height, pending.run.height);
     for (const auto& image : images_)
         height = std::max(height, image.mark.height * image.mark.scaleY);
-    int offset = AreaLeft();
-    const int room = std::max(0, AreaWidth() - x_);
+    int offset = areaLeft_;
+    const int room = std::max(0, areaWidth_ - x_);
     if (justification_ == 1)
         offset += room / 2;
     else if (justification_ == 2)
         offset += room;
 
     // Left to right, each mark's text at its column.
-    struct Mark {
-        int x;
-        const PendingRun* run;
-        const PendingImage* image;
-    };
-    std::vector<Mark> marks;
-    for (const auto& pending : runs_)
-        marks.push_back({pending.run.x + offset, &pending, nullptr});
-    for (const auto& image : images_)
-        marks.push_back({image.mark.x + offset, nullptr, &image});
-    std::stable_sort(marks.begin(), marks.end(),
-                     [](const Mark& a, const Mark& b) { return a.x < b.x; });
     int column = 0;
     std::string& text = receipt.text;
-    for (const auto& mark : marks) {
-        if (mark.image) {
-            RasterMark image = mark.image->mark;
-            image.x = static_cast<int16_t>(mark.x);
-            image.y = y + height - image.height * image.scaleY;
-            const std::string label = "[image " + std::to_string(mark.image->width) + "x" +
-                                      std::to_string(image.height * image.scaleY) + "]";
-            const int at = mark.x / kTextColumn;
-            if (at > column)
-                text.append(static_cast<std::size_t>(at - column), ' ');
-            text += label;
-            column = std::max(column, at) + static_cast<int>(label.size());
-            receipt.rasters.push_back(std::move(image));
-            continue;
-        }
-        TextRun run = mark.run->run;
-        run.x = static_cast<int16_t>(mark.x);
-        run.y = y + height - run.height;
-        // Cells beyond the print head are not printed.
-        const int paperRoom = paperDots_ - run.x;
-        if (static_cast<int>(run.count * run.cellWidth) > paperRoom)
-            run.count = paperRoom > 0 ? static_cast<uint32_t>(paperRoom / run.cellWidth) : 0;
-        if (run.count == 0)
-            continue;
-        const int at = run.x / kTextColumn;
+    auto pad = [&](int x) {
+        const int at = x / kTextColumn;
         if (at > column)
             text.append(static_cast<std::size_t>(at - column), ' ');
         column = std::max(column, at);
-        const std::size_t end = SkipChars(text_, run.first, run.count);
+    };
+    auto emitRun = [&](const PendingRun& pending, std::size_t byteEnd) {
+        TextRun run = pending.run;
+        run.x = static_cast<int16_t>(run.x + offset);
+        run.y = y + height - run.height;
+        // Cells beyond the print head are not printed.
+        const int paperRoom = paperDots_ - run.x;
+        if (static_cast<int>(run.count * run.cellWidth) > paperRoom) {
+            run.count = paperRoom > 0 ? static_cast<uint32_t>(paperRoom / run.cellWidth) : 0;
+            byteEnd = SkipChars(text_, run.first, run.count);
+        }
+        if (run.count == 0)
+            return;
+        pad(run.x);
         run.first = static_cast<uint32_t>(text.size());
-        text.append(text_, mark.run->run.first, end - mark.run->run.first);
+        text.append(text_, pending.run.first, byteEnd - pending.run.first);
         column += static_cast<int>(run.count) * ((run.flags & kGlyphWide) ? 2 : 1);
         receipt.runs.push_back(run);
+    };
+    auto emitImage = [&](const PendingImage& pending) {
+        RasterMark image = pending.mark;
+        image.x = static_cast<int16_t>(image.x + offset);
+        image.y = y + height - image.height * image.scaleY;
+        const std::string label = "[image " + std::to_string(pending.width) + "x" +
+                                  std::to_string(image.height * image.scaleY) + "]";
+        pad(image.x);
+        text += label;
+        column += static_cast<int>(label.size());
+        receipt.rasters.push_back(std::move(image));
+    };
+    // A run's characters end where the next run's begin (text_ keeps them in order).
+    auto byteEnd = [&](std::size_t i) {
+        return i + 1 < runs_.size() ? runs_[i + 1].run.first : text_.size();
+    };
+    const bool ordered = images_.empty() && std::is_sorted(runs_.begin(), runs_.end(),
+                                                           [](const auto& a, const auto& b) {
+                                                               return a.run.x < b.run.x;
+                                                           });
+    if (ordered) { // the usual line: nothing to sort
+        for (std::size_t i = 0; i < runs_.size(); ++i)
+            emitRun(runs_[i], byteEnd(i));
+    } else {
+        marks_.clear();
+        for (std::size_t i = 0; i < runs_.size(); ++i)
+            marks_.push_back({runs_[i].run.x, i, false});
+        for (std::size_t i = 0; i < images_.size(); ++i)
+            marks_.push_back({images_[i].mark.x, i, true});
+        std::stable_sort(marks_.begin(), marks_.end(),
+                         [](const Mark& a, const Mark& b) { return a.x < b.x; });
+        for (const auto& mark : marks_) {
+            if (mark.image)
+                emitImage(images_[mark.index]);
+            else
+                emitRun(runs_[mark.index], byteEnd(mark.index));
+        }
     }
     text.push_back('\n');
     ++receipt.lines;
-    Clear();
+    Empty();
     return height;
 }
 
 void LineLayout::Clear() {
     cellsDirty_ = true;
+    Empty();
+}
+
+void LineLayout::Empty() {
     runs_.clear();
     images_.clear();
     text_.clear();

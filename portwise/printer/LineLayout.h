@@ -100,12 +100,21 @@ private:
     void Begin();
     // Takes away whatever was placed on [from, to): what prints there next replaces it.
     void Overprint(int from, int to);
+    void Empty(); // the next line begins
+
+    // What Print() lays out left to right (kept, so that no line allocates).
+    struct Mark {
+        int x;
+        std::size_t index; // in runs_ or images_
+        bool image;
+    };
+    std::vector<Mark> marks_;
 
     const PrintModes& modes_;
     const int paperDots_;
     Cell cells_[2];
     bool cellsDirty_ = true;
-    int areaWidth_ = 0;
+    int areaLeft_ = 0, areaWidth_ = 0;
     std::vector<PendingRun> runs_;
     std::vector<PendingImage> images_;
     std::string text_; // the characters of runs_
