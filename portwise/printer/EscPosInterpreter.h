@@ -1,8 +1,11 @@
 #pragma once
 // The print engine of a receipt printer: takes the byte stream a host sends (text in the
 // printer's code page, GBK between FS & and FS ., ESC/POS commands), lays the receipt out on
-// the paper and answers the status and identity queries. Unknown commands are skipped by their
-// documented length and counted; no byte sequence makes it fail or grow without bound.
+// the paper (text, barcodes, 2D codes, pictures) and answers the status and identity queries;
+// real-time commands act where they arrive, as the printer's receive buffer catches them.
+// Unknown commands are skipped by their documented length and counted; no byte sequence makes
+// it fail or grow without bound. Its commands are in EscPosCommands.cpp, its pictures and
+// symbols in EscPosPictures.cpp.
 //
 // Single-threaded: one instance per input stream, used by one thread at a time.
 
@@ -38,9 +41,11 @@ public:
     EscPosInterpreter(const EscPosInterpreter&) = delete;
     EscPosInterpreter& operator=(const EscPosInterpreter&) = delete;
 
-    // Takes bytes in order and appends what the printer answers to reply. Stops right after a
-    // command that ends the receipt (a cut, or the paper reaching the longest receipt) and
-    // returns how many bytes it took; then ReceiptEnded() is true until TakeReceipt().
+    // Takes bytes in order and appends what the printer answers to reply (real-time commands
+    // answered where their last byte is). Stops right after a command that ends the receipt (a
+    // cut, or the paper reaching the longest receipt) and returns how many bytes it took; then
+    // ReceiptEnded() is true until TakeReceipt(). The bytes after it were seen already: their
+    // real-time commands have acted, and do not act again when they are fed.
     std::size_t Feed(const uint8_t* data, std::size_t size, std::string& reply);
     std::size_t Feed(const std::string& bytes, std::string& reply) {
         return Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), reply);
