@@ -3,7 +3,8 @@
 //   intake:  bytes a second the printer takes from its pty, unpaced, with its interpreter and
 //            renderer at work, beside socat reading the same stream from the same kind of pty
 //            to /dev/null in the same run (the printer must reach at least half of that);
-//   render:  the time to lay out and paint a 1 m receipt, and to write its PNG;
+//   render:  the time to lay out and paint a 1 m receipt, and to write its PNG; the same for
+//            a receipt with a QR code and a barcode (the golden corpus' qr-and-barcode.bin);
 //   random:  a long run of random bytes and random commands through the interpreter, with a
 //            sample of the receipts painted (the seed is printed, so a failure can be replayed).
 //
@@ -283,8 +284,48 @@ void Intake(const std::string& dir, std::size_t total, int rounds) {
     row("portwise-printer (interpreting, rendering)", p, "then its status answer");
     row("portwise-printer --no-render", n, "then its status answer");
     if (s.best > 0)
-        std::printf("printer / socat: best %.2f, median %.2f (must be at least 0.50)\n\n",
-                    p.best / s.best, p.median / s.median);
+        std::printf(
+            "printer / socat: best %.2f, median %.2f (the median must be at least 0.80)\n\n",
+            p.best / s.best, p.median / s.median);
+}
+
+// Lays out, paints and writes one receipt, rounds times; prints the medians.
+void TimeReceipt(const char* what, const std::string& bytes, int rounds) {
+    InterpreterConfig config;
+    config.maxLengthDots = 1000 * kDotsPerMm;
+    std::vector<double> layout, paint, png, total;
+    const std::string file = std::filesystem::temp_directory_path() / "printer-bench-receipt.png";
+    Receipt receipt;
+    for (int round = 0; round < rounds; ++round) {
+        const auto t0 = Clock::now();
+        EscPosInterpreter p(config, IdentityForPaper(80), kReadyPrinter);
+        std::string reply;
+        p.Feed(bytes, reply);
+        receipt = p.TakeReceipt(ReceiptEnd::Cut);
+        const auto t1 = Clock::now();
+        ReceiptRenderer renderer;
+        const QImage image = renderer.Render(receipt);
+        const auto t2 = Clock::now();
+        std::string error;
+        ReceiptRenderer::SavePng(image, file, error);
+        const auto t3 = Clock::now();
+        layout.push_back(Seconds(t0, t1));
+        paint.push_back(Seconds(t1, t2));
+        png.push_back(Seconds(t2, t3));
+        total.push_back(Seconds(t0, t3));
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2] * 1000;
+    };
+    std::printf("render: %s (%d mm, %zu characters, %zu pictures), median of %d\n", what,
+                receipt.lengthDots / kDotsPerMm, receipt.Glyphs().size(), receipt.rasters.size(),
+                rounds);
+    std::printf("  %-40s %8.1f ms\n", "layout (interpreter, symbols encoded)", median(layout));
+    std::printf("  %-40s %8.1f ms\n", "paint (a fresh renderer, glyphs drawn)", median(paint));
+    std::printf("  %-40s %8.1f ms\n", "PNG written", median(png));
+    std::printf("  %-40s %8.1f ms\n\n", "total", median(total));
+    std::filesystem::remove(file);
 }
 
 void RenderMetre() {
@@ -303,40 +344,7 @@ void RenderMetre() {
         if (i % 20 == 0)
             bytes += fs + "&" + "\xd6\xd0\xce\xc4\xb4\xf2\xd3\xa1\xb2\xe2\xca\xd4" + fs + ".\n";
     }
-    InterpreterConfig config;
-    config.maxLengthDots = 1000 * kDotsPerMm;
-    std::vector<double> layout, paint, png;
-    const std::string file = std::filesystem::temp_directory_path() / "printer-bench-1m.png";
-    Receipt receipt;
-    for (int round = 0; round < 5; ++round) {
-        const auto t0 = Clock::now();
-        EscPosInterpreter p(config, IdentityForPaper(80), kReadyPrinter);
-        std::string reply;
-        p.Feed(bytes, reply);
-        receipt = p.TakeReceipt(ReceiptEnd::Cut);
-        const auto t1 = Clock::now();
-        ReceiptRenderer renderer;
-        const QImage image = renderer.Render(receipt);
-        const auto t2 = Clock::now();
-        std::string error;
-        ReceiptRenderer::SavePng(image, file, error);
-        const auto t3 = Clock::now();
-        layout.push_back(Seconds(t0, t1));
-        paint.push_back(Seconds(t1, t2));
-        png.push_back(Seconds(t2, t3));
-    }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2] * 1000;
-    };
-    std::printf("render: a %d mm receipt (%zu characters, %zu lines), median of 5\n",
-                receipt.lengthDots / kDotsPerMm, receipt.Glyphs().size(),
-                static_cast<std::size_t>(receipt.lines));
-    std::printf("  %-40s %8.1f ms\n", "layout (interpreter)", median(layout));
-    std::printf("  %-40s %8.1f ms\n", "paint (a fresh renderer, glyphs drawn)", median(paint));
-    std::printf("  %-40s %8.1f ms\n", "PNG written", median(png));
-    std::printf("  %-40s %8.1f ms\n\n", "total", median(layout) + median(paint) + median(png));
-    std::filesystem::remove(file);
+    TimeReceipt("a 1 m receipt", bytes, 5);
 }
 
 void RandomRun(std::size_t total, unsigned seed) {
@@ -417,6 +425,9 @@ int main(int argc, char** argv) {
     const std::string dir = mkdtemp(tmpl);
     Intake(dir, intakeMb * 1000 * 1000, 7);
     RenderMetre();
+    std::ifstream corpus(PORTWISE_CORPUS "/qr-and-barcode.bin", std::ios::binary);
+    TimeReceipt("a receipt with a QR code and a barcode",
+                std::string((std::istreambuf_iterator<char>(corpus)), {}), 21);
     RandomRun(randomMb * 1000 * 1000, seed);
     std::filesystem::remove_all(dir);
     return 0;

@@ -12,6 +12,7 @@ packages=(
   socat tio xvfb xauth xdotool fonts-wqy-microhei fonts-dejavu-core imagemagick
   python3 iproute2 util-linux strace
   libfuse3-dev fuse3
+  libzint-dev libzxing-dev
   cups-daemon cups-client cups-filters cups-bsd cups cups-ppdc ghostscript
   pkexec
   scdoc librsvg2-bin desktop-file-utils appstream lintian dpkg-dev fakeroot file bash-completion

@@ -1,13 +1,22 @@
 #pragma once
 // The print engine of a receipt printer: takes the byte stream a host sends (text in the
 // printer's code page, GBK between FS & and FS ., ESC/POS commands), lays the receipt out on
-// the paper and answers the status and identity queries. Unknown commands are skipped by their
-// documented length and counted; no byte sequence makes it fail or grow without bound.
+// the paper (text, barcodes, 2D codes, pictures) and answers the status and identity queries;
+// real-time commands act where they arrive, as the printer's receive buffer catches them.
+// Unknown commands are skipped by their documented length and counted; no byte sequence makes
+// it fail or grow without bound. Its commands are in EscPosCommands.cpp, its pictures and
+// symbols in EscPosPictures.cpp.
 //
 // Single-threaded: one instance per input stream, used by one thread at a time.
 
+#include "BitImages.h"
+#include "CodePages.h"
+#include "GraphicsMemory.h"
+#include "LineLayout.h"
 #include "PrinterStatus.h"
+#include "RealTimeCommands.h"
 #include "Receipt.h"
+#include "TwoDCodes.h"
 
 #include <array>
 #include <cstddef>
@@ -21,28 +30,6 @@ struct InterpreterConfig {
     int maxLengthDots = 2000 * 8; // a receipt longer than this ends as though cut
 };
 
-// The print modes in force; what ESC @ resets.
-struct PrintModes {
-    int justification = 0; // 0 left, 1 centre, 2 right
-    bool bold = false;
-    int underline = 0; // 0, 1 or 2 dots
-    int font = 0;      // 0 Font A (12 x 24), 1 Font B (9 x 17)
-    int scaleX = 1;    // 1-8
-    int scaleY = 1;    // 1-8
-    bool reverse = false;
-    bool chinese = false; // FS &: bytes 0x81-0xFE start a GBK character
-    int chineseUnderline = 0;
-    bool chineseDoubleWidth = false;
-    bool chineseDoubleHeight = false;
-    int codeTable = 0;    // ESC t
-    int lineSpacing = 30; // dots
-    int rightSpacing = 0; // ESC SP, dots
-    int chineseLeftSpacing = 0;
-    int chineseRightSpacing = 0;
-    int leftMargin = 0; // GS L, dots
-    int areaWidth = 0;  // GS W, dots; 0: the whole paper
-};
-
 class EscPosInterpreter {
 public:
     // status is read whenever a query arrives; it must outlive the interpreter.
@@ -54,19 +41,30 @@ public:
     EscPosInterpreter(const EscPosInterpreter&) = delete;
     EscPosInterpreter& operator=(const EscPosInterpreter&) = delete;
 
-    // Takes bytes in order and appends what the printer answers to reply. Stops right after a
-    // command that ends the receipt (a cut, or the paper reaching the longest receipt) and
-    // returns how many bytes it took; then ReceiptEnded() is true until TakeReceipt().
+    // Takes bytes in order and appends what the printer answers to reply (real-time commands
+    // answered where their last byte is). Stops right after a command that ends the receipt (a
+    // cut, or the paper reaching the longest receipt) and returns how many bytes it took; then
+    // ReceiptEnded() is true until TakeReceipt(). The bytes after it were seen already: their
+    // real-time commands have acted, and do not act again when they are fed.
     std::size_t Feed(const uint8_t* data, std::size_t size, std::string& reply);
     std::size_t Feed(const std::string& bytes, std::string& reply) {
         return Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), reply);
     }
+
+    // Bytes that arrived while the printer does not print (offline): their real-time commands
+    // act now; Feed() takes the same bytes later without acting on them again.
+    void Arrived(const uint8_t* data, std::size_t size, std::string& reply);
+    // The sensors changed: Automatic Status Back (GS a) reports it, when enabled for them.
+    void StatusChanged(std::string& reply);
 
     bool ReceiptEnded() const { return current_.end != ReceiptEnd::Open; }
     // Inside a command or a double-byte character: more bytes are due.
     bool InCommand() const;
     // Whether the receipt so far holds anything: paper, a pending line, a kick, a command.
     bool HasContent() const;
+    // Whether the receipt so far only fed paper (as after a cut): fed, but nothing printed or
+    // waiting to print, no cut, no drawer kick, no answer.
+    bool OnlyPaperFed() const;
 
     // Ends the receipt (a line still in the buffer is printed first) and starts the next one.
     // why is recorded unless the receipt already ended by itself.
@@ -78,10 +76,27 @@ public:
     // The paper position of the next line, in dots from the top of the receipt.
     int position() const { return y_; }
     // The line waiting in the buffer, as UTF-8.
-    std::string pendingText() const { return current_.text.substr(lineStart_); }
+    std::string pendingText() const { return line_.PendingText(); }
 
 private:
-    enum class Payload : uint8_t { None, Skip, Raster, TabStops, UntilNul, UserChars, NvImages };
+    // Pictures a receipt keeps at the most; beyond, they are taken and dropped.
+    static constexpr std::size_t kMaxPictureBytes = 8u << 20;
+    // Data a command may bring to be kept; a longer one is taken and dropped.
+    static constexpr uint64_t kMaxCollect = 4u << 20;
+    // Unknown code pages a receipt names; beyond, their characters are not counted.
+    static constexpr std::size_t kListedPages = 8;
+
+    enum class Payload : uint8_t {
+        None,
+        Skip,
+        Raster,
+        Collect, // into collected_, for collectFor_
+        TabStops,
+        UntilNul,
+        UserChars,
+        NvImages
+    };
+    enum class Collector : uint8_t { BitImage, Graphics, TwoD, Barcode };
 
     void TextByte(uint8_t b);
     void StartCommand(uint8_t prefix);
@@ -91,23 +106,29 @@ private:
     void ExecuteEsc(const uint8_t* c);
     void ExecuteGs(const uint8_t* c);
     void ExecuteFs(const uint8_t* c);
-    void ExecuteDle(const uint8_t* c);
+    void RealTime(const RealTimeCommand& command);
+    std::size_t Interpret(const uint8_t* data, std::size_t size);
+    void SendAutoStatus();
     void Answer(const std::string& bytes);
     void FinishPayload();
     void Skip(uint64_t n);
+    void Ignored(); // a command taken by its length that did nothing
+
+    // Pictures and symbols (EscPosPictures.cpp).
+    void StartCollect(Collector what, uint64_t n);
+    void Collected(Collector what);
+    void NvBitImageDone();
+    void PrintPicture(Picture picture, const std::string& label);
+    void PrintBarcode(const SymbolModules& symbol);
 
     void PlaceChar(char32_t code, bool wide);
     // Places printable ASCII; returns how much it took (less only when the receipt ended).
     std::size_t PlaceAscii(const uint8_t* text, std::size_t size);
-    void RefreshCells();
-    void Tab();
     void PrintLine(int feedDots);
     void Advance(int dots);
     void Cut(CutKind kind, int feedDots);
     void Raster();
     void Reset();
-    int AreaLeft() const;
-    int AreaWidth() const;
 
     char32_t DecodeCodePage(uint8_t b);
     char32_t DecodeGbk(uint8_t lead, uint8_t trail);
@@ -121,31 +142,12 @@ private:
     Receipt current_;
     int y_ = 0;
 
-    // The cell a character gets in the modes now, narrow and wide; worked out again after a
-    // command, since most commands change nothing of it.
-    struct Cell {
-        uint16_t width = 0, height = 0;
-        uint8_t font = 0, flags = 0, underline = 0, scaleX = 1, scaleY = 1;
-        uint64_t key = 0; // all of the above
-    };
-    Cell cells_[2];
-    bool cellsDirty_ = true;
-    int areaWidth_ = 0;
-
-    // The line in the buffer: runs with x from the area's left edge, y not yet set; their
-    // characters are already in current_.text, from lineStart_ on.
-    struct PendingRun {
-        TextRun run;
-        uint64_t key = 0;
-        int end = 0; // where the next cell of this run would go
-    };
-    std::vector<PendingRun> lineRuns_;
-    PendingRun& RunFor(const Cell& cell); // the run the next cell joins, or a new one
-    std::size_t lineStart_ = 0;
-    int lineX_ = 0; // next character's position, from the area's left edge
-    bool lineStarted_ = false;
-    int lineJustification_ = 0;
+    LineLayout line_{modes_, config_.paperDots};
     std::string* reply_ = nullptr;
+    RealTimeScanner scanner_;
+    uint64_t scannedAhead_ = 0; // bytes to come whose real-time commands acted on arrival
+    int autoStatus_ = 0;        // GS a n: the sensors Automatic Status Back reports
+    int autoStatusSent_ = -1;
 
     // Command parsing.
     std::array<uint8_t, 12> cmd_{};
@@ -165,8 +167,20 @@ private:
     std::array<uint8_t, 4> nvHeader_{};
     int nvHeaderLen_ = 0;
     std::size_t rasterBytesInReceipt_ = 0;
+    // The .txt line of the last picture, which the next one directly below of the same width
+    // joins (pictures come in bands).
+    std::size_t lastPictureLine_ = std::string::npos;
+    int lastPictureWidth_ = 0, lastPictureHeight_ = 0, lastPictureBottom_ = -1;
+    // Data of the command that collects it, and what it is for.
+    std::vector<uint8_t> collected_;
+    Collector collectFor_ = Collector::BitImage;
+    int bitImageMode_ = 0, bitImageColumns_ = 0;
+    int barcodeKind_ = 0;
+    std::vector<Picture> nvPending_; // FS q images defined so far
+    std::size_t nvPendingBytes_ = 0;
+    GraphicsMemory graphics_;
+    TwoDCodes twoD_;
 
     std::unordered_map<uint16_t, char32_t> gbkCache_;
-    std::array<char32_t, 128> codePage_{};
-    int codePageFor_ = -1;
+    CodePage codePage_;
 };

@@ -1,10 +1,12 @@
 #include "InputPump.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -14,11 +16,11 @@ constexpr std::size_t kChunk = 64 * 1024;
 // kilobytes, and an answer waits a millisecond at the most.
 constexpr std::size_t kBatch = 256 * 1024;
 constexpr int kPauseMs = 1;
-// What may wait for the printer's thread before the host is held back.
+// What may wait for the printer's thread before the host is held back (unless less is set).
 constexpr std::size_t kMaxBuffered = 16u << 20;
 } // namespace
 
-InputPump::InputPump(int fd, long paceBaud) : fd_(fd), pacer_(paceBaud) {
+InputPump::InputPump(int fd, long paceBaud) : fd_(fd), pacer_(paceBaud), limit_(kMaxBuffered) {
     // Signals are the printer thread's business: this thread never takes them.
     sigset_t all, old;
     sigfillset(&all);
@@ -37,15 +39,24 @@ InputPump::~InputPump() {
     thread_.join();
 }
 
-void InputPump::Take(std::vector<uint8_t>& out) {
+void InputPump::Take(std::vector<uint8_t>& out, std::size_t max) {
     ready_.Reset();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         // Copied, not swapped: both buffers keep their memory, so no page is touched fresh.
-        out.insert(out.end(), buffer_.begin(), buffer_.end());
-        buffer_.clear();
-        if (ended_)
-            ready_.Signal(); // stays readable: the end is still to be seen
+        const std::size_t n = std::min(max, buffer_.size());
+        out.insert(out.end(), buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(n));
+        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(n));
+        if (ended_ || !buffer_.empty())
+            ready_.Signal(); // stays readable: the rest, or the end, is still to be seen
+    }
+    space_.notify_all();
+}
+
+void InputPump::SetLimit(std::size_t bytes) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        limit_ = std::max<std::size_t>(bytes, 1);
     }
     space_.notify_all();
 }
@@ -53,6 +64,26 @@ void InputPump::Take(std::vector<uint8_t>& out) {
 bool InputPump::Ended() {
     std::lock_guard<std::mutex> lock(mutex_);
     return ended_ && buffer_.empty();
+}
+
+std::chrono::steady_clock::time_point InputPump::LastArrival() const {
+    return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(lastArrival_.load()));
+}
+
+void InputPump::NoteArrival() {
+    lastArrival_.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count());
+}
+
+bool InputPump::Waiting() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!buffer_.empty())
+            return true;
+    }
+    int pending = 0;
+    return ::ioctl(fd_, FIONREAD, &pending) == 0 && pending > 0;
 }
 
 void InputPump::Run() {
@@ -63,19 +94,20 @@ void InputPump::Run() {
         unannounced = false;
     };
     for (;;) {
-        std::size_t buffered = 0;
+        std::size_t buffered = 0, room = 0;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            space_.wait(lock, [this] { return stopping_ || buffer_.size() < kMaxBuffered; });
+            space_.wait(lock, [this] { return stopping_ || buffer_.size() < limit_; });
             if (stopping_)
                 return;
             buffered = buffer_.size();
+            room = limit_ - buffered;
         }
         if (unannounced && buffered == 0)
             unannounced = false; // taken already, on an earlier signal
         const auto now = std::chrono::steady_clock::now();
         int timeout = unannounced ? kPauseMs : -1;
-        const std::size_t allowance = pacer_.Allowance(now, chunk.size());
+        const std::size_t allowance = pacer_.Allowance(now, std::min(chunk.size(), room));
         if (allowance == 0) {
             const auto next = pacer_.NextByte(now);
             const int wait =
@@ -97,6 +129,9 @@ void InputPump::Run() {
         }
         if (allowance == 0 || fds[1].revents == 0)
             continue;
+        // Bytes are on the line: noted before they are read, so that while they are on their
+        // way to the buffer, the printer's thread sees them as arrived.
+        NoteArrival();
         // Read on until the line is drained for now (or the chunk is full).
         std::size_t got = 0;
         ssize_t n = 0;
@@ -110,6 +145,7 @@ void InputPump::Run() {
             got += static_cast<std::size_t>(n);
         }
         if (got > 0) {
+            NoteArrival();
             pacer_.Took(got);
             {
                 std::lock_guard<std::mutex> lock(mutex_);

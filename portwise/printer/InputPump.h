@@ -9,7 +9,10 @@
 #include "Pacer.h"
 #include "UniqueFd.h"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -24,13 +27,21 @@ public:
 
     // Readable while bytes wait or the input has ended.
     int readyFd() const { return ready_.fd(); }
-    // Moves what has arrived to the end of out. Printer thread only.
-    void Take(std::vector<uint8_t>& out);
+    // Moves what has arrived (at most max bytes) to the end of out. Printer thread only.
+    void Take(std::vector<uint8_t>& out, std::size_t max = SIZE_MAX);
+    // How much may wait in the buffer before the line is held back.
+    void SetLimit(std::size_t bytes);
     // The host closed the input (a connection's end) and everything before was taken.
     bool Ended();
+    // When the last bytes came off the line.
+    std::chrono::steady_clock::time_point LastArrival() const;
+    // Bytes wait: read and not taken, or on the line and not read yet. Asked before
+    // LastArrival(), it leaves no gap: bytes between the two are arrived already.
+    bool Waiting();
 
 private:
     void Run();
+    void NoteArrival();
 
     const int fd_;
     Pacer pacer_;
@@ -39,6 +50,8 @@ private:
     std::condition_variable space_;
     std::vector<uint8_t> buffer_;
     bool ended_ = false;
+    std::atomic<int64_t> lastArrival_{0}; // steady clock, nanoseconds
     bool stopping_ = false;
+    std::size_t limit_;
     std::thread thread_;
 };

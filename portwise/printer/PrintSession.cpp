@@ -6,35 +6,52 @@
 
 PrintSession::PrintSession(std::string source, const Setup& setup, const PrinterStatus& status,
                            ReceiptFolder& folder, ReceiptWriter& writer, PrinterTotals& totals)
-    : source_(std::move(source)), setup_(setup), interpreter_(setup.config, setup.identity, status),
-      folder_(folder), writer_(writer), totals_(totals) {}
+    : source_(std::move(source)), setup_(setup), status_(status),
+      interpreter_(setup.config, setup.identity, status), folder_(folder), writer_(writer),
+      totals_(totals) {}
 
 void PrintSession::Take(const uint8_t* data, std::size_t size, std::string* reply) {
     lastByte_ = Clock::now();
     writer_.NoteInput();
     std::string discarded;
     std::string& answers = reply ? *reply : discarded;
+    if (status_.Offline() || !held_.empty()) {
+        // Offline: the bytes wait in the receive buffer and only real-time commands act.
+        interpreter_.Arrived(data, size, answers);
+        held_.insert(held_.end(), data, data + size);
+        return;
+    }
+    Print(data, size, answers);
+}
+
+std::size_t PrintSession::Room() const {
+    if (!status_.Offline())
+        return SIZE_MAX;
+    return held_.size() < kReceiveBuffer ? kReceiveBuffer - held_.size() : 0;
+}
+
+void PrintSession::StatusChanged(std::string* reply) {
+    std::string discarded;
+    std::string& answers = reply ? *reply : discarded;
+    interpreter_.StatusChanged(answers);
+    if (status_.Offline() || held_.empty())
+        return;
+    // Back online: what waited prints now.
+    std::vector<uint8_t> waiting;
+    waiting.swap(held_);
+    Print(waiting.data(), waiting.size(), answers);
+    if (inputEnded_) {
+        inputEnded_ = false;
+        EndInput();
+    }
+}
+
+void PrintSession::Print(const uint8_t* data, std::size_t size, std::string& answers) {
     while (size > 0) {
-        if (!job_) {
-            job_ = folder_.Create();
-            jobBytes_ = 0;
-            problem_ = job_->bin ? std::string() : "cannot keep the bytes: " + job_->error;
-        }
+        if (!job_)
+            OpenJob();
         const std::size_t used = interpreter_.Feed(data, size, answers);
-        if (job_->bin && problem_.empty()) {
-            std::size_t done = 0;
-            while (done < used) {
-                const ssize_t n = ::write(job_->bin.get(), data + done, used - done);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0) {
-                    problem_ = std::string("cannot keep the bytes: ") + std::strerror(errno);
-                    break;
-                }
-                done += static_cast<std::size_t>(n);
-            }
-        }
-        jobBytes_ += used;
+        Keep(data, used);
         data += used;
         size -= used;
         if (interpreter_.ReceiptEnded())
@@ -42,8 +59,33 @@ void PrintSession::Take(const uint8_t* data, std::size_t size, std::string* repl
     }
 }
 
+void PrintSession::OpenJob() {
+    job_ = folder_.Create();
+    jobBytes_ = 0;
+    problem_ = job_->bin ? std::string() : "cannot keep the bytes: " + job_->error;
+}
+
+void PrintSession::Keep(const uint8_t* data, std::size_t size) {
+    if (job_->bin && problem_.empty()) {
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(job_->bin.get(), data + done, size - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                problem_ = std::string("cannot keep the bytes: ") + std::strerror(errno);
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    jobBytes_ += size;
+}
+
 std::optional<PrintSession::Clock::time_point> PrintSession::FlushDeadline() const {
-    if (!job_ || setup_.flushAfter.count() <= 0 || interpreter_.InCommand())
+    // Offline nothing prints, and paper fed after a cut waits for the receipt it begins.
+    if (!job_ || setup_.flushAfter.count() <= 0 || interpreter_.InCommand() || status_.Offline() ||
+        !held_.empty() || interpreter_.OnlyPaperFed())
         return std::nullopt;
     return lastByte_ + setup_.flushAfter;
 }
@@ -55,6 +97,10 @@ void PrintSession::FlushIfDue(Clock::time_point now) {
 }
 
 bool PrintSession::EndInput(int idleSeconds) {
+    if (!held_.empty()) {
+        inputEnded_ = true; // after what waits has printed; its job line comes then
+        return true;
+    }
     interpreter_.ResetStream();
     if (!job_)
         return false;
@@ -63,6 +109,15 @@ bool PrintSession::EndInput(int idleSeconds) {
 }
 
 void PrintSession::Stop() {
+    if (!held_.empty()) {
+        // Still offline: what waited is kept with the job, unprinted.
+        if (!job_)
+            OpenJob();
+        Keep(held_.data(), held_.size());
+        problem_ += (problem_.empty() ? "" : "; ") + std::to_string(held_.size()) +
+                    " bytes not printed (offline)";
+        held_.clear();
+    }
     if (job_)
         EndJob(ReceiptEnd::StreamEnd);
 }
@@ -87,6 +142,6 @@ void PrintSession::EndJob(ReceiptEnd why, int idleSeconds) {
     totals_.unknown += r.unknown;
     totals_.replyBytes += r.replyBytes;
     totals_.cuts += r.cut != CutKind::None ? 1 : 0;
-    totals_.kicks += r.kicks.size();
+    totals_.kicks += r.kickCount;
     writer_.Submit(std::move(done));
 }

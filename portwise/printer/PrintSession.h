@@ -10,9 +10,11 @@
 #include "ReceiptFolder.h"
 #include "ReceiptWriter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 class PrintSession {
 public:
@@ -29,22 +31,39 @@ public:
                  ReceiptFolder& folder, ReceiptWriter& writer, PrinterTotals& totals);
 
     // Takes bytes that arrived; the printer's answers are appended to reply (none when null).
+    // Offline they wait in the receive buffer, and only real-time commands act.
     void Take(const uint8_t* data, std::size_t size, std::string* reply);
+    // How many bytes the receive buffer takes now (offline it fills up; then the line holds).
+    std::size_t Room() const;
+    // The sensors changed: Automatic Status Back, and back online what waited prints.
+    void StatusChanged(std::string* reply);
+    // The input ended while its bytes wait to print: no new input until they have.
+    bool InputEndPending() const { return inputEnded_; }
     // When the job in progress ends by silence; empty when no job waits for that (none open,
     // or a command is only half here: the printer waits for the rest, as a real one would).
     std::optional<Clock::time_point> FlushDeadline() const;
     void FlushIfDue(Clock::time_point now);
+    // Bytes were on the line at that time (read or not): silence is measured from the last.
+    void LineActive(Clock::time_point when) { lastByte_ = std::max(lastByte_, when); }
     // The input ended (a connection closed; idleSeconds > 0: the printer closed it after that
-    // long idle): the job ends and a cut-off command is forgotten. False when no job was open.
+    // long idle): the job ends and a cut-off command is forgotten, once what an offline
+    // printer holds has printed. False when no job was open.
     bool EndInput(int idleSeconds = 0);
     // The printer stops: the job in progress ends.
     void Stop();
 
+    // What an offline printer keeps before it stops reading.
+    static constexpr std::size_t kReceiveBuffer = 64 * 1024;
+
 private:
+    void Print(const uint8_t* data, std::size_t size, std::string& answers);
+    void OpenJob();
+    void Keep(const uint8_t* data, std::size_t size); // into the job's raw file
     void EndJob(ReceiptEnd why, int idleSeconds = 0);
 
     std::string source_;
     Setup setup_;
+    const PrinterStatus& status_;
     EscPosInterpreter interpreter_;
     ReceiptFolder& folder_;
     ReceiptWriter& writer_;
@@ -53,4 +72,6 @@ private:
     uint64_t jobBytes_ = 0;
     std::string problem_;
     Clock::time_point lastByte_{};
+    std::vector<uint8_t> held_; // the receive buffer while offline
+    bool inputEnded_ = false;
 };

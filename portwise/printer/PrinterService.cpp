@@ -21,6 +21,10 @@ constexpr std::size_t kMaxOutbox = 4u << 20;
 // check at every close (which misses when another host held the port on at that moment).
 constexpr auto kExclusiveCheck = std::chrono::milliseconds(200);
 
+// What the reader may keep for the printer's thread, online and offline.
+constexpr std::size_t kOnlineReadAhead = 16u << 20;
+constexpr std::size_t kOfflineReadAhead = 4096;
+
 int gSignalWrite = -1;
 
 void OnSignalCaught(int signal) {
@@ -99,6 +103,7 @@ bool PrinterService::Start(std::string& error) {
         ptyChannel_.name = "pty";
         ptyChannel_.fd = pty_->master();
         ptyChannel_.pump = std::make_unique<InputPump>(pty_->master(), options_.paceBaud);
+        LimitReading(ptyChannel_);
         ptyChannel_.session =
             std::make_unique<PrintSession>("pty", setup, status_, folder_, *writer_, totals_);
         lines.push_back(PrinterTexts::PtyLine(pty_->slavePath()));
@@ -144,7 +149,8 @@ int PrinterService::Run() {
             if (pty_->closeWatch() >= 0)
                 polls.Add(pty_->closeWatch(), POLLIN, [this](short) { pty_->OnClosed(); });
         }
-        if (printListener_ && !connection_) {
+        // What an earlier connection left in an offline printer's buffer prints first.
+        if (printListener_ && !connection_ && !tcpChannel_.session->InputEndPending()) {
             polls.Add(printListener_.get(), POLLIN, [this](short) {
                 // One print connection at a time, as the printer's network port takes them;
                 // the next waits in the listen queue until this one closes.
@@ -156,6 +162,7 @@ int PrinterService::Run() {
                 tcpChannel_.outbox.clear();
                 tcpChannel_.pump =
                     std::make_unique<InputPump>(connection_.get(), options_.paceBaud);
+                LimitReading(tcpChannel_);
             });
         }
         if (connection_)
@@ -165,9 +172,13 @@ int PrinterService::Run() {
         std::optional<Clock::time_point> wake;
         if (web_)
             Earliest(wake, web_->AddTo(polls, now));
-        for (Channel* c : {&ptyChannel_, &tcpChannel_})
-            if (c->session)
-                Earliest(wake, c->session->FlushDeadline());
+        for (Channel* c : {&ptyChannel_, &tcpChannel_}) {
+            if (!c->session)
+                continue;
+            if (c->pump)
+                c->session->LineActive(c->pump->LastArrival());
+            Earliest(wake, c->session->FlushDeadline());
+        }
         Earliest(wake, IdleDeadline());
         if (pty_)
             Earliest(wake, nextExclusiveCheck);
@@ -176,9 +187,14 @@ int PrinterService::Run() {
             break;
 
         now = Clock::now();
-        for (Channel* c : {&ptyChannel_, &tcpChannel_})
-            if (c->session)
-                c->session->FlushIfDue(now);
+        for (Channel* c : {&ptyChannel_, &tcpChannel_}) {
+            if (!c->session)
+                continue;
+            // Silence is the line's: bytes still waiting for this thread are none.
+            if (c->pump)
+                c->session->LineActive(c->pump->Waiting() ? now : c->pump->LastArrival());
+            c->session->FlushIfDue(now);
+        }
         CloseIfIdle(now);
         if (pty_ && now >= nextExclusiveCheck) {
             pty_->ReleaseStaleExclusive();
@@ -200,14 +216,16 @@ int PrinterService::Run() {
 }
 
 void PrinterService::AddChannel(PollSet& polls, Channel& channel, bool isTcp) {
-    polls.Add(channel.pump->readyFd(), POLLIN,
-              [this, &channel, isTcp](short) { Drain(channel, isTcp); });
+    // A full receive buffer (offline) takes nothing: the line is held until it has room.
+    if (channel.session->Room() > 0)
+        polls.Add(channel.pump->readyFd(), POLLIN,
+                  [this, &channel, isTcp](short) { Drain(channel, isTcp); });
     if (!channel.outbox.empty())
         polls.Add(channel.fd, POLLOUT, [this, &channel](short) { WriteChannel(channel); });
 }
 
 void PrinterService::Drain(Channel& channel, bool isTcp) {
-    channel.pump->Take(taken_);
+    channel.pump->Take(taken_, channel.session->Room());
     if (isTcp && !taken_.empty())
         heardFromConnection_ = Clock::now();
     if (!taken_.empty()) {
@@ -265,7 +283,8 @@ void PrinterService::CloseConnection(int idleSeconds) {
 }
 
 std::optional<Clock::time_point> PrinterService::IdleDeadline() const {
-    if (!connection_ || options_.idleTimeoutS <= 0)
+    // While offline the printer itself holds the host back: a quiet host is waiting, not idle.
+    if (!connection_ || options_.idleTimeoutS <= 0 || status_.Offline())
         return std::nullopt;
     return heardFromConnection_ + std::chrono::seconds(options_.idleTimeoutS);
 }
@@ -299,16 +318,36 @@ void PrinterService::OnSignal() {
             break;
         case SIGUSR1:
             status_.paperEnd = !status_.paperEnd;
-            SayLine(PrinterTexts::StatusChanged(status_.paperEnd, status_.coverOpen));
+            OnStatusChanged();
             break;
         case SIGUSR2:
             status_.coverOpen = !status_.coverOpen;
-            SayLine(PrinterTexts::StatusChanged(status_.paperEnd, status_.coverOpen));
+            OnStatusChanged();
             break;
         default:
             break;
         }
     }
+}
+
+void PrinterService::OnStatusChanged() {
+    SayLine(PrinterTexts::StatusChanged(status_.paperEnd, status_.coverOpen));
+    heardFromConnection_ = Clock::now(); // the idle time starts again once back online
+    for (Channel* c : {&ptyChannel_, &tcpChannel_}) {
+        if (!c->session)
+            continue;
+        LimitReading(*c);
+        std::string reply;
+        c->session->StatusChanged(options_.echo ? nullptr : &reply);
+        if (c->fd >= 0)
+            Queue(*c, reply);
+    }
+}
+
+void PrinterService::LimitReading(Channel& channel) {
+    // Offline, the reader keeps little beside the receive buffer, so the line soon holds.
+    if (channel.pump)
+        channel.pump->SetLimit(status_.Offline() ? kOfflineReadAhead : kOnlineReadAhead);
 }
 
 std::string PrinterService::StatusPage() const {

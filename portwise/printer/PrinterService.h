@@ -54,6 +54,8 @@ private:
     std::optional<std::chrono::steady_clock::time_point> IdleDeadline() const;
     void CloseIfIdle(std::chrono::steady_clock::time_point now);
     void OnSignal();
+    void OnStatusChanged();
+    void LimitReading(Channel& channel);
     std::string StatusPage() const;
 
     PrinterOptions options_;

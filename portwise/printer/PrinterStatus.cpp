@@ -55,6 +55,25 @@ bool TransmitStatus(int n, const PrinterStatus& status, uint8_t& reply) {
     }
 }
 
+std::string AutoStatusBlock(const PrinterStatus& status) {
+    // Byte 1: bit 3 offline, bit 4 always set, bit 5 cover open. Byte 2: errors (none).
+    // Byte 3: bits 0-1 near end, bits 2-3 paper end. Byte 4: nothing to report.
+    std::string block(4, '\0');
+    block[0] =
+        static_cast<char>(0x10 | (status.Offline() ? 0x08 : 0) | (status.coverOpen ? 0x20 : 0));
+    block[2] = static_cast<char>(status.paperEnd ? 0x0F : 0x00);
+    return block;
+}
+
+int AutoStatusWatched(const PrinterStatus& status, int n) {
+    int watched = 0;
+    if (n & 0x02)
+        watched |= (status.Offline() ? 1 : 0) | (status.coverOpen ? 2 : 0);
+    if (n & 0x08)
+        watched |= status.paperEnd ? 4 : 0;
+    return watched;
+}
+
 std::string IdentityReply(int n, const PrinterIdentity& identity) {
     auto block = [](const std::string& text) { return "_" + text + std::string(1, '\0'); };
     switch (n) {

@@ -35,5 +35,12 @@ bool RealTimeStatus(int n, const PrinterStatus& status, uint8_t& reply);
 // GS r n: n 1 or 49 paper sensors, 2 or 50 drawer connector. Other n: no answer.
 bool TransmitStatus(int n, const PrinterStatus& status, uint8_t& reply);
 
+// GS a n: bit 0 drawer, 1 online/offline, 2 errors, 3 paper roll sensor.
+constexpr int kAutoStatusSensors = 0x0F;
+// Automatic Status Back: the 4-byte status block.
+std::string AutoStatusBlock(const PrinterStatus& status);
+// What of the status the sensors in n report: a block is due when this changes.
+int AutoStatusWatched(const PrinterStatus& status, int n);
+
 // GS I n: 1-3 (or 49-51) one byte; 65-68 a block "_" text NUL. Other n: empty (no answer).
 std::string IdentityReply(int n, const PrinterIdentity& identity);

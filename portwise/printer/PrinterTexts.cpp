@@ -30,6 +30,35 @@ std::string IdleClosed(int seconds) {
 
 } // namespace
 
+std::string KicksText(const Receipt& r, const std::string& before, const std::string& after) {
+    std::string text;
+    if (r.kickCount > r.kicks.size())
+        return before + std::to_string(r.kickCount) + " drawer kicks, the first " +
+               std::to_string(r.kicks.size()) + ":" +
+               [&] {
+                   std::string list;
+                   for (const auto& k : r.kicks)
+                       list += " pin " + std::to_string(k.pin) + " " + std::to_string(k.onMs) +
+                               "/" + std::to_string(k.offMs) + " ms";
+                   return list;
+               }() +
+               after;
+    for (const auto& k : r.kicks)
+        text += before + "drawer kick pin " + std::to_string(k.pin) + " " + std::to_string(k.onMs) +
+                "/" + std::to_string(k.offMs) + " ms" + after;
+    return text;
+}
+
+std::string UnknownPagesText(const Receipt& r, const std::string& before,
+                             const std::string& after) {
+    std::string text;
+    for (const auto& [page, count] : r.unknownPages)
+        text += before + Plural(count, "character", "characters") + " in code page " +
+                std::to_string(page) +
+                ", which this printer does not have, printed as \xEF\xBF\xBD" + after;
+    return text;
+}
+
 std::string Usage() {
     return "usage: portwise-printer [--pty] [--link PATH] [--tcp ADDRESS[:PORT]] [--web-port N]\n"
            "                        [--web-status N] [--paper 80|58] [--out DIR]\n"
@@ -136,9 +165,8 @@ std::string JobLine(const JobReport& j) {
         line += ", " + std::to_string(r.unknown) + " unknown";
     if (r.replyBytes > 0)
         line += ", " + Plural(r.replyBytes, "reply byte", "reply bytes");
-    for (const auto& k : r.kicks)
-        line += ", drawer kick pin " + std::to_string(k.pin) + " " + std::to_string(k.onMs) + "/" +
-                std::to_string(k.offMs) + " ms";
+    line += KicksText(r, ", ", "");
+    line += UnknownPagesText(r, ", ", "");
     if (r.HasPaper()) {
         line += ", " + Plural(r.lines, "line", "lines") + ", " +
                 std::to_string((r.lengthDots + kDotsPerMm / 2) / kDotsPerMm) + " mm, " + EndText(r);
@@ -151,6 +179,9 @@ std::string JobLine(const JobReport& j) {
         break;
     case JobReport::Output::NoPaper:
         line += ", no paper -> " + j.binPath;
+        break;
+    case JobReport::Output::NoInk:
+        line += ", no ink -> " + j.binPath;
         break;
     case JobReport::Output::Behind:
         line += ", not rendered (the renderer is behind) -> " + j.binPath;

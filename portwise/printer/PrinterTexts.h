@@ -12,7 +12,7 @@ struct JobReport {
     std::string source; // "pty" or "tcp"
     uint64_t bytes = 0;
     const Receipt* receipt = nullptr;
-    enum class Output { Png, NoPaper, Behind, RenderOff, Failed } output = Output::Png;
+    enum class Output { Png, NoPaper, NoInk, Behind, RenderOff, Failed } output = Output::Png;
     std::string pngPath;
     std::string binPath;
     std::string problem; // what went wrong keeping the files, if anything
@@ -59,6 +59,12 @@ std::string CannotUseOutDir(const std::string& dir, const std::string& reason);
 
 // While running.
 std::string JobLine(const JobReport& report);
+// The receipt's drawer kicks, each between before and after; past the few a receipt lists,
+// their count and the first ones.
+std::string KicksText(const Receipt& receipt, const std::string& before, const std::string& after);
+// The characters printed in code pages the printer does not have (ESC t), by page.
+std::string UnknownPagesText(const Receipt& receipt, const std::string& before,
+                             const std::string& after);
 std::string StatusChanged(bool paperEnd, bool coverOpen);
 std::string SummaryLine(const PrinterTotals& totals);
 std::string RepliesDropped(uint64_t bytes);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 constexpr int kDotsPerMm = 8;
@@ -91,6 +92,9 @@ struct RasterMark {
     std::vector<uint8_t> bits;
 };
 
+// Drawer kicks a receipt lists; beyond these they are only counted.
+constexpr std::size_t kListedKicks = 4;
+
 struct DrawerKick {
     int pin = 2; // connector pin 2 or 5
     int onMs = 0;
@@ -107,7 +111,10 @@ struct Receipt {
     uint32_t lines = 0;
     CutKind cut = CutKind::None;
     ReceiptEnd end = ReceiptEnd::Open;
-    std::vector<DrawerKick> kicks;
+    std::vector<DrawerKick> kicks; // the first kListedKicks
+    uint64_t kickCount = 0;
+    // Characters printed in a code page this printer does not know (ESC t), by page.
+    std::vector<std::pair<int, uint64_t>> unknownPages;
     uint64_t commands = 0; // commands carried out
     uint64_t skipped = 0;  // known commands without effect here, skipped by their length
     uint64_t unknown = 0;  // commands this printer does not know
@@ -115,6 +122,24 @@ struct Receipt {
 
     // Whether paper came out: something was printed or fed, or the paper was cut.
     bool HasPaper() const { return lengthDots > 0 || cut != CutKind::None; }
+    // Whether anything black was printed.
+    bool HasInk() const {
+        for (const auto& run : runs)
+            if ((run.flags & kGlyphReverse) || run.underline > 0 || HasGlyph(run))
+                return true;
+        for (const auto& raster : rasters)
+            for (uint8_t b : raster.bits)
+                if (b != 0)
+                    return true;
+        return false;
+    }
+    // Whether the receipt gets a picture: paper came out with ink on it, or a drawer kick.
+    bool WantsPicture() const { return HasPaper() && (kickCount > 0 || HasInk()); }
+    void AddKick(const DrawerKick& kick) {
+        if (kicks.size() < kListedKicks)
+            kicks.push_back(kick);
+        ++kickCount;
+    }
     // Every character cell, in order.
     std::vector<GlyphMark> Glyphs() const {
         std::vector<GlyphMark> cells;
@@ -124,6 +149,12 @@ struct Receipt {
                 cells.push_back(run.Cell(NextUtf8(text, pos), i));
         }
         return cells;
+    }
+    bool HasGlyph(const TextRun& run) const {
+        for (std::size_t pos = run.first, i = 0; i < run.count; ++i)
+            if (NextUtf8(text, pos) != U' ')
+                return true;
+        return false;
     }
     std::vector<std::string> TextLines() const {
         std::vector<std::string> split;

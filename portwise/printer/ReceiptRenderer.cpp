@@ -1,5 +1,8 @@
 #include "ReceiptRenderer.h"
 
+#include "BoxDrawing.h"
+#include "CodePages.h"
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -90,9 +93,17 @@ void ReceiptRenderer::PaintCell(QPainter& p, const GlyphMark& g) {
     const bool reverse = g.flags & kGlyphReverse;
     if (reverse)
         p.fillRect(g.x, g.y, g.width, g.height, Qt::black);
-    if (g.code != U' ') {
-        const QImage& img =
-            Glyph(g.code, g.font, g.flags & kGlyphWide, g.flags & kGlyphBold, reverse);
+    const bool wide = g.flags & kGlyphWide;
+    const QRect glyph(g.x, g.y, GlyphWidth(g.font, wide) * g.scaleX,
+                      GlyphHeight(g.font) * g.scaleY);
+    const QColor ink = reverse ? Qt::white : Qt::black;
+    if (g.code == kNoCharacter) {
+        // A character the code page lacks (or a page the printer lacks): an empty box.
+        p.fillRect(glyph.adjusted(2 * g.scaleX, 4 * g.scaleY, -2 * g.scaleX, -4 * g.scaleY), ink);
+        p.fillRect(glyph.adjusted(4 * g.scaleX, 6 * g.scaleY, -4 * g.scaleX, -6 * g.scaleY),
+                   reverse ? Qt::black : Qt::white);
+    } else if (g.code != U' ' && !PaintBoxCharacter(p, g.code, glyph, g.scaleX, g.scaleY, ink)) {
+        const QImage& img = Glyph(g.code, g.font, wide, g.flags & kGlyphBold, reverse);
         p.drawImage(QRect(g.x, g.y, img.width() * g.scaleX, img.height() * g.scaleY), img);
     }
     if (g.underline > 0)

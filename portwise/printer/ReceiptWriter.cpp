@@ -40,9 +40,8 @@ std::string ReceiptText(const Receipt& r) {
     std::string text = r.text;
     if (r.cut != CutKind::None)
         text += r.cut == CutKind::Partial ? "[partial cut]\n" : "[full cut]\n";
-    for (const auto& k : r.kicks)
-        text += "[drawer kick pin " + std::to_string(k.pin) + " " + std::to_string(k.onMs) + "/" +
-                std::to_string(k.offMs) + " ms]\n";
+    text += PrinterTexts::KicksText(r, "[", "]\n");
+    text += PrinterTexts::UnknownPagesText(r, "[", "]\n");
     return text;
 }
 
@@ -63,7 +62,7 @@ ReceiptWriter::~ReceiptWriter() {
 void ReceiptWriter::Submit(FinishedJob job) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (render_ && job.receipt.HasPaper()) {
+        if (render_ && job.receipt.WantsPicture()) {
             // Far behind: this receipt is written without its picture.
             if (waitingPictures_ >= kMaxWaiting)
                 job.behind = true;
@@ -145,7 +144,7 @@ void ReceiptWriter::Run() {
 }
 
 bool ReceiptWriter::NeedsPicture(const FinishedJob& job) const {
-    return render_ && job.receipt.HasPaper() && !job.behind;
+    return render_ && job.receipt.WantsPicture() && !job.behind;
 }
 
 std::chrono::steady_clock::time_point ReceiptWriter::NextDue(const FinishedJob& job) const {
@@ -188,6 +187,8 @@ void ReceiptWriter::Report(const FinishedJob& job, const std::string& png) {
     report.pngPath = png;
     if (!job.receipt.HasPaper())
         report.output = JobReport::Output::NoPaper;
+    else if (!job.receipt.WantsPicture())
+        report.output = JobReport::Output::NoInk;
     else if (!render_)
         report.output = JobReport::Output::RenderOff;
     else if (job.behind)

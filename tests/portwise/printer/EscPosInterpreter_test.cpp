@@ -2,6 +2,8 @@
 // receipt is laid out, and that the byte stream may be cut anywhere.
 
 #include "EscPosInterpreter.h"
+#include "PrinterTexts.h"
+#include "ReceiptRenderer.h"
 #include "TempDir.h"
 
 #include <functional>
@@ -154,22 +156,25 @@ TEST(EscPosInterpreter, CommandsLeaveTheirStateAndAnswers) {
              EXPECT_EQ(o.receipt.unknown, 1u);
              EXPECT_EQ(o.receipt.TextLines(), std::vector<std::string>{"x"});
          }},
-        {"a barcode (GS k, NUL-ended) is skipped by its length",
+        {"a barcode (GS k, NUL-ended) prints, and the text after it",
          GS + "k\x04" + "12345" + Bytes({0}) + "after\n", ok, "",
          [](const Outcome& o) {
-             EXPECT_EQ(o.receipt.skipped, 1u);
-             EXPECT_EQ(o.receipt.TextLines(), std::vector<std::string>{"after"});
+             EXPECT_EQ(o.receipt.skipped, 0u);
+             EXPECT_EQ(o.receipt.rasters.size(), 1u);
+             EXPECT_EQ(o.receipt.TextLines(),
+                       (std::vector<std::string>{"[CODE39: *12345*]", "after"}));
          }},
-        {"GS ( k (a QR code) is skipped by its pL pH length",
+        {"GS ( k stores QR data by its pL pH length and prints nothing yet",
          GS + "(k" + Bytes({0x05, 0x00}) + "1P0AB" + "after\n", ok, "",
          [](const Outcome& o) {
-             EXPECT_EQ(o.receipt.skipped, 1u);
+             EXPECT_EQ(o.receipt.commands, 1u);
+             EXPECT_TRUE(o.receipt.rasters.empty());
              EXPECT_EQ(o.receipt.TextLines(), std::vector<std::string>{"after"});
          }},
-        {"ESC * 33 (24-dot bit image) skips three bytes a column",
+        {"ESC * 33 (24-dot bit image) takes three bytes a column, in the line",
          ESC + "*" + Bytes({33, 2, 0}) + "\n\n\n\n\n\n" + "after\n", ok, "",
          [](const Outcome& o) {
-             EXPECT_EQ(o.receipt.TextLines(), std::vector<std::string>{"after"});
+             EXPECT_EQ(o.receipt.TextLines(), std::vector<std::string>{"[image 2x24]after"});
          }},
         {"DLE followed by no command byte is plain data", DLE + "Z\n", ok, "",
          [](const Outcome& o) {
@@ -234,7 +239,7 @@ TEST(EscPosInterpreter, LaysLinesOutOnThePaper) {
     ASSERT_EQ(tabs.cells.size(), 3u);
     EXPECT_EQ(tabs.cells[1].x, 96);
     EXPECT_EQ(tabs.cells[2].x, 200);
-    EXPECT_EQ(tabs.receipt.TextLines()[0], "a       bc");
+    EXPECT_EQ(tabs.receipt.TextLines()[0], "a       b       c"); // the positions, as spaces
 }
 
 TEST(EscPosInterpreter, PrintsGbkBetweenTheChineseModeBrackets) {
@@ -318,4 +323,246 @@ TEST(EscPosInterpreter, TheStreamMayBeCutAnywhere) {
     EXPECT_EQ(whole.rasters[0].bits, byByte.rasters[0].bits);
     EXPECT_EQ(whole.cut, CutKind::Partial);
     EXPECT_EQ(whole.unknown, 0u);
+}
+
+TEST(EscPosInterpreter, EveryReceiptStaysBounded) {
+    auto repeated = [](const std::string& unit, std::size_t times) {
+        std::string s;
+        s.reserve(unit.size() * times);
+        for (std::size_t i = 0; i < times; ++i)
+            s += unit;
+        return s;
+    };
+    // Overprinting one cell again and again keeps one cell: the last one printed there.
+    const Outcome over = Print(repeated(ESC + "$" + Bytes({0, 0}) + "A", 200000) + ESC + "$" +
+                               Bytes({0, 0}) + "B\n");
+    ASSERT_EQ(over.cells.size(), 1u);
+    EXPECT_EQ(over.cells[0].code, U'B');
+    EXPECT_LE(over.receipt.runs.size(), 1u);
+    EXPECT_EQ(over.receipt.TextLines(), std::vector<std::string>{"B"});
+    // A cell overprinted in the middle of a line replaces just that cell.
+    const Outcome middle = Print("abcdef" + ESC + "$" + Bytes({24, 0}) + "XY\n");
+    EXPECT_EQ(middle.receipt.TextLines(), std::vector<std::string>{"abXYef"});
+    ASSERT_EQ(middle.cells.size(), 6u);
+
+    // Feeds of no paper add no lines; drawer kicks are counted, and only a few listed.
+    const Outcome feeds = Print(repeated(ESC + "J" + Bytes({0}), 100000) + "x\n");
+    EXPECT_EQ(feeds.receipt.TextLines(), std::vector<std::string>{"x"});
+    const Outcome kicks = Print(repeated(ESC + "p" + Bytes({0, 50, 50}), 100000));
+    JobReport report;
+    report.receipt = &kicks.receipt;
+    report.bytes = 500000;
+    report.output = JobReport::Output::NoPaper;
+    const std::string line = PrinterTexts::JobLine(report);
+    EXPECT_LT(line.size(), 400u) << line.substr(0, 400);
+    EXPECT_NE(line.find("100000 drawer kicks"), std::string::npos) << line.substr(0, 400);
+}
+
+TEST(EscPosInterpreter, RealTimeCommandsActWhereverTheyArrive) {
+    const std::string query = DLE + "\x04\x01";
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    // Inside picture data, inside skipped data, inside a command's parameters, halfway through
+    // a GBK character, and cut across two reads: answered each time, the rest unchanged.
+    const std::vector<Case> cases = {
+        {"picture data", GS + "v0" + Bytes({0, 4, 0, 2, 0}) + "\x01\x02" + query + "\x03"},
+        {"a long skipped block", GS + "(E" + Bytes({0x10, 0x27}) + "ab" + query},
+        {"parameters", ESC + "3" + query},
+        {"a GBK character", FS + "&" + Bytes({0xD6}) + query},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome o = Print(c.bytes);
+        EXPECT_EQ(o.reply, Bytes({0x12}));
+    }
+    EscPosInterpreter p({}, IdentityForPaper(80), kReadyPrinter);
+    std::string reply;
+    p.Feed(GS + "(E" + Bytes({0x10, 0x27}) + DLE + "\x04", reply);
+    EXPECT_EQ(p.Feed("\x04", reply), 1u);
+    EXPECT_EQ(reply, Bytes({0x12}));
+
+    // Bytes that wait (an offline printer) answer their real-time commands on arrival, and not
+    // again when they print; what else they ask is answered when they print.
+    PrinterStatus status{true, false};
+    EscPosInterpreter q({}, IdentityForPaper(80), status);
+    const std::string waiting = "A\n" + GS + "r\x01" + query + GS + "V" + Bytes({0}) + "B\n";
+    std::string arrival, printing;
+    q.Arrived(reinterpret_cast<const uint8_t*>(waiting.data()), waiting.size(), arrival);
+    EXPECT_EQ(arrival, Bytes({0x1A}));
+    status.paperEnd = false;
+    const std::size_t first = q.Feed(waiting, printing);
+    EXPECT_EQ(printing, Bytes({0x00})); // GS r 1, paper present by now
+    EXPECT_EQ(q.TakeReceipt(ReceiptEnd::Silence).TextLines(), std::vector<std::string>{"A"});
+    q.Feed(waiting.substr(first), printing);
+    EXPECT_EQ(printing, Bytes({0x00}));
+    EXPECT_EQ(q.TakeReceipt(ReceiptEnd::Silence).TextLines(), std::vector<std::string>{"B"});
+}
+
+TEST(EscPosInterpreter, AutomaticStatusBackReportsEveryChange) {
+    PrinterStatus status;
+    EscPosInterpreter p({}, IdentityForPaper(80), status);
+    std::string reply;
+    p.Feed(GS + "a" + Bytes({0x0A}), reply); // online/offline and paper roll
+    EXPECT_EQ(reply, Bytes({0x10, 0, 0, 0}));
+    struct Step {
+        PrinterStatus status;
+        std::string block;
+    };
+    for (const Step& step : {Step{{true, false}, Bytes({0x18, 0, 0x0F, 0})},
+                             Step{{true, false}, ""}, // no change, no block
+                             Step{{true, true}, Bytes({0x38, 0, 0x0F, 0})},
+                             Step{{false, false}, Bytes({0x10, 0, 0, 0})}}) {
+        status = step.status;
+        reply.clear();
+        p.StatusChanged(reply);
+        EXPECT_EQ(reply, step.block);
+    }
+    reply.clear();
+    p.Feed(GS + "a" + Bytes({0}), reply);
+    status.paperEnd = true;
+    p.StatusChanged(reply);
+    EXPECT_EQ(reply, "");
+}
+
+TEST(EscPosInterpreter, PrintsEveryKindOfPicture) {
+    // What the picture makes of a dot: black or not, in the receipt's own picture.
+    auto dots = [](const Receipt& r) {
+        ReceiptRenderer renderer;
+        return renderer.Render(r);
+    };
+    auto black = [](const QImage& img, int x, int y) { return qGray(img.pixel(x, y)) < 128; };
+
+    // ESC * 0: 8-dot single density, each dot 2 wide and 3 high; then 24-dot double density.
+    const Outcome bits = Print(ESC + "*" + Bytes({0, 2, 0, 0x80, 0x01}) + ESC + "*" +
+                               Bytes({33, 1, 0, 0xFF, 0x00, 0x01}) + "\n");
+    ASSERT_EQ(bits.receipt.rasters.size(), 2u);
+    const QImage a = dots(bits.receipt);
+    for (auto [x, y] : {std::pair{0, 0}, {1, 2}, {2, 21}, {3, 23}, {4, 0}, {4, 7}, {4, 23}})
+        EXPECT_TRUE(black(a, x, y)) << x << "," << y;
+    for (auto [x, y] : {std::pair{2, 0}, {0, 3}, {1, 21}, {4, 8}, {4, 22}, {5, 0}})
+        EXPECT_FALSE(black(a, x, y)) << x << "," << y;
+
+    // GS ( L graphics in the print buffer (raster 16 x 2), printed by function 50, centred.
+    const std::string store = GS + "(L" + Bytes({14, 0, 48, 112, 48, 1, 1, 49, 16, 0, 2, 0}) +
+                              Bytes({0xFF, 0x00, 0x00, 0x01});
+    const Outcome graphics =
+        Print(ESC + "a1" + store + GS + "(L" + Bytes({2, 0, 48, 50}) + "after\n");
+    ASSERT_EQ(graphics.receipt.rasters.size(), 1u);
+    EXPECT_EQ(graphics.receipt.rasters[0].x, (576 - 16) / 2);
+    EXPECT_EQ(graphics.receipt.rasters[0].bits, (std::vector<uint8_t>{0xFF, 0x00, 0x00, 0x01}));
+    EXPECT_EQ(graphics.receipt.TextLines()[0], "[image 16x2]");
+    // The same by GS 8 L; NV graphics defined under a key and printed twice as large.
+    const Outcome eight = Print(GS + "8L" + Bytes({14, 0, 0, 0}) + store.substr(5) + GS + "8L" +
+                                Bytes({2, 0, 0, 0, 48, 50}));
+    ASSERT_EQ(eight.receipt.rasters.size(), 1u);
+    const Outcome nv = Print(GS + "(L" + Bytes({12, 0, 48, 67, 48, 'A', '1', 1, 8, 0, 1, 0, 49}) +
+                             Bytes({0xA5}) + GS + "(L" + Bytes({6, 0, 48, 69, 'A', '1', 2, 2}));
+    ASSERT_EQ(nv.receipt.rasters.size(), 1u);
+    EXPECT_EQ(nv.receipt.rasters[0].scaleX, 2);
+    EXPECT_EQ(nv.position, 2);
+
+    // FS q defines NV bit images (8 x 8 dots, columns), FS p prints one.
+    const Outcome nvBits = Print(FS + "q" + Bytes({1, 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0, 0x01}) +
+                                 FS + "p" + Bytes({1, 0}) + FS + "p" + Bytes({2, 0}));
+    ASSERT_EQ(nvBits.receipt.rasters.size(), 1u);
+    EXPECT_EQ(nvBits.receipt.skipped, 1u); // there is no image 2
+    const QImage n = dots(nvBits.receipt);
+    EXPECT_TRUE(black(n, 0, 0));
+    EXPECT_TRUE(black(n, 7, 7));
+    EXPECT_FALSE(black(n, 7, 0));
+
+    // Raster bands one below the other, as a driver sends a picture, read as one picture.
+    std::string bands;
+    for (int i = 0; i < 3; ++i)
+        bands += GS + "v0" + Bytes({0, 72, 0, 24, 0}) + std::string(72 * 24, '\x55');
+    const Outcome banded = Print(bands + "done\n");
+    EXPECT_EQ(banded.receipt.TextLines(), (std::vector<std::string>{"[image 576x72]", "done"}));
+    EXPECT_EQ(banded.receipt.rasters.size(), 3u);
+}
+
+TEST(EscPosInterpreter, PrintsInEveryCodePageAndCharacterSet) {
+    struct Case {
+        int page;
+        std::vector<int> bytes;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {0, {0x9B, 0xE1, 0xB0}, "¢ß░"},     // PC437
+        {1, {0xB1, 0xB2, 0xDD}, "ｱｲﾝ"},     // Katakana
+        {2, {0x9B, 0xD0}, "øð"},            // PC850
+        {3, {0x86, 0x8C}, "ÁÔ"},            // PC860
+        {4, {0x84, 0x8D}, "Â‗"},            // PC863
+        {5, {0x9B, 0x9D}, "øØ"},            // PC865
+        {13, {0x98, 0x9E}, "İŞ"},           // PC857
+        {14, {0x80, 0x97}, "ΑΩ"},           // PC737
+        {15, {0xC1, 0xF9}, "Αω"},           // ISO 8859-7
+        {16, {0x80, 0xE9}, "€é"},           // WPC1252
+        {17, {0x80, 0xEF}, "Ая"},           // PC866
+        {18, {0xA5, 0x9F}, "ąč"},           // PC852
+        {19, {0xD5, 0x9B}, "€ø"},           // PC858
+        {34, {0x80, 0xF3}, "ђз"},           // PC855
+        {36, {0x80, 0x9A}, "את"},           // PC862
+        {47, {0xC1, 0xF9}, "Αω"},           // WPC1253
+        {46, {0xC0, 0xFF}, "Ая"},           // WPC1251
+        {20, {0xA1, 0xA2}, "\uFFFD\uFFFD"}, // Thai: a page this printer does not have
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        std::string bytes = ESC + "t" + Bytes({c.page});
+        for (int b : c.bytes)
+            bytes.push_back(static_cast<char>(b));
+        const Outcome o = Print(bytes + "\n");
+        EXPECT_EQ(o.receipt.TextLines(), std::vector<std::string>{c.text});
+        const bool known = c.page != 20;
+        EXPECT_EQ(o.receipt.unknownPages.empty(), known);
+    }
+    // An unknown page is named in the job line, never printed as another page.
+    const Outcome thai = Print(ESC + "t" + Bytes({20}) + Bytes({0xA1, 0xA2, 0xA3}) + "\n");
+    JobReport report;
+    report.receipt = &thai.receipt;
+    EXPECT_NE(PrinterTexts::JobLine(report).find(
+                  "3 characters in code page 20, which this printer does not have"),
+              std::string::npos)
+        << PrinterTexts::JobLine(report);
+
+    // ESC R: national characters on the ASCII positions.
+    EXPECT_EQ(Print(ESC + "R" + Bytes({2}) + "[\\]{|}~@\n").receipt.TextLines(),
+              std::vector<std::string>{"ÄÖÜäöüß§"});
+    EXPECT_EQ(Print(ESC + "R" + Bytes({3}) + "#1 A\n").receipt.TextLines(),
+              std::vector<std::string>{"£1 A"});
+    EXPECT_EQ(Print(ESC + "R" + Bytes({8}) + "\\100\n" + ESC + "R" + Bytes({0}) + "\\\n")
+                  .receipt.TextLines(),
+              (std::vector<std::string>{"¥100", "\\"}));
+}
+
+TEST(EscPosInterpreter, BoxDrawingJoins) {
+    // A PC437 box three lines high, lines as high as the characters: its borders are
+    // unbroken lines of dots, across cells and across lines.
+    const std::string box = ESC + "3" + Bytes({24}) + Bytes({0xC9, 0xCD, 0xCD, 0xBB}) + "\n" +
+                            Bytes({0xBA, ' ', ' ', 0xBA}) + "\n" + Bytes({0xC8, 0xCD, 0xCD, 0xBC}) +
+                            "\n" + Bytes({0xDA, 0xC4, 0xC2, 0xC4, 0xBF}) + "\n";
+    const Outcome o = Print(box);
+    ReceiptRenderer renderer;
+    const QImage img = renderer.Render(o.receipt);
+    auto black = [&img](int x, int y) { return qGray(img.pixel(x, y)) < 128; };
+    // The double top border: from the corner's outer line to the last cell's, both lines.
+    for (int x = 4; x <= 43; ++x) {
+        EXPECT_TRUE(black(x, 9)) << "outer top line at " << x;
+        EXPECT_TRUE(black(x >= 8 && x <= 39 ? x : 20, 13)) << "inner top line at " << x;
+    }
+    // The double left border runs down through all three lines.
+    for (int y = 10; y <= 60; ++y)
+        EXPECT_TRUE(black(4, y)) << "outer left line at " << y;
+    // The single line below, with its tee: joined through the cells.
+    for (int x = 6; x <= 54; ++x)
+        EXPECT_TRUE(black(x, 72 + 12)) << "single line at " << x;
+    EXPECT_TRUE(black(30, 72 + 23)); // the tee's stem reaches the cell's bottom
+    // Block elements fill their part of the cell.
+    const Outcome blocks = Print(Bytes({0xDB, 0xDC, 0xDF}) + "\n");
+    const QImage b = renderer.Render(blocks.receipt);
+    EXPECT_TRUE(qGray(b.pixel(0, 0)) < 128 && qGray(b.pixel(11, 23)) < 128);
+    EXPECT_TRUE(qGray(b.pixel(12, 23)) < 128 && qGray(b.pixel(12, 0)) >= 128);
+    EXPECT_TRUE(qGray(b.pixel(24, 0)) < 128 && qGray(b.pixel(24, 23)) >= 128);
 }

@@ -2,7 +2,9 @@
 // port behind its web server. Receipts, answers and the program's own lines are checked as a
 // technician would meet them.
 
+#include "BarcodeReader.h"
 #include "PrinterProcess.h"
+#include "Process.h"
 #include "ReceiptImages.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
@@ -10,13 +12,18 @@
 
 #include <QImage>
 #include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +42,36 @@ void ExpectSampleReceipt(const std::string& jobLine) {
     const QImage picture(QString::fromStdString(png));
     const QImage reference(QString::fromLatin1(ReferencePicture()));
     EXPECT_LE(DifferingDots(picture, reference), kPictureTolerance) << png;
+}
+
+// The printer's pty as a host opens it: raw, optionally without blocking.
+int OpenRaw(const std::string& path, int flags = 0) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | flags);
+    termios raw{};
+    if (fd >= 0 && ::tcgetattr(fd, &raw) == 0) {
+        ::cfmakeraw(&raw);
+        ::tcsetattr(fd, TCSANOW, &raw);
+    }
+    return fd;
+}
+
+// What arrives on fd within ms.
+std::string ReadFor(int fd, int ms) {
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              end - std::chrono::steady_clock::now())
+                              .count();
+        pollfd p{fd, POLLIN, 0};
+        if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0)
+            return got;
+        char buf[256];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0)
+            return got;
+        got.append(buf, static_cast<std::size_t>(n));
+    }
 }
 
 class PrinterOnPty : public ::testing::Test {
@@ -64,9 +101,9 @@ TEST_F(PrinterOnPty, PrintsWhatTheConsoleButtonsSend) {
          ""},
         {{"send", port, "--newline", "Print test OK!"},
          "16 bytes, 0 commands, 1 line, 4 mm, no cut, ended by silence -> ",
-         "Print test OK!\n"},
+         std::string(17, ' ') + "Print test OK!\n"}, // centred, as the sample left it
         {{"send", port, "--hex", "1D 56 42 00"},
-         "4 bytes, 1 command, 0 lines, 10 mm, partial cut",
+         "4 bytes, 1 command, 0 lines, 10 mm, partial cut, no ink -> ",
          "[partial cut]\n"},
         {{"send", port, "--hex", "1B 70 00 32 32 1B 70 01 32 32 00"},
          "11 bytes, 2 commands, drawer kick pin 2 100/100 ms, drawer kick pin 5 100/100 ms, no "
@@ -105,8 +142,9 @@ TEST_F(PrinterOnPty, AnswersComeBackThroughSendReply) {
     };
     const std::vector<Case> cases = {
         {{}, "12 12 12 00 50 "},
-        {{"--paper-end"}, "1A 32 7E 0F 50 "},
-        {{"--cover-open", "--paper", "58"}, "1A 16 12 00 3A "},
+        // Offline only the real-time queries are answered; GS r and GS I wait for paper.
+        {{"--paper-end"}, "1A 32 7E "},
+        {{"--cover-open", "--paper", "58"}, "1A 16 12 "},
         {{"--echo"}, "10 04 01 10 04 02 10 04 04 1D 72 01 1D 49 01 "},
     };
     for (const auto& c : cases) {
@@ -150,6 +188,137 @@ TEST_F(PrinterOnPty, PacedPrinterKeepsEveryByte) {
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_NE(jobs[0].find("4000 bytes"), std::string::npos) << jobs[0];
     EXPECT_EQ(ReadFileBytes(Stem(PathOf(jobs[0])) + ".bin"), data);
+}
+
+TEST_F(PrinterOnPty, SilenceIsMeasuredOnTheLine) {
+    // A host that never pauses while the printer's threads stand still now and then (a busy
+    // machine): what waits on the line is no silence, so the one receipt ends with its cut.
+    Printer printer({"--link", links.file("p"), "--flush-after", "300"});
+    ASSERT_TRUE(printer.ready()) << printer.stderrText();
+    const int fd = OpenRaw(printer.value("link"));
+    ASSERT_GE(fd, 0);
+    std::string unit;
+    for (int i = 0; i < 800; ++i)
+        unit += std::string("\x1b$\x00\x00", 4) + "A"; // 4000 bytes overprinting one cell
+    std::atomic<bool> more{true};
+    std::thread host([&] {
+        while (more) { // 2 MB a second, in pieces 2 ms apart
+            if (::write(fd, unit.data(), unit.size()) < 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        [[maybe_unused]] ssize_t n = ::write(fd, "\n\x1dV\x00", 4);
+    });
+    for (int i = 0; i < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(printer.pid(), SIGSTOP);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        ::kill(printer.pid(), SIGCONT);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    more = false;
+    host.join();
+    const auto jobs = printer.receipts(1);
+    ASSERT_EQ(jobs.size(), 1u) << printer.stdoutText();
+    EXPECT_NE(jobs[0].find("1 line, 4 mm, full cut"), std::string::npos)
+        << jobs[0] << printer.stderrText();
+    EXPECT_EQ(printer.stop(), 0);
+    EXPECT_EQ(printer.stdoutText().find("silence"), std::string::npos) << printer.stdoutText();
+    ::close(fd);
+}
+
+TEST_F(PrinterOnPty, OfflineItHoldsTheLineAndPrintsWhatWaitedWhenBack) {
+    // Only cuts end receipts here: the host pauses between its pieces.
+    Printer printer({"--link", links.file("p"), "--paper-end", "--flush-after", "0"});
+    ASSERT_TRUE(printer.ready()) << printer.stderrText();
+    const int fd = OpenRaw(printer.value("link"), O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    // A receipt with a paper query in it: only the real-time query is answered.
+    const std::string receipt = std::string("Waiting\n\x1dr\x01\x10\x04\x01\x1dV\0", 17);
+    ASSERT_EQ(::write(fd, receipt.data(), receipt.size()), static_cast<ssize_t>(receipt.size()));
+    EXPECT_EQ(ReadFor(fd, 1000), "\x1a");
+
+    // More than a receive buffer holds: the printer stops reading and the line holds it.
+    std::string unit;
+    for (int i = 0; i < 200; ++i)
+        unit += std::string("\x1b$\x00\x00", 4) + "A";
+    const std::size_t flood = 2000000;
+    std::size_t sent = 0;
+    auto stalled = std::chrono::steady_clock::now();
+    while (sent < flood &&
+           std::chrono::steady_clock::now() - stalled < std::chrono::milliseconds(500)) {
+        const std::size_t at = sent % unit.size();
+        const ssize_t n = ::write(fd, unit.data() + at, std::min(unit.size() - at, flood - sent));
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+            stalled = std::chrono::steady_clock::now();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    EXPECT_LT(sent, 1000000u) << "the printer kept reading while offline";
+    EXPECT_EQ(printer.stdoutText().find("receipt "), std::string::npos) << "printed offline";
+
+    // Paper back: what waited prints, the paper query is answered, and the line moves again.
+    ::kill(printer.pid(), SIGUSR1);
+    EXPECT_EQ(ReadFor(fd, 1500), std::string(1, '\0'));
+    auto jobs = printer.receipts(1);
+    ASSERT_GE(jobs.size(), 1u) << printer.stdoutText();
+    EXPECT_NE(jobs[0].find("1 line, 4 mm, full cut"), std::string::npos) << jobs[0];
+    EXPECT_EQ(ReadFileBytes(Stem(PathOf(jobs[0])) + ".txt"), "Waiting\n[full cut]\n");
+    const int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    while (sent < flood) {
+        const std::size_t at = sent % unit.size();
+        const ssize_t n = ::write(fd, unit.data() + at, std::min(unit.size() - at, flood - sent));
+        ASSERT_GT(n, 0);
+        sent += static_cast<std::size_t>(n);
+    }
+    ASSERT_EQ(::write(fd, "\n\x1dV\x00", 4), 4);
+    jobs = printer.receipts(2);
+    ASSERT_EQ(jobs.size(), 2u) << printer.stdoutText();
+    EXPECT_NE(jobs[1].find("2000004 bytes, 400001 commands, 1 line, 4 mm, full cut"),
+              std::string::npos)
+        << jobs[1];
+    ::close(fd);
+}
+
+TEST_F(PrinterOnPty, FeedsAfterACutBelongToTheNextReceipt) {
+    Printer printer({"--link", links.file("p"), "--flush-after", "200"});
+    ASSERT_TRUE(printer.ready()) << printer.stderrText();
+    const std::string port = printer.value("link");
+    ASSERT_EQ(Cli({"send", port, "--hex", "41 0A 1D 56 00 0A 0A"}).exitCode, 0); // A, cut, 2 LF
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));                 // silence
+    ASSERT_EQ(Cli({"send", port, "--hex", "42 0A 1D 56 00"}).exitCode, 0);       // B, cut
+    const auto jobs = printer.receipts(2);
+    ASSERT_EQ(jobs.size(), 2u) << printer.stdoutText();
+    EXPECT_NE(jobs[1].find("7 bytes, 1 command, 3 lines, 11 mm, full cut -> "), std::string::npos)
+        << jobs[1];
+    EXPECT_EQ(ReadFileBytes(Stem(PathOf(jobs[1])) + ".txt"), "\n\nB\n[full cut]\n");
+    EXPECT_EQ(printer.stop(), 0);
+    EXPECT_NE(printer.stdoutText().find("portwise-printer: 2 jobs"), std::string::npos)
+        << printer.stdoutText();
+}
+
+TEST_F(PrinterOnPty, ItsBarcodeAndQrCodeReadBackFromThePng) {
+    Printer printer({"--link", links.file("p")});
+    ASSERT_TRUE(printer.ready()) << printer.stderrText();
+    const auto r = Cli({"send", printer.value("link"), "--file",
+                        PORTWISE_TEST_DATA "/printer/qr-and-barcode.bin"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto jobs = printer.receipts(1);
+    ASSERT_EQ(jobs.size(), 1u) << printer.stdoutText();
+    const QImage png(QString::fromStdString(PathOf(jobs[0])));
+    ASSERT_FALSE(png.isNull()) << jobs[0];
+    EXPECT_EQ(Decode(png, ZXing::BarcodeFormat::QRCode).text,
+              "https://portwise.example/r/2024-0017");
+    EXPECT_EQ(Decode(png, ZXing::BarcodeFormat::Code128).text, "R-2024-0017");
+    const std::string text = ReadFileBytes(Stem(PathOf(jobs[0])) + ".txt");
+    EXPECT_NE(text.find("[CODE128: R-2024-0017]"), std::string::npos) << text;
+    EXPECT_NE(text.find("[QR code: https://portwise.example/r/2024-0017]"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Flat white                              4.20"), std::string::npos)
+        << text; // the two columns as they print
 }
 
 TEST_F(PrinterOnPty, OpensAgainForAHostWithoutPrivileges) {
