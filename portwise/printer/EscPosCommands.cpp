@@ -173,11 +173,11 @@ void EscPosInterpreter::ExecuteGs(const uint8_t* c) {
         modes_.reverse = (c[2] & 0x01) != 0;
         return;
     case 'L': // margins move only at the start of a line
-        if (!line_.started())
+        if (!line_.Started())
             modes_.leftMargin = Word(c + 2);
         return;
     case 'W':
-        if (!line_.started())
+        if (!line_.Started())
             modes_.areaWidth = Word(c + 2);
         return;
     case 'V':

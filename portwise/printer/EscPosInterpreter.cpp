@@ -71,7 +71,7 @@ bool EscPosInterpreter::InCommand() const {
 }
 
 bool EscPosInterpreter::HasContent() const {
-    return current_.HasPaper() || line_.started() || current_.kickCount > 0 ||
+    return current_.HasPaper() || line_.Started() || current_.kickCount > 0 ||
            current_.commands > 0 || current_.unknown > 0;
 }
 
@@ -384,7 +384,7 @@ void EscPosInterpreter::Advance(int dots) {
 }
 
 void EscPosInterpreter::Cut(CutKind kind, int feedDots) {
-    if (line_.started())
+    if (line_.Started())
         PrintLine(modes_.lineSpacing);
     Advance(feedDots);
     current_.cut = kind;
@@ -399,7 +399,7 @@ void EscPosInterpreter::Raster() {
         picture.mark = std::move(raster_);
         PrintPicture(std::move(picture), "");
     } else {
-        if (line_.started())
+        if (line_.Started())
             PrintLine(modes_.lineSpacing);
         ++current_.skipped;
         Advance(raster_.height * raster_.scaleY);
@@ -431,7 +431,7 @@ void EscPosInterpreter::ResetStream() {
 
 Receipt EscPosInterpreter::TakeReceipt(ReceiptEnd why) {
     // A receipt that reached the length limit leaves its unfinished line to the next one.
-    if (current_.end != ReceiptEnd::MaxLength && line_.started())
+    if (current_.end != ReceiptEnd::MaxLength && line_.Started())
         PrintLine(modes_.lineSpacing);
     if (current_.end == ReceiptEnd::Open)
         current_.end = why;

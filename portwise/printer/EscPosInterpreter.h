@@ -72,11 +72,11 @@ public:
     // Forgets a command that was cut off (the stream it came in ended); modes stay.
     void ResetStream();
 
-    const PrintModes& modes() const { return modes_; }
+    const PrintModes& Modes() const { return modes_; }
     // The paper position of the next line, in dots from the top of the receipt.
-    int position() const { return y_; }
+    int Position() const { return y_; }
     // The line waiting in the buffer, as UTF-8.
-    std::string pendingText() const { return line_.PendingText(); }
+    std::string PendingText() const { return line_.PendingText(); }
 
 private:
     // Pictures a receipt keeps at the most; beyond, they are taken and dropped.

@@ -129,7 +129,7 @@ void EscPosInterpreter::NvBitImageDone() {
 }
 
 void EscPosInterpreter::PrintPicture(Picture picture, const std::string& label) {
-    if (line_.started())
+    if (line_.Started())
         PrintLine(modes_.lineSpacing);
     const int height = picture.Height();
     if (rasterBytesInReceipt_ + picture.Bytes() > kMaxPictureBytes) {
@@ -175,7 +175,7 @@ void EscPosInterpreter::PrintBarcode(const SymbolModules& symbol) {
         Ignored(); // wider than the print area: the printer prints none of it
         return;
     }
-    if (line_.started())
+    if (line_.Started())
         PrintLine(modes_.lineSpacing);
     int x = line_.AreaLeft();
     const int room = std::max(0, line_.AreaWidth() - bars.width);

@@ -26,7 +26,7 @@ public:
     InputPump& operator=(const InputPump&) = delete;
 
     // Readable while bytes wait or the input has ended.
-    int readyFd() const { return ready_.fd(); }
+    int ReadyFd() const { return ready_.fd(); }
     // Moves what has arrived (at most max bytes) to the end of out. Printer thread only.
     void Take(std::vector<uint8_t>& out, std::size_t max = SIZE_MAX);
     // How much may wait in the buffer before the line is held back.

@@ -46,7 +46,7 @@ public:
     void ModesChanged() { cellsDirty_ = true; }
 
     // Something was placed, or the position moved, since the last line.
-    bool started() const { return started_; }
+    bool Started() const { return started_; }
     // Characters or images wait to print.
     bool HasMarks() const { return !runs_.empty() || !images_.empty(); }
     // The print area: its left edge and width in dots.

@@ -94,20 +94,20 @@ bool PrinterService::Start(std::string& error) {
     if (options_.pty) {
         pty_ = std::make_unique<PtyPort>();
         if (!pty_->Open(options_.link, reason)) {
-            error = pty_->slavePath().empty()
+            error = pty_->SlavePath().empty()
                         ? PrinterTexts::CannotMakePty(reason)
                         : PrinterTexts::CannotMakeLink(
                               options_.link.empty() ? "printerN" : options_.link, reason);
             return false;
         }
         ptyChannel_.name = "pty";
-        ptyChannel_.fd = pty_->master();
-        ptyChannel_.pump = std::make_unique<InputPump>(pty_->master(), options_.paceBaud);
+        ptyChannel_.fd = pty_->Master();
+        ptyChannel_.pump = std::make_unique<InputPump>(pty_->Master(), options_.paceBaud);
         LimitReading(ptyChannel_);
         ptyChannel_.session =
             std::make_unique<PrintSession>("pty", setup, status_, folder_, *writer_, totals_);
-        lines.push_back(PrinterTexts::PtyLine(pty_->slavePath()));
-        lines.push_back(PrinterTexts::LinkLine(pty_->linkPath()));
+        lines.push_back(PrinterTexts::PtyLine(pty_->SlavePath()));
+        lines.push_back(PrinterTexts::LinkLine(pty_->LinkPath()));
     }
     if (options_.tcp) {
         printListener_ = ListenTcp(options_.address, options_.tcpPort, reason);
@@ -130,7 +130,7 @@ bool PrinterService::Start(std::string& error) {
                 PrinterTexts::WebLine(options_.address, options_.webPort, options_.webStatus));
         }
     }
-    lines.push_back(PrinterTexts::OutLine(folder_.dir()));
+    lines.push_back(PrinterTexts::OutLine(folder_.Dir()));
     if (status_.Offline())
         lines.push_back(PrinterTexts::StatusChanged(status_.paperEnd, status_.coverOpen));
     lines.push_back(PrinterTexts::ReadyLine());
@@ -146,8 +146,8 @@ int PrinterService::Run() {
         polls.Add(signalRead_.get(), POLLIN, [this](short) { OnSignal(); });
         if (pty_) {
             AddChannel(polls, ptyChannel_, false);
-            if (pty_->closeWatch() >= 0)
-                polls.Add(pty_->closeWatch(), POLLIN, [this](short) { pty_->OnClosed(); });
+            if (pty_->CloseWatch() >= 0)
+                polls.Add(pty_->CloseWatch(), POLLIN, [this](short) { pty_->OnClosed(); });
         }
         // What an earlier connection left in an offline printer's buffer prints first.
         if (printListener_ && !connection_ && !tcpChannel_.session->InputEndPending()) {
@@ -218,7 +218,7 @@ int PrinterService::Run() {
 void PrinterService::AddChannel(PollSet& polls, Channel& channel, bool isTcp) {
     // A full receive buffer (offline) takes nothing: the line is held until it has room.
     if (channel.session->Room() > 0)
-        polls.Add(channel.pump->readyFd(), POLLIN,
+        polls.Add(channel.pump->ReadyFd(), POLLIN,
                   [this, &channel, isTcp](short) { Drain(channel, isTcp); });
     if (!channel.outbox.empty())
         polls.Add(channel.fd, POLLOUT, [this, &channel](short) { WriteChannel(channel); });

@@ -19,9 +19,9 @@ public:
     // free $XDG_RUNTIME_DIR/portwise/printerN (a lock file beside it marks it taken).
     bool Open(const std::string& link, std::string& error);
 
-    int master() const { return master_.get(); }
-    const std::string& slavePath() const { return slavePath_; }
-    const std::string& linkPath() const { return linkPath_; }
+    int Master() const { return master_.get(); }
+    const std::string& SlavePath() const { return slavePath_; }
+    const std::string& LinkPath() const { return linkPath_; }
 
     // A host that opened the port exclusively (TIOCEXCL, as Portwise does) leaves the pty
     // exclusive after it closes, and nobody but root could open it again. Clears that once no
@@ -30,7 +30,7 @@ public:
 
     // Readable when a host closed the port; then call OnClosed(), which clears a stale
     // exclusive mode at once, so a host may open the port again right away.
-    int closeWatch() const { return watch_.get(); }
+    int CloseWatch() const { return watch_.get(); }
     void OnClosed();
 
 private:

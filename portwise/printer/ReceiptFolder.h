@@ -16,7 +16,7 @@ class ReceiptFolder {
 public:
     // Makes the folder if needed and checks that it takes files.
     bool Open(const std::string& dir, std::string& error);
-    const std::string& dir() const { return dir_; }
+    const std::string& Dir() const { return dir_; }
 
     struct Job {
         int number = 0;

@@ -21,7 +21,7 @@ std::size_t TextLayout::BreakPoint(const TextCell& next) const {
     for (std::size_t i = line_.size(); i > 0; --i) {
         const TextCell& before = line_[i - 1];
         const TextCell& after = i < line_.size() ? line_[i] : next;
-        if (before.blank() || before.wide() || after.wide())
+        if (before.Blank() || before.Wide() || after.Wide())
             return i;
     }
     return 0;
@@ -30,11 +30,11 @@ std::size_t TextLayout::BreakPoint(const TextCell& next) const {
 void TextLayout::Wrap(std::size_t at) {
     std::vector<TextCell> rest(line_.begin() + static_cast<std::ptrdiff_t>(at), line_.end());
     line_.resize(at);
-    while (!line_.empty() && line_.back().blank())
+    while (!line_.empty() && line_.back().Blank())
         line_.pop_back();
     sink_(line_);
     std::size_t skip = 0;
-    while (skip < rest.size() && rest[skip].blank())
+    while (skip < rest.size() && rest[skip].Blank())
         ++skip;
     line_.assign(rest.begin() + static_cast<std::ptrdiff_t>(skip), rest.end());
     width_ = 0;
@@ -44,11 +44,11 @@ void TextLayout::Wrap(std::size_t at) {
 }
 
 void TextLayout::Put(const TextCell& cell) {
-    if (cell.blank() && afterWrap_)
+    if (cell.Blank() && afterWrap_)
         return;
     afterWrap_ = false;
     while (!line_.empty() && width_ + cell.width > lineWidth_) {
-        if (cell.blank()) {
+        if (cell.Blank()) {
             Wrap(line_.size()); // the blank is the break
             return;
         }
@@ -67,7 +67,7 @@ void TextLayout::Tab() {
 }
 
 void TextLayout::EndLine() {
-    while (!line_.empty() && line_.back().blank())
+    while (!line_.empty() && line_.back().Blank())
         line_.pop_back();
     sink_(line_);
     line_.clear();

@@ -13,8 +13,8 @@ struct TextCell {
     char32_t code = U' ';
     PrinterChar ch;
     int width = 0;
-    bool wide() const { return ch.kind == PrinterChar::DoubleByte; }
-    bool blank() const { return code == U' '; }
+    bool Wide() const { return ch.kind == PrinterChar::DoubleByte; }
+    bool Blank() const { return code == U' '; }
 };
 
 class TextLayout {

@@ -35,9 +35,9 @@ Outcome Print(const std::string& bytes, PrinterStatus status = {}, InterpreterCo
     std::size_t done = 0;
     while (done < bytes.size() && !p.ReceiptEnded())
         done += p.Feed(bytes.substr(done), o.reply);
-    o.modes = p.modes();
-    o.position = p.position();
-    o.pending = p.pendingText();
+    o.modes = p.Modes();
+    o.position = p.Position();
+    o.pending = p.PendingText();
     o.receipt = p.TakeReceipt(ReceiptEnd::Silence);
     o.cells = o.receipt.Glyphs();
     return o;
