@@ -116,21 +116,21 @@ public:
     const std::string usbPid2 = "pid_5720";
 
 private:
-    bool openComPort(std::shared_ptr<LinkSink> owner, const std::string& devicePath, int baudRate,
-                     char parity, int dataBits, int stopBits, int flowControl, uint32_t eventMask,
-                     int dtrControl, int rtsControl);
-    bool openComPortDirect(const std::string& devicePath, const std::string& settingsText);
-    bool openLptPort(std::shared_ptr<LinkSink> owner, const std::string& devicePath);
-    bool openUsbPort(std::shared_ptr<LinkSink> owner, const std::string& identity);
-    bool openNetPort(std::shared_ptr<LinkSink> owner, const std::string& address, int port);
+    bool OpenSerial(std::shared_ptr<LinkSink> owner, const std::string& devicePath, int baudRate,
+                    char parity, int dataBits, int stopBits, int flowControl, uint32_t eventMask,
+                    int dtrControl, int rtsControl);
+    bool OpenSerialDirect(const std::string& devicePath, const std::string& settingsText);
+    bool OpenParallel(std::shared_ptr<LinkSink> owner, const std::string& devicePath);
+    bool OpenUsb(std::shared_ptr<LinkSink> owner, const std::string& identity);
+    bool OpenNetwork(std::shared_ptr<LinkSink> owner, const std::string& address, int port);
     // Runs an open; whatever it throws (no memory) makes it a failed open that holds nothing.
-    template <typename Open> bool guardedOpen(Open open) noexcept;
+    template <typename Open> bool GuardedOpen(Open open) noexcept;
 
-    void retireSession();
-    std::shared_ptr<LinkSession> newSession(LinkKind kind, std::shared_ptr<LinkSink> owner) const;
+    void RetireSession();
+    std::shared_ptr<LinkSession> NewSession(LinkKind kind, std::shared_ptr<LinkSink> owner) const;
     // Makes s the current open (and starts its workers); false, closed, when a worker failed.
-    bool adopt(std::shared_ptr<LinkSession> s, bool withWorkers);
-    bool startWorkers() noexcept;
+    bool Adopt(std::shared_ptr<LinkSession> s, bool withWorkers);
+    bool StartWorkers() noexcept;
 
     std::shared_ptr<LinkSession> session_;
     std::shared_ptr<std::atomic<int>> liveWorkers_;

@@ -1,0 +1,250 @@
+#include "LinkWorkers.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kSerialReadChunk = 4096;
+constexpr std::size_t kReaderChunk = 256; // USB and TCP reads
+constexpr int kUsbPassMs = 50;            // longest wait of one USB read pass
+constexpr int kModemSampleMs = 50;        // modem line sampling where the driver has lines
+
+// A worker's hold on its role. The owner counted the worker before its thread started; at the
+// worker's end the role's token is given up (unless a close or reopen already took it) and the
+// worker stops counting, as its last act.
+class WorkerRole {
+public:
+    WorkerRole(std::shared_ptr<std::atomic<int>> count, std::atomic<uint32_t>& token, uint32_t mine)
+        : count_(std::move(count)), token_(token), mine_(mine) {}
+    ~WorkerRole() {
+        uint32_t expected = mine_;
+        token_.compare_exchange_strong(expected, 0);
+        --*count_;
+    }
+    WorkerRole(const WorkerRole&) = delete;
+    WorkerRole& operator=(const WorkerRole&) = delete;
+
+private:
+    std::shared_ptr<std::atomic<int>> count_;
+    std::atomic<uint32_t>& token_;
+    uint32_t mine_;
+};
+
+// One read of what the driver holds, reported to the owner. One read a pass, never "until the
+// driver is empty": a printer that streams status faster than the owner takes it would
+// otherwise hold every waiting send back. False when the device failed or hung up.
+bool SerialReadOnce(LinkSession& s, uint32_t token) {
+    uint8_t buf[kSerialReadChunk];
+    ssize_t n;
+    do {
+        std::shared_lock lock(s.fdLock);
+        if (s.closed)
+            return true;
+        n = ::read(s.dev.get(), buf, sizeof buf);
+    } while (n < 0 && errno == EINTR);
+    if (n > 0) {
+        if (s.monitorToken == token)
+            s.NotifyBytes(buf, static_cast<std::size_t>(n));
+        return true;
+    }
+    // 0 is the end a hung-up tty reports.
+    return n < 0 && errno == EAGAIN;
+}
+
+void SerialWriteBatch(LinkSession& s, const Request& r, uint32_t token) {
+    {
+        // Input the owner has not seen yet belongs to the previous exchange: drop it. Output is
+        // not purged: what an earlier request left in the driver is still on its way.
+        std::shared_lock lock(s.fdLock);
+        if (s.closed)
+            return;
+        ::tcflush(s.dev.get(), TCIFLUSH);
+    }
+    const std::size_t sent = WriteInPieces(s, &LinkSession::dev, r->data(), r->size());
+    // A batch cut short by a close or reopen is not reported: the count belongs to a link the
+    // owner has already given up, and could be taken for the next one's.
+    if (sent > 0 && s.monitorToken == token)
+        s.Notify(WM_LINK_TX_DONE, static_cast<uint32_t>(sent));
+}
+
+} // namespace
+
+uint32_t NextToken() {
+    static std::atomic<uint32_t> counter{0};
+    uint32_t t;
+    do {
+        t = ++counter;
+    } while (t == 0);
+    return t;
+}
+
+void SerialMonitorLoop(LinkSession& s, uint32_t token) {
+    int lastModem = -1;
+    bool devUsable = true;
+    auto readModem = [&s]() {
+        int m = 0;
+        std::shared_lock lock(s.fdLock);
+        if (s.closed || ::ioctl(s.dev.get(), TIOCMGET, &m) != 0)
+            return -1;
+        return m;
+    };
+    if (s.modemLines)
+        lastModem = readModem();
+
+    while (s.monitorToken == token) {
+        bool stop = false, input = false, hangup = false, write = false;
+        {
+            std::shared_lock lock(s.fdLock);
+            if (s.closed)
+                break;
+            pollfd p[3] = {{s.stopEvent.fd(), POLLIN, 0},
+                           {devUsable ? s.dev.get() : -1, POLLIN, 0},
+                           {s.writeEvent.fd(), POLLIN, 0}};
+            const int r = ::poll(p, 3, s.modemLines && devUsable ? kModemSampleMs : -1);
+            if (r < 0 && errno != EINTR)
+                break;
+            stop = p[0].revents != 0;
+            input = (p[1].revents & POLLIN) != 0;
+            hangup = (p[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+            write = p[2].revents != 0;
+        }
+        if (stop || s.monitorToken != token)
+            break;
+
+        bool event = false;
+        bool failed = false;
+        if (input && (s.eventMask & EV_RXCHAR)) {
+            failed = !SerialReadOnce(s, token);
+            event = true;
+        } else if (input && !hangup) {
+            // Nobody asked for received data: drop it, as the next write's purge would.
+            std::shared_lock lock(s.fdLock);
+            if (!s.closed)
+                ::tcflush(s.dev.get(), TCIFLUSH);
+        }
+        if (hangup || failed) {
+            // The device went away (unplugged, pty closed). A hung-up tty reports input with
+            // the hang-up, whatever the owner asked to hear: stop watching it rather than spin.
+            devUsable = false;
+            s.deviceLost = true;
+        }
+        if (s.modemLines && devUsable) {
+            const int m = readModem();
+            if (m != lastModem) {
+                const int changed = lastModem < 0 ? ~0 : (m ^ lastModem);
+                lastModem = m;
+                if (((changed & TIOCM_CTS) && (s.eventMask & EV_CTS)) ||
+                    ((changed & TIOCM_DSR) && (s.eventMask & EV_DSR)) ||
+                    ((changed & TIOCM_CAR) && (s.eventMask & EV_RLSD)))
+                    event = true;
+            }
+            // Like a completed comm-event wait: every line the mask names is reported.
+            if (event) {
+                for (uint32_t bit : {EV_CTS, EV_DSR, EV_RLSD})
+                    if ((s.eventMask & bit) && s.monitorToken == token)
+                        s.Notify(WM_LINK_LINE_EVENT, 0);
+            }
+        }
+        if (write && s.monitorToken == token) {
+            // At most one read came first, so a steady stream of input never holds sends back.
+            if (Request r = s.Pop())
+                SerialWriteBatch(s, r, token);
+        }
+    }
+}
+
+void LinkWriterLoop(LinkSession& s, uint32_t token) {
+    while (s.writerToken == token) {
+        bool stop = false, write = false;
+        {
+            std::shared_lock lock(s.fdLock);
+            if (s.closed)
+                break;
+            pollfd p[2] = {{s.stopEvent.fd(), POLLIN, 0}, {s.writeEvent.fd(), POLLIN, 0}};
+            const int r = ::poll(p, 2, -1);
+            if (r < 0 && errno != EINTR)
+                break;
+            stop = p[0].revents != 0;
+            write = p[1].revents != 0;
+        }
+        if (stop || s.writerToken != token)
+            break;
+        if (!write)
+            continue;
+        Request r = s.Pop();
+        if (!r || r->empty())
+            continue;
+        std::size_t count = 0;
+        if (s.kind == LinkKind::Network) {
+            ssize_t n;
+            {
+                std::shared_lock lock(s.fdLock);
+                if (s.closed)
+                    break;
+                // One call for the whole request; the socket is blocking, so it sends it all
+                // unless the connection fails (ClosePort's shutdown ends a stuck send).
+                n = ::send(s.sock.get(), r->data(), r->size(), MSG_NOSIGNAL);
+            }
+            if (n < 0 && MeansLoss(s.kind, errno))
+                s.deviceLost = true;
+            count = n > 0 ? static_cast<std::size_t>(n) : 0;
+        } else {
+            count = WriteInPieces(s, &LinkSession::dev, r->data(), r->size());
+        }
+        if (count > 0 && s.writerToken == token)
+            s.Notify(WM_LINK_TX_DONE, static_cast<uint32_t>(count));
+    }
+}
+
+void LinkReaderLoop(LinkSession& s, uint32_t token) {
+    const bool network = s.kind == LinkKind::Network;
+    UniqueFd LinkSession::*which = network ? &LinkSession::sock : &LinkSession::dev;
+    uint8_t buf[kReaderChunk + 1] = {};
+    while (s.readerToken == token) {
+        const WaitResult w = WaitFd(s, which, POLLIN, network ? -1 : kUsbPassMs);
+        if (w == WaitResult::Stop || s.readerToken != token)
+            break;
+        if (w == WaitResult::Timeout)
+            continue;
+        if (w == WaitResult::Error)
+            break;
+        ssize_t n;
+        {
+            std::shared_lock lock(s.fdLock);
+            if (s.closed)
+                break;
+            n = network ? ::recv(s.sock.get(), buf, kReaderChunk, MSG_DONTWAIT)
+                        : ::read(s.dev.get(), buf, kReaderChunk);
+        }
+        if (n > 0) {
+            if (s.readerToken == token)
+                s.NotifyBytes(buf, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n == 0 && network) {
+            if (s.readerToken == token)
+                s.Notify(WM_LINK_NET_CLOSED, 0);
+            break;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        // A reset connection or a vanished device fails every later read at once: end the
+        // reader quietly instead of spinning on it.
+        s.deviceLost = true;
+        break;
+    }
+}
+
+void RunWorker(WorkerLoop loop, std::shared_ptr<LinkSession> sp,
+               std::atomic<uint32_t> LinkSession::*tokenField, uint32_t token) noexcept {
+    WorkerRole role(sp->liveWorkers, (*sp).*tokenField, token);
+    try {
+        loop(*sp, token);
+    } catch (...) {
+    }
+}
