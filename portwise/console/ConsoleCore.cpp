@@ -1,8 +1,6 @@
 #include "ConsoleCore.h"
 
 #include "AnsiCodec.h"
-#include "ConsoleLinkSink.h"
-#include "HexCodec.h"
 #include "IpAddress.h"
 #include "PortDiscovery.h"
 #include "PortwiseTexts.h"
@@ -13,20 +11,14 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <climits>
 #include <utility>
 
 namespace {
 
-const char* const kCutPaper = "1D 56 42 00";
-const char* const kOpenCashDrawer = "1B 70 00 32 32 1B 70 01 32 32 00";
-const char* const kPrintTest = "Print test OK!\r\n";
 const char* const kDefaultAddress = "192.168.1.114";
-constexpr int kDefaultCycleMs = 1000;
 constexpr int kPaneColumns = 80; // until the window tells the pane's width
 
 std::string Utf8(const QString& s) {
@@ -62,31 +54,27 @@ QString Bit(bool on) {
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-bool IsAsciiLetterOrDigit(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9');
-}
-
 } // namespace
 
 ConsoleCore::ConsoleCore(ConsolePrompts& prompts, ConsoleTimers& timers, std::string codePage)
     : prompts_(prompts), timers_(timers),
       codePage_(codePage.empty() ? CurrentAnsiCodePage() : std::move(codePage)),
-      pane_(codePage_, PortwiseTexts::HelpText(), PortwiseTexts::AutoClearLine(), kPaneColumns) {
+      pane_(codePage_, PortwiseTexts::HelpText(), PortwiseTexts::AutoClearLine(), kPaneColumns),
+      port_([this](uint32_t msg, uint32_t wParam) { OnLinkNotification(msg, wParam); },
+            [this](const uint8_t* data, std::size_t count) { OnReceivedBytes(data, count); }),
+      sender_(*this, controls_, prompts_, timers_, codePage_) {
     controls_.openCaption = PortwiseTexts::OpenPort();
     controls_.pauseCaption = PortwiseTexts::Pause();
     controls_.moreCaption = PortwiseTexts::Hidden();
     controls_.address = QString::fromLatin1(kDefaultAddress);
-    controls_.intervalText = QString::number(kDefaultCycleMs);
+    controls_.intervalText = QString::number(ConsoleSender::kDefaultCycleMs);
     portStateText_ = PortwiseTexts::PortClosed();
     controls_.statusText = portStateText_;
     controls_.sendFileText = PortwiseTexts::NoFileSelected();
     SetCounters();
 }
 
-ConsoleCore::~ConsoleCore() {
-    RetireSink();
-}
+ConsoleCore::~ConsoleCore() = default;
 
 void ConsoleCore::SetChangeListener(std::function<void(unsigned)> listener) {
     listener_ = std::move(listener);
@@ -105,10 +93,8 @@ void ConsoleCore::Changed(unsigned what) {
 }
 
 void ConsoleCore::Message(const QString& text) {
-    if (opening_) {
-        heldMessages_ << text; // no box over a window that takes no input
+    if (port_.HoldMessage(text))
         return;
-    }
     // The window shows the state that led to the message behind it.
     Changed(ChangedControls | ChangedPane | ChangedCounters);
     prompts_.Message(text);
@@ -131,7 +117,7 @@ void ConsoleCore::Start() {
     controls_.netPortIndex = 2;
     netPort_ = 9100;
     controls_.address = QString::fromLatin1(kDefaultAddress);
-    SetIntervalText(QString::number(kDefaultCycleMs));
+    SetIntervalText(QString::number(ConsoleSender::kDefaultCycleMs));
     portStateText_ = PortwiseTexts::PortClosed();
     controls_.statusText = portStateText_;
     controls_.sendFileText = PortwiseTexts::NoFileSelected();
@@ -153,16 +139,14 @@ void ConsoleCore::Start() {
     if (saveDirectory_.isEmpty())
         saveDirectory_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     controls_.savePathText = saveDirectory_;
-    controls_.sendPaneText = controls_.hexSend ? hexSendData_ : asciiSendData_;
+    sender_.ShowSendData();
     DeriveSelectedKind(true);
     UpdateControls();
     Changed(ChangedControls | ChangedPane | ChangedCounters);
 }
 
 void ConsoleCore::CloseRequest() {
-    const QString text = controls_.sendPaneText;
-    (controls_.hexSend ? hexSendData_ : asciiSendData_) = text;
-    lastSendText_ = text;
+    sender_.KeepSendPaneText();
     SaveSettings();
     if (portOpen_)
         TogglePort();
@@ -176,7 +160,7 @@ void ConsoleCore::Destroy() {
     if (controls_.autoSend)
         timers_.Stop(ConsoleTimer::AutoSend);
     if (portOpen_)
-        CloseLink();
+        port_.Close();
     pane_.Clear();
 }
 
@@ -338,26 +322,6 @@ void ConsoleCore::SetRts(bool on) {
 
 // ---- Opening and closing -----------------------------------------------------------------
 
-std::shared_ptr<ConsoleLinkSink> ConsoleCore::NewSink() {
-    RetireSink();
-    sink_ = std::make_shared<ConsoleLinkSink>(
-        [this](uint32_t msg, uint32_t wParam) { OnLinkNotification(msg, wParam); },
-        [this](const uint8_t* data, std::size_t count) { OnReceivedBytes(data, count); });
-    return sink_;
-}
-
-void ConsoleCore::RetireSink() {
-    if (sink_)
-        sink_->Deactivate();
-    sink_.reset();
-}
-
-void ConsoleCore::CloseLink() {
-    RetireSink();
-    link_.ClosePort();
-    parallelUnreported_ = 0;
-}
-
 void ConsoleCore::TogglePort() {
     // A status answer belongs to the port it came from.
     statusQueries_.Reset();
@@ -365,19 +329,18 @@ void ConsoleCore::TogglePort() {
     if (!portOpen_) {
         portName_ = controls_.portEntries.value(controls_.portIndex);
         const std::string name = QFile::encodeName(portName_).toStdString();
-        auto sink = NewSink();
         switch (selectedKind_) {
         case LinkKind::Serial:
             BuildSettingsText();
-            portOpen_ = link_.OpenComPort(sink, name, baud_, parity_, dataBits_, stopBits_,
-                                          controls_.flowIndex, kLineEventMask,
-                                          controls_.dtr ? 1 : 0, controls_.rts ? 1 : 0);
+            portOpen_ =
+                port_.OpenSerial(name, baud_, parity_, dataBits_, stopBits_, controls_.flowIndex,
+                                 kLineEventMask, controls_.dtr, controls_.rts);
             if (portOpen_)
                 portStateText_ =
                     PortwiseTexts::ComOpened(portName_, baud_, parity_, dataBits_, stopBits_);
             break;
         case LinkKind::Parallel:
-            portOpen_ = link_.OpenLptPort(sink, name);
+            portOpen_ = port_.OpenParallel(name);
             portStateText_ = PortwiseTexts::PortOpened(portName_);
             break;
         case LinkKind::Usb: {
@@ -385,39 +348,28 @@ void ConsoleCore::TogglePort() {
             const int n = static_cast<int>(LeadingDecimal(name.size() > 3 ? name.substr(3) : ""));
             const auto it = usbPaths_.find(n);
             openUsbPath_ = it != usbPaths_.end() ? it->second : std::string();
-            portOpen_ = link_.OpenUsbPort(sink, openUsbPath_);
+            portOpen_ = port_.OpenUsb(openUsbPath_);
             break;
         }
         default: {
             portStateText_ = PortwiseTexts::PortOpened(portName_);
-            const std::string address = Utf8(controls_.address);
-            const int port = netPort_;
-            // The web probe and the connect may take many seconds.
-            portOpen_ = RunSlow([&] { return link_.OpenNetPort(sink, address, port); });
+            portOpen_ = port_.OpenNetwork(Utf8(controls_.address), netPort_);
             break;
         }
         }
         if (!portOpen_) {
-            RetireSink();
             portStateText_ = PortwiseTexts::PortClosed();
             controls_.statusText = portStateText_;
             Message(PortwiseTexts::OpenFailed(portName_));
         }
     } else {
-        if (controls_.autoSend) {
-            controls_.autoSend = false;
-            AutoSendHandler();
-        }
-        if (fileSending_) {
-            fileSending_ = false;
-            controls_.sendFileText = sendFilePath_;
-        }
-        CloseLink();
+        sender_.PortClosing();
+        port_.Close();
         portOpen_ = false;
         portStateText_ = PortwiseTexts::PortClosed();
         portName_.clear();
     }
-    if (link_.Kind() == LinkKind::Serial)
+    if (port_.Kind() == LinkKind::Serial)
         ShowModemStatus();
     else
         controls_.statusText = portStateText_;
@@ -433,24 +385,10 @@ void ConsoleCore::TogglePort() {
     ReleaseHeld();
 }
 
-bool ConsoleCore::RunSlow(const std::function<bool()>& call) {
-    bool result = false;
-    const std::function<void()> run = [&] { result = call(); };
-    opening_ = true;
-    if (slowCalls_)
-        slowCalls_(run);
-    else
-        run();
-    opening_ = false;
-    return result;
-}
-
 void ConsoleCore::ReleaseHeld() {
-    const std::vector<HeldReport> reports = std::exchange(heldReports_, {});
-    const QStringList messages = std::exchange(heldMessages_, {});
-    const bool deviceChange = std::exchange(deviceChangeHeld_, false);
+    const ConsolePort::Held held = port_.TakeHeld();
     // What the new link said while it was being opened, in order, as if it came now.
-    for (const HeldReport& r : reports) {
+    for (const ConsolePort::HeldReport& r : held.reports) {
         if (!portOpen_)
             break;
         if (r.bytes)
@@ -458,25 +396,26 @@ void ConsoleCore::ReleaseHeld() {
         else
             OnLinkNotification(r.msg, r.wParam);
     }
-    for (const QString& text : messages)
+    for (const QString& text : held.messages)
         Message(text);
-    if (deviceChange)
+    if (held.deviceChange)
         OnDeviceChange(kDeviceChangeCode);
 }
 
 void ConsoleCore::ShowModemStatus() {
-    if (link_.Kind() == LinkKind::Serial) {
+    CommonUtils& link = port_.Link();
+    if (link.Kind() == LinkKind::Serial) {
         uint32_t status = 0;
-        if (!link_.ReadModemStatus(status))
+        if (!link.ReadModemStatus(status))
             status = 0;
-        link_.ctsOn = (status & MS_CTS_ON) ? 1 : 0;
-        link_.dsrOn = (status & MS_DSR_ON) ? 1 : 0;
-        link_.rlsdOn = (status & MS_RLSD_ON) ? 1 : 0;
+        link.ctsOn = (status & MS_CTS_ON) ? 1 : 0;
+        link.dsrOn = (status & MS_DSR_ON) ? 1 : 0;
+        link.rlsdOn = (status & MS_RLSD_ON) ? 1 : 0;
     }
     controls_.statusText =
-        portStateText_ + PortwiseTexts::ModemStatus(static_cast<int>(link_.ctsOn),
-                                                    static_cast<int>(link_.dsrOn),
-                                                    static_cast<int>(link_.rlsdOn));
+        portStateText_ + PortwiseTexts::ModemStatus(static_cast<int>(link.ctsOn),
+                                                    static_cast<int>(link.dsrOn),
+                                                    static_cast<int>(link.rlsdOn));
 }
 
 // ---- Address, Multiple, network port -----------------------------------------------------
@@ -567,7 +506,7 @@ void ConsoleCore::PinClicked() {
 void ConsoleCore::UpdateControls() {
     ControlInputs in;
     in.open = portOpen_;
-    in.autoOn = autoSendOn_;
+    in.autoOn = sender_.AutoSendOn();
     in.autoTick = controls_.autoSend;
     in.kind = selectedKind_;
     in.multiYes = MultipleYes();
@@ -577,56 +516,22 @@ void ConsoleCore::UpdateControls() {
     in.netHas = netCycleHasChecked_;
     in.pageShown = cyclePageShown_;
     in.expanded = controls_.expanded;
-    in.fileChosen = !sendFilePath_.isEmpty();
+    in.fileChosen = !sender_.SendFilePath().isEmpty();
     controls_.enabled = UpdateControlsFor(in);
     Changed(ChangedControls);
 }
 
 // ---- Sending -----------------------------------------------------------------------------
 
-bool ConsoleCore::SendText(const std::string& data, bool hex, bool fromFile, bool raw, bool typed) {
-    SendOptions o;
-    o.hex = hex;
-    o.raw = raw;
-    o.hexSendTicked = controls_.hexSend;
-    o.sendNewLine = controls_.sendNewLine;
-    o.chineseMode = controls_.chineseMode;
-    o.codePage = typed ? codePage_ : std::string();
-    Bytes bytes;
-    if (BuildSendData(data, o, bytes) == SendDataResult::InvalidHex) {
-        if (autoSendOn_) {
-            controls_.autoSend = false;
-            AutoSendHandler();
-        }
-        Message(PortwiseTexts::CannotConvertHex());
+bool ConsoleCore::Queue(const Bytes& bytes) {
+    if (!port_.Queue(bytes.data(), bytes.size()))
         return false;
-    }
-    if (fromFile)
-        StartFileSendDisplay();
-    if (portOpen_ && link_.Kind() == LinkKind::Parallel && !bytes.empty())
-        ++parallelUnreported_;
-    if (link_.QueueSend(bytes.data(), static_cast<int>(bytes.size())))
-        statusQueries_.Sent(bytes.data(), bytes.size());
+    statusQueries_.Sent(bytes.data(), bytes.size());
     return true;
-}
-
-void ConsoleCore::SendTyped(const QString& text, bool hex) {
-    SendText(CrLfLineBreaks(Utf8(text)), hex, false, false, true);
 }
 
 void ConsoleCore::SetSendPaneText(const QString& text) {
     controls_.sendPaneText = text;
-}
-
-void ConsoleCore::SendAction() {
-    const QString text = controls_.sendPaneText;
-    (controls_.hexSend ? hexSendData_ : asciiSendData_) = text;
-    lastSendText_ = text;
-    if (portOpen_)
-        SendTyped(lastSendText_, controls_.hexSend);
-    else if (CyclePage* page = PageOfSelectedKind())
-        page->Run(true, false);
-    Changed(ChangedControls);
 }
 
 CyclePage* ConsoleCore::PageOfSelectedKind() const {
@@ -637,25 +542,6 @@ CyclePage* ConsoleCore::PageOfSelectedKind() const {
     return nullptr;
 }
 
-void ConsoleCore::ClearSendPane() {
-    (controls_.hexSend ? hexSendData_ : asciiSendData_).clear();
-    controls_.sendPaneText.clear();
-    Changed(ChangedControls);
-}
-
-void ConsoleCore::HexSendClicked(bool ticked) {
-    controls_.hexSend = ticked;
-    if (ticked) {
-        asciiSendData_ = controls_.sendPaneText;
-        controls_.sendPaneText = hexSendData_;
-    } else {
-        hexSendData_ = controls_.sendPaneText;
-        controls_.sendPaneText = asciiSendData_;
-    }
-    controls_.enabled.sendNewLine = controls_.enabled.chineseMode = !ticked;
-    Changed(ChangedControls);
-}
-
 void ConsoleCore::SetSendNewLine(bool on) {
     controls_.sendNewLine = on;
 }
@@ -664,121 +550,11 @@ void ConsoleCore::SetChineseMode(bool on) {
     controls_.chineseMode = on;
 }
 
-void ConsoleCore::PrintTest() {
-    SendText(kPrintTest, false, false, true, false);
-}
-
-void ConsoleCore::ConsoleCommand(int code) {
-    if (code == 1)
-        SendText(kCutPaper, true, false, false, false);
-    else if (code == 2)
-        SendText(kOpenCashDrawer, true, false, false, false);
-}
-
-void ConsoleCore::PaneKey(QChar key) {
-    if (portOpen_ && IsAsciiLetterOrDigit(key))
-        SendText(std::string(1, static_cast<char>(key.unicode())), false, false, false, true);
-}
-
-// ---- Auto send ---------------------------------------------------------------------------
-
-void ConsoleCore::SetIntervalText(const QString& text) {
-    controls_.intervalText = text;
-    const long v = LeadingDecimal(Utf8(text));
-    cycleMs_ = static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX));
-}
-
-void ConsoleCore::AutoSendClicked(bool ticked) {
-    controls_.autoSend = ticked;
-    AutoSendHandler();
-    Changed(ChangedControls);
-}
-
-void ConsoleCore::AutoSendHandler() {
-    autoSendOn_ = controls_.autoSend;
-    if (!autoSendOn_)
-        timers_.Stop(ConsoleTimer::AutoSend);
-    // Only switching on asks for an interval: switching off always stops.
-    if (autoSendOn_ && cycleMs_ <= 0) {
-        controls_.autoSend = false;
-        autoSendOn_ = false;
-        Message(PortwiseTexts::CycleTimeMustBePositive());
-        return;
-    }
-    if (!portOpen_) {
-        lastSendText_ = controls_.sendPaneText;
-        if (CyclePage* page = PageOfSelectedKind())
-            page->Run(autoSendOn_, true);
-        UpdateControls();
-        return;
-    }
-    if (autoSendOn_)
-        SendAction();
-    UpdateControls();
-}
-
-void ConsoleCore::RequestCycleStop() {
-    controls_.autoSend = false;
-    AutoSendHandler();
-    Changed(ChangedControls);
-}
-
-// ---- File sending ------------------------------------------------------------------------
-
-void ConsoleCore::Browse() {
-    QString start = sendFilePath_.isEmpty() ? QString() : QFileInfo(sendFilePath_).absolutePath();
-    if (start.isEmpty())
-        start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const auto chosen = prompts_.ChooseFile(PortwiseTexts::SendFileFilters(), start);
-    if (!chosen || chosen->isEmpty())
-        return;
-    sendFilePath_ = *chosen;
-    controls_.enabled.sendFile = true;
-    controls_.sendFileText = sendFilePath_;
-    Changed(ChangedControls);
-}
-
-void ConsoleCore::SendFile() {
-    // Only a regular file: a device such as /dev/zero would never end, and a request must fit
-    // the link's length.
-    const QFileInfo info(sendFilePath_);
-    QFile file(sendFilePath_);
-    if (sendFilePath_.isEmpty() || !info.isFile() || info.size() > INT_MAX ||
-        !file.open(QIODevice::ReadOnly)) {
-        Message(PortwiseTexts::OpenFileFailed());
-        return;
-    }
-    const QByteArray content = file.readAll();
-    file.close();
-    if (content.isEmpty())
-        return;
-    SendText(std::string(content.constData(), static_cast<std::size_t>(content.size())),
-             controls_.hexSend, true, true, false);
-    Changed(ChangedControls);
-}
-
-void ConsoleCore::StartFileSendDisplay() {
-    fileSending_ = true;
-    EnabledControls& e = controls_.enabled;
-    e.browse = e.send = e.printTest = e.autoSend = e.sendFile = false;
-    controls_.sendFileText = PortwiseTexts::Sending();
-}
-
-void ConsoleCore::EndFileSend() {
-    fileSending_ = false;
-    EnabledControls& e = controls_.enabled;
-    e.browse = e.send = e.printTest = e.autoSend = e.sendFile = true;
-    controls_.sendFileText = PortwiseTexts::SendCompleted();
-    timers_.Start(ConsoleTimer::SendFilePath, kSendNoticeMs);
-}
-
 // ---- Link reports ------------------------------------------------------------------------
 
 void ConsoleCore::OnLinkNotification(uint32_t msg, uint32_t wParam) {
-    if (opening_) {
-        heldReports_.push_back({false, msg, wParam, {}});
+    if (port_.HoldNotification(msg, wParam))
         return;
-    }
     switch (msg) {
     case WM_LINK_RX_BYTE: {
         const uint8_t byte = static_cast<uint8_t>(wParam & 0xFF);
@@ -808,11 +584,8 @@ void ConsoleCore::ReceiveByte(uint8_t byte) {
 }
 
 void ConsoleCore::OnReceivedBytes(const uint8_t* data, std::size_t count) {
-    if (opening_) {
-        heldReports_.push_back(
-            {true, 0, 0, std::string(reinterpret_cast<const char*>(data), count)});
+    if (port_.HoldBytes(data, count))
         return;
-    }
     const QString status = controls_.printerStatus;
     for (std::size_t i = 0; i < count; ++i)
         ReceiveByte(data[i]);
@@ -827,25 +600,14 @@ void ConsoleCore::SetCounters() {
 }
 
 void ConsoleCore::OnTxDone(uint32_t count) {
-    if (selectedKind_ == LinkKind::Parallel && portOpen_) {
-        // The parallel driver takes the next job on a fresh open. A request queued after this
-        // one is still waiting in the link: closing now would drop it, so it goes out on this
-        // open and the reopen follows its report.
-        parallelUnreported_ = std::max(0, parallelUnreported_ - 1);
-        if (parallelUnreported_ == 0) {
-            CloseLink();
-            link_.OpenLptPort(NewSink(), QFile::encodeName(portName_).toStdString());
-        }
-    }
-    if (fileSending_) {
-        EndFileSend();
-        Changed(ChangedControls);
+    if (portOpen_)
+        port_.WriteReported();
+    if (sender_.WriteReported()) {
+        Changed(ChangedControls); // a file send ended: it counts for nothing else
         return;
     }
     txCount_ += count;
     SetCounters();
-    if (controls_.autoSend)
-        timers_.Start(ConsoleTimer::AutoSend, cycleMs_);
     Changed(ChangedCounters);
 }
 
@@ -862,14 +624,13 @@ void ConsoleCore::OnTimer(ConsoleTimer id) {
     timers_.Stop(id);
     switch (id) {
     case ConsoleTimer::AutoSend:
-        SendAction();
+        sender_.AutoSendDue();
         break;
     case ConsoleTimer::SavePath:
         controls_.savePathText = saveDirectory_;
         break;
     case ConsoleTimer::SendFilePath:
-        controls_.sendFileText =
-            sendFilePath_.isEmpty() ? PortwiseTexts::NoFileSelected() : sendFilePath_;
+        sender_.ShowFilePath();
         break;
     }
     Changed(ChangedControls);
@@ -878,10 +639,8 @@ void ConsoleCore::OnTimer(ConsoleTimer id) {
 void ConsoleCore::OnDeviceChange(int code) {
     if (code != kDeviceChangeCode)
         return;
-    if (opening_) {
-        deviceChangeHeld_ = true; // the list changes once the open is complete
+    if (port_.HoldDeviceChange())
         return;
-    }
     const auto refreshKeepingSelection = [this] {
         const QString selected = controls_.portEntries.value(controls_.portIndex);
         RefreshPortList();
@@ -901,7 +660,7 @@ void ConsoleCore::OnDeviceChange(int code) {
         UpdateControls();
         return;
     }
-    if (link_.Kind() != LinkKind::Usb)
+    if (port_.Kind() != LinkKind::Usb)
         return;
     PortList paths;
     EnumUsbDevicePaths(paths);
@@ -1014,10 +773,8 @@ void ConsoleCore::LoadSettings() {
         controls_.rts = ticked(11);
     if (n >= 12)
         controls_.expanded = ticked(12);
-    if (file.hasSendData) {
-        asciiSendData_ = file.asciiSendData;
-        hexSendData_ = file.hexSendData;
-    }
+    if (file.hasSendData)
+        sender_.SetSendData(file.asciiSendData, file.hexSendData);
 }
 
 void ConsoleCore::SaveSettings() {
@@ -1027,12 +784,12 @@ void ConsoleCore::SaveSettings() {
                            controls_.address,
                            Bit(controls_.hexSend),
                            Bit(controls_.hexShow),
-                           QString::number(cycleMs_),
+                           QString::number(sender_.CycleMs()),
                            saveDirectory_,
                            Bit(controls_.sendNewLine),
                            Bit(controls_.chineseMode),
                            Bit(controls_.dtr),
                            Bit(controls_.rts),
                            Bit(controls_.expanded)};
-    WriteSettingsFile(FormatSettingsFile(head, asciiSendData_, hexSendData_));
+    WriteSettingsFile(FormatSettingsFile(head, sender_.AsciiSendData(), sender_.HexSendData()));
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The console behind Portwise's window: the port list, opening and closing the console's own
-// link, sending (typed text, HEX, the printer commands, auto send, whole files), the receive
-// pane with its counters, saving, the settings file, the page area with the Multiple rule, and
-// the enabled state of every control. Controls are inputs (the Select/Set/...Clicked calls) and
-// outputs (Controls(), Pane()); message boxes, choosers and timers go through ConsolePrompts and
-// ConsoleTimers. Qt Core only, so it runs and is tested without a window.
+// port (ConsolePort), sending (ConsoleSender: typed text, HEX, the printer commands, auto send,
+// whole files), the receive pane with its counters, saving, the settings file, the page area
+// with the Multiple rule, and the enabled state of every control. Controls are inputs (the
+// Select/Set/...Clicked calls) and outputs (Controls(), Pane()); message boxes, choosers and
+// timers go through ConsolePrompts and ConsoleTimers. Qt Core only, so it runs and is tested
+// without a window.
 //
 // Thread: everything runs on the window's thread. The link's workers reach it through
 // ConsoleLinkSink, which blocks each worker until its report was handled here.
@@ -12,6 +13,8 @@
 #include "CommonUtils.h"
 #include "ConsoleControls.h"
 #include "ConsoleHost.h"
+#include "ConsolePort.h"
+#include "ConsoleSender.h"
 #include "CyclePage.h"
 #include "ReceivePane.h"
 #include "StatusQueries.h"
@@ -25,20 +28,17 @@
 #include <string>
 #include <vector>
 
-class ConsoleLinkSink;
-
-class ConsoleCore : public CycleConsole {
+class ConsoleCore : public CycleConsole, private ConsoleSender::Host {
 public:
     static constexpr uint32_t kLineEventMask = 0x39; // EV_RXCHAR | EV_CTS | EV_DSR | EV_RLSD
     static constexpr int kSaveNoticeMs = 5000;
-    static constexpr int kSendNoticeMs = 3000;
     static constexpr int kDeviceChangeCode = 7; // the device tree changed
 
     // What changed since the last report to the view.
     enum Change : unsigned {
-        ChangedControls = 1, // anything of Controls(): redraw now
-        ChangedPane = 2,     // the pane's text (a view may wait for its next frame)
-        ChangedCounters = 4, // RX/TX texts (likewise)
+        ChangedControls = ConsoleChange::Controls, // anything of Controls(): redraw now
+        ChangedPane = ConsoleChange::Pane, // the pane's text (a view may wait for its next frame)
+        ChangedCounters = ConsoleChange::Counters, // RX/TX texts (likewise)
     };
 
     // codePage: iconv name for ASCII-mode text and the character display; empty: the locale's.
@@ -52,8 +52,8 @@ public:
     // window runs it off its thread and keeps painting meanwhile, taking no input; without a
     // runner it runs here. What the link reports, messages and device changes that come
     // meanwhile wait until the open is complete.
-    using SlowCallRunner = std::function<void(const std::function<void()>& call)>;
-    void SetSlowCallRunner(SlowCallRunner runner) { slowCalls_ = std::move(runner); }
+    using SlowCallRunner = ConsolePort::SlowCallRunner;
+    void SetSlowCallRunner(SlowCallRunner runner) { port_.SetSlowCallRunner(std::move(runner)); }
     // The pages of the page area; any may be null. commandPage hears the port state.
     void AttachPages(CyclePage* comPage, CyclePage* netPage,
                      std::function<void(bool open)> commandPagePortState);
@@ -84,20 +84,20 @@ public:
     void SelectNetPort(int index);
     void SetSendNewLine(bool on);
     void SetChineseMode(bool on);
-    void HexSendClicked(bool ticked);
-    void AutoSendClicked(bool ticked);
-    void SetIntervalText(const QString& text);
+    void HexSendClicked(bool ticked) { sender_.HexSendClicked(ticked); }
+    void AutoSendClicked(bool ticked) { sender_.AutoSendClicked(ticked); }
+    void SetIntervalText(const QString& text) { sender_.SetIntervalText(text); }
     // Sending
     void SetSendPaneText(const QString& text);
-    void SendAction();
-    void ClearSendPane();
-    void PrintTest();
-    void ConsoleCommand(int code); // 1 cut the paper, 2 open the cash drawer
-    void Browse();
-    void SendFile();
+    void SendAction() { sender_.SendAction(); }
+    void ClearSendPane() { sender_.ClearSendPane(); }
+    void PrintTest() { sender_.PrintTest(); }
+    void ConsoleCommand(int code) { sender_.ConsoleCommand(code); } // 1 cut, 2 cash drawer
+    void Browse() { sender_.Browse(); }
+    void SendFile() { sender_.SendFile(); }
     // Receive pane
     void SetPaneColumns(int columns);
-    void PaneKey(QChar key); // a character typed into the receive pane
+    void PaneKey(QChar key) { sender_.PaneKey(key); } // a character typed into the receive pane
     void HexShowClicked(bool ticked);
     void PauseClicked();
     void ClearReceive();
@@ -117,24 +117,24 @@ public:
     void OnReceivedBytes(const uint8_t* data, std::size_t count);
 
     // State for tests and the window.
-    bool PortOpen() const { return portOpen_; }
+    bool PortOpen() const override { return portOpen_; }
     LinkKind SelectedKind() const { return selectedKind_; }
     int64_t RxCount() const { return rxCount_; }
     int64_t TxCount() const { return txCount_; }
-    bool AutoSendOn() const { return autoSendOn_; }
-    bool FileSending() const { return fileSending_; }
+    bool AutoSendOn() const { return sender_.AutoSendOn(); }
+    bool FileSending() const { return sender_.FileSending(); }
     bool CyclePageShown() const { return cyclePageShown_; }
     bool NetCycleHasChecked() const { return netCycleHasChecked_; }
     bool ComCycleRowSelected() const { return comCycleRowSelected_; }
-    QString AsciiSendData() const { return asciiSendData_; }
-    QString HexSendData() const { return hexSendData_; }
-    QString SendFilePath() const { return sendFilePath_; }
+    QString AsciiSendData() const { return sender_.AsciiSendData(); }
+    QString HexSendData() const { return sender_.HexSendData(); }
+    QString SendFilePath() const { return sender_.SendFilePath(); }
     int SerialBaud() const { return baud_; }
 
     // The cycle pages' view of the console.
     std::vector<std::string> ComPortNames() const override { return comPortNames_; }
-    QString LastSendText() const override { return lastSendText_; }
-    int CycleMs() const override { return cycleMs_; }
+    QString LastSendText() const override { return sender_.LastSendText(); }
+    int CycleMs() const override { return sender_.CycleMs(); }
     int NetPort() const override { return netPort_; }
     bool HexSendTicked() const override { return controls_.hexSend; }
     bool SendNewLineTicked() const override { return controls_.sendNewLine; }
@@ -150,7 +150,7 @@ public:
     void ApplySettingsText() override;
     void UpdateControls() override;
     void ShowMessage(const QString& text) override { Message(text); }
-    void RequestCycleStop() override;
+    void RequestCycleStop() override { sender_.RequestCycleStop(); }
 
     // Items of the fixed combos, in order.
     static const QStringList& BaudItems();
@@ -162,8 +162,11 @@ public:
     static QStringList MultipleItems(); // translated
 
 private:
-    void Changed(unsigned what);
-    void Message(const QString& text);
+    // What the sending side asks of the console (and PortOpen, UpdateControls above).
+    bool Queue(const Bytes& bytes) override;
+    CyclePage* PageOfSelectedKind() const override;
+    void Changed(unsigned what) override;
+    void Message(const QString& text) override;
 
     void RefreshPortList();
     void DeriveSelectedKind(bool withMultipleRule);
@@ -174,24 +177,13 @@ private:
     void SerialSettingsChanged();
     void BuildSettingsText();
     void ShowModemStatus();
-    void AutoSendHandler();
     void LoadSettings();
     void SaveSettings();
-    // Converts and queues; false when nothing was queued (invalid HEX text).
-    bool SendText(const std::string& data, bool hex, bool fromFile, bool raw, bool typed);
-    void SendTyped(const QString& text, bool hex);
-    void StartFileSendDisplay();
-    void EndFileSend();
     void OnTxDone(uint32_t count);
     void OnNetClosed();
     void ReceiveByte(uint8_t byte);
-    std::shared_ptr<ConsoleLinkSink> NewSink();
-    void RetireSink();
-    void CloseLink();
-    bool RunSlow(const std::function<bool()>& call);
     void ReleaseHeld();
     void SetCounters();
-    CyclePage* PageOfSelectedKind() const;
     bool MultipleYes() const { return controls_.multipleIndex == 1; }
 
     ConsolePrompts& prompts_;
@@ -205,8 +197,8 @@ private:
     ConsoleControls controls_;
     ReceivePane pane_;
     StatusQueries statusQueries_;
-    CommonUtils link_;
-    std::shared_ptr<ConsoleLinkSink> sink_;
+    ConsolePort port_;
+    ConsoleSender sender_;
 
     bool portOpen_ = false;
     LinkKind selectedKind_ = LinkKind::None;
@@ -227,30 +219,9 @@ private:
     int netPort_ = 9100;
     int64_t rxCount_ = 0;
     int64_t txCount_ = 0;
-    int parallelUnreported_ = 0; // requests on a parallel link whose write is not reported yet
-    QString asciiSendData_;
-    QString hexSendData_;
-    QString lastSendText_;
     bool comCycleHasChecked_ = false;
     bool comCycleRowSelected_ = false;
     bool netCycleHasChecked_ = false;
-    bool autoSendOn_ = false;
-    bool fileSending_ = false;
-    int cycleMs_ = 1000;
-    QString sendFilePath_; // empty: no file chosen
     QString saveDirectory_;
     bool cyclePageShown_ = true;
-
-    // While a slow open runs (the window handles events meanwhile).
-    struct HeldReport {
-        bool bytes = false;
-        uint32_t msg = 0;
-        uint32_t wParam = 0;
-        std::string data;
-    };
-    SlowCallRunner slowCalls_;
-    bool opening_ = false;
-    std::vector<HeldReport> heldReports_;
-    QStringList heldMessages_;
-    bool deviceChangeHeld_ = false;
 };

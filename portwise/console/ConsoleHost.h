@@ -31,3 +31,12 @@ public:
     virtual void Start(ConsoleTimer id, int ms) = 0;
     virtual void Stop(ConsoleTimer id) = 0;
 };
+
+// What changed since the last report to the view.
+struct ConsoleChange {
+    enum : unsigned {
+        Controls = 1, // anything of the controls: redraw now
+        Pane = 2,     // the pane's text (a view may wait for its next frame)
+        Counters = 4, // RX/TX texts (likewise)
+    };
+};

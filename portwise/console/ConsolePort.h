@@ -1,0 +1,89 @@
+#pragma once
+// The console's own port: one open link at a time with the sink that carries its reports to
+// the window's thread, and what the link says while a slow open (a network printer's web probe
+// and connect) runs: those reports, the console's messages and device changes are held and
+// given back in order once the open is complete.
+//
+// Thread: the window's. The link's workers reach the handlers through the sink only.
+
+#include "CommonUtils.h"
+#include "ConsoleLinkSink.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ConsolePort {
+public:
+    // Runs a call that may take seconds; without a runner it runs at once.
+    using SlowCallRunner = std::function<void(const std::function<void()>& call)>;
+
+    // What the link reported while an open ran, in arrival order.
+    struct HeldReport {
+        bool bytes = false; // the bytes of one read (data), else a notification (msg, wParam)
+        uint32_t msg = 0;
+        uint32_t wParam = 0;
+        std::string data;
+    };
+    struct Held {
+        std::vector<HeldReport> reports;
+        QStringList messages;
+        bool deviceChange = false;
+    };
+
+    // The handlers run on this thread for every report of the open link.
+    ConsolePort(ConsoleLinkSink::NotificationHandler onNotification,
+                ConsoleLinkSink::BytesHandler onBytes);
+    ~ConsolePort();
+    ConsolePort(const ConsolePort&) = delete;
+    ConsolePort& operator=(const ConsolePort&) = delete;
+
+    void SetSlowCallRunner(SlowCallRunner runner) { slowCalls_ = std::move(runner); }
+
+    // Each open closes what was open first; false when nothing opened.
+    bool OpenSerial(const std::string& path, int baud, char parity, int dataBits, int stopBits,
+                    int flow, uint32_t eventMask, bool dtr, bool rts);
+    bool OpenParallel(const std::string& path);
+    bool OpenUsb(const std::string& identity);
+    bool OpenNetwork(const std::string& address, int port); // through the slow-call runner
+    void Close();
+
+    // Queues a send on the open link; false when it was not queued.
+    bool Queue(const uint8_t* data, std::size_t count);
+    // A write was reported. The parallel driver takes the next job on a fresh open: once every
+    // queued request was written the port is opened again (a request queued meanwhile still
+    // goes out on this open, and the reopen follows its report).
+    void WriteReported();
+
+    LinkKind Kind() const { return link_.Kind(); }
+    CommonUtils& Link() { return link_; }
+
+    // While an open runs, what comes is held: true when it was.
+    bool Opening() const { return opening_; }
+    bool HoldNotification(uint32_t msg, uint32_t wParam);
+    bool HoldBytes(const uint8_t* data, std::size_t count);
+    bool HoldMessage(const QString& text);
+    bool HoldDeviceChange();
+    // What was held, handed over once; nothing is held afterwards.
+    Held TakeHeld();
+
+private:
+    std::shared_ptr<ConsoleLinkSink> NewSink();
+    void RetireSink();
+    template <typename Open> bool OpenWith(Open open);
+
+    ConsoleLinkSink::NotificationHandler onNotification_;
+    ConsoleLinkSink::BytesHandler onBytes_;
+    CommonUtils link_;
+    std::shared_ptr<ConsoleLinkSink> sink_;
+    SlowCallRunner slowCalls_;
+    std::string parallelPath_;
+    int parallelUnreported_ = 0; // requests on a parallel link whose write is not reported yet
+    bool opening_ = false;
+    Held held_;
+};

@@ -1,0 +1,240 @@
+#include "ConsoleSender.h"
+
+#include "PortwiseTexts.h"
+#include "SerialSettings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+const char* const kCutPaper = "1D 56 42 00";
+const char* const kOpenCashDrawer = "1B 70 00 32 32 1B 70 01 32 32 00";
+const char* const kPrintTest = "Print test OK!\r\n";
+constexpr int kCommandCutPaper = 1;
+constexpr int kCommandOpenCashDrawer = 2;
+
+std::string Utf8(const QString& s) {
+    const QByteArray b = s.toUtf8();
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+bool IsAsciiLetterOrDigit(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9');
+}
+
+} // namespace
+
+ConsoleSender::ConsoleSender(Host& host, ConsoleControls& controls, ConsolePrompts& prompts,
+                             ConsoleTimers& timers, const std::string& codePage)
+    : host_(host), controls_(controls), prompts_(prompts), timers_(timers), codePage_(codePage) {}
+
+bool ConsoleSender::SendText(const std::string& data, bool hex, bool fromFile, bool raw,
+                             bool typed) {
+    SendOptions o;
+    o.hex = hex;
+    o.raw = raw;
+    o.hexSendTicked = controls_.hexSend;
+    o.sendNewLine = controls_.sendNewLine;
+    o.chineseMode = controls_.chineseMode;
+    o.codePage = typed ? codePage_ : std::string();
+    Bytes bytes;
+    if (BuildSendData(data, o, bytes) == SendDataResult::InvalidHex) {
+        if (autoSendOn_) {
+            controls_.autoSend = false;
+            AutoSendHandler();
+        }
+        host_.Message(PortwiseTexts::CannotConvertHex());
+        return false;
+    }
+    if (fromFile)
+        StartFileSendDisplay();
+    host_.Queue(bytes);
+    return true;
+}
+
+void ConsoleSender::SendTyped(const QString& text, bool hex) {
+    SendText(CrLfLineBreaks(Utf8(text)), hex, false, false, true);
+}
+
+void ConsoleSender::SendAction() {
+    KeepSendPaneText();
+    if (host_.PortOpen())
+        SendTyped(lastSendText_, controls_.hexSend);
+    else if (CyclePage* page = host_.PageOfSelectedKind())
+        page->Run(true, false);
+    host_.Changed(ConsoleChange::Controls);
+}
+
+void ConsoleSender::KeepSendPaneText() {
+    const QString text = controls_.sendPaneText;
+    (controls_.hexSend ? hexSendData_ : asciiSendData_) = text;
+    lastSendText_ = text;
+}
+
+void ConsoleSender::ClearSendPane() {
+    (controls_.hexSend ? hexSendData_ : asciiSendData_).clear();
+    controls_.sendPaneText.clear();
+    host_.Changed(ConsoleChange::Controls);
+}
+
+void ConsoleSender::HexSendClicked(bool ticked) {
+    controls_.hexSend = ticked;
+    if (ticked) {
+        asciiSendData_ = controls_.sendPaneText;
+        controls_.sendPaneText = hexSendData_;
+    } else {
+        hexSendData_ = controls_.sendPaneText;
+        controls_.sendPaneText = asciiSendData_;
+    }
+    controls_.enabled.sendNewLine = controls_.enabled.chineseMode = !ticked;
+    host_.Changed(ConsoleChange::Controls);
+}
+
+void ConsoleSender::PrintTest() {
+    SendText(kPrintTest, false, false, true, false);
+}
+
+void ConsoleSender::ConsoleCommand(int code) {
+    if (code == kCommandCutPaper)
+        SendText(kCutPaper, true, false, false, false);
+    else if (code == kCommandOpenCashDrawer)
+        SendText(kOpenCashDrawer, true, false, false, false);
+}
+
+void ConsoleSender::PaneKey(QChar key) {
+    if (host_.PortOpen() && IsAsciiLetterOrDigit(key))
+        SendText(std::string(1, static_cast<char>(key.unicode())), false, false, false, true);
+}
+
+// ---- Auto send ---------------------------------------------------------------------------
+
+void ConsoleSender::SetIntervalText(const QString& text) {
+    controls_.intervalText = text;
+    const long v = LeadingDecimal(Utf8(text));
+    cycleMs_ = static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX));
+}
+
+void ConsoleSender::AutoSendClicked(bool ticked) {
+    controls_.autoSend = ticked;
+    AutoSendHandler();
+    host_.Changed(ConsoleChange::Controls);
+}
+
+void ConsoleSender::AutoSendHandler() {
+    autoSendOn_ = controls_.autoSend;
+    if (!autoSendOn_)
+        timers_.Stop(ConsoleTimer::AutoSend);
+    // Only switching on asks for an interval: switching off always stops.
+    if (autoSendOn_ && cycleMs_ <= 0) {
+        controls_.autoSend = false;
+        autoSendOn_ = false;
+        host_.Message(PortwiseTexts::CycleTimeMustBePositive());
+        return;
+    }
+    if (!host_.PortOpen()) {
+        lastSendText_ = controls_.sendPaneText;
+        if (CyclePage* page = host_.PageOfSelectedKind())
+            page->Run(autoSendOn_, true);
+        host_.UpdateControls();
+        return;
+    }
+    if (autoSendOn_)
+        SendAction();
+    host_.UpdateControls();
+}
+
+void ConsoleSender::RequestCycleStop() {
+    controls_.autoSend = false;
+    AutoSendHandler();
+    host_.Changed(ConsoleChange::Controls);
+}
+
+// ---- File sending ------------------------------------------------------------------------
+
+void ConsoleSender::Browse() {
+    QString start = sendFilePath_.isEmpty() ? QString() : QFileInfo(sendFilePath_).absolutePath();
+    if (start.isEmpty())
+        start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const auto chosen = prompts_.ChooseFile(PortwiseTexts::SendFileFilters(), start);
+    if (!chosen || chosen->isEmpty())
+        return;
+    sendFilePath_ = *chosen;
+    controls_.enabled.sendFile = true;
+    controls_.sendFileText = sendFilePath_;
+    host_.Changed(ConsoleChange::Controls);
+}
+
+void ConsoleSender::SendFile() {
+    // Only a regular file: a device such as /dev/zero would never end, and a request must fit
+    // the link's length.
+    const QFileInfo info(sendFilePath_);
+    QFile file(sendFilePath_);
+    if (sendFilePath_.isEmpty() || !info.isFile() || info.size() > INT_MAX ||
+        !file.open(QIODevice::ReadOnly)) {
+        host_.Message(PortwiseTexts::OpenFileFailed());
+        return;
+    }
+    const QByteArray content = file.readAll();
+    file.close();
+    if (content.isEmpty())
+        return;
+    SendText(std::string(content.constData(), static_cast<std::size_t>(content.size())),
+             controls_.hexSend, true, true, false);
+    host_.Changed(ConsoleChange::Controls);
+}
+
+void ConsoleSender::StartFileSendDisplay() {
+    fileSending_ = true;
+    EnabledControls& e = controls_.enabled;
+    e.browse = e.send = e.printTest = e.autoSend = e.sendFile = false;
+    controls_.sendFileText = PortwiseTexts::Sending();
+}
+
+void ConsoleSender::EndFileSend() {
+    fileSending_ = false;
+    EnabledControls& e = controls_.enabled;
+    e.browse = e.send = e.printTest = e.autoSend = e.sendFile = true;
+    controls_.sendFileText = PortwiseTexts::SendCompleted();
+    timers_.Start(ConsoleTimer::SendFilePath, kSendNoticeMs);
+}
+
+bool ConsoleSender::WriteReported() {
+    if (fileSending_) {
+        EndFileSend();
+        return true;
+    }
+    if (controls_.autoSend)
+        timers_.Start(ConsoleTimer::AutoSend, cycleMs_);
+    return false;
+}
+
+void ConsoleSender::PortClosing() {
+    if (controls_.autoSend) {
+        controls_.autoSend = false;
+        AutoSendHandler();
+    }
+    if (fileSending_) {
+        fileSending_ = false;
+        controls_.sendFileText = sendFilePath_;
+    }
+}
+
+void ConsoleSender::ShowFilePath() {
+    controls_.sendFileText =
+        sendFilePath_.isEmpty() ? PortwiseTexts::NoFileSelected() : sendFilePath_;
+}
+
+void ConsoleSender::SetSendData(const QString& ascii, const QString& hex) {
+    asciiSendData_ = ascii;
+    hexSendData_ = hex;
+}
+
+void ConsoleSender::ShowSendData() {
+    controls_.sendPaneText = controls_.hexSend ? hexSendData_ : asciiSendData_;
+}

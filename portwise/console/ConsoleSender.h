@@ -1,0 +1,95 @@
+#pragma once
+// The console's sending side: the send pane's two texts (ASCII and HEX), Send, the printer
+// commands (Print Test, cut, cash drawer), keys typed into the receive pane, Auto Send with its
+// interval, and sending a whole file. What it sends goes through the console's port; with no
+// port open, Send and Auto Send go to the cycle page of the selected kind.
+//
+// Thread: the window's. It shares the console's controls and changes only its own parts of
+// them (the send pane, the send options' availability while a file goes out, the file line).
+
+#include "ConsoleControls.h"
+#include "ConsoleHost.h"
+#include "CyclePage.h"
+#include "SendData.h"
+
+#include <QString>
+
+#include <string>
+
+class ConsoleSender {
+public:
+    static constexpr int kSendNoticeMs = 3000; // "Send completed" shows this long
+    static constexpr int kDefaultCycleMs = 1000;
+
+    // What the sending side asks of the console.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual bool PortOpen() const = 0;
+        // Queues bytes on the console's port; false when nothing was queued.
+        virtual bool Queue(const Bytes& bytes) = 0;
+        virtual CyclePage* PageOfSelectedKind() const = 0;
+        virtual void Message(const QString& text) = 0;
+        virtual void UpdateControls() = 0;
+        virtual void Changed(unsigned what) = 0; // ConsoleChange bits
+    };
+
+    // codePage: iconv name for typed text. All references must outlive the sender.
+    ConsoleSender(Host& host, ConsoleControls& controls, ConsolePrompts& prompts,
+                  ConsoleTimers& timers, const std::string& codePage);
+
+    void SendAction();
+    void ClearSendPane();
+    void HexSendClicked(bool ticked);
+    void PrintTest();
+    void ConsoleCommand(int code); // 1 cut the paper, 2 open the cash drawer
+    void PaneKey(QChar key);       // a character typed into the receive pane
+    void SetIntervalText(const QString& text);
+    void AutoSendClicked(bool ticked);
+    void RequestCycleStop();
+    void Browse();
+    void SendFile();
+
+    // The auto-send timer fired.
+    void AutoSendDue() { SendAction(); }
+    // A write was reported: true when it ended a file send (it counts for nothing else).
+    bool WriteReported();
+    // The port closes: Auto Send goes off, a file send in progress ends.
+    void PortClosing();
+    // Shows the chosen file again after "Send completed".
+    void ShowFilePath();
+    // The send pane's text is kept for its mode and as the last send text (the window closes).
+    void KeepSendPaneText();
+
+    // Settings.
+    void SetSendData(const QString& ascii, const QString& hex);
+    void ShowSendData(); // the pane shows the text of the current mode
+    const QString& AsciiSendData() const { return asciiSendData_; }
+    const QString& HexSendData() const { return hexSendData_; }
+    const QString& LastSendText() const { return lastSendText_; }
+    int CycleMs() const { return cycleMs_; }
+    bool AutoSendOn() const { return autoSendOn_; }
+    bool FileSending() const { return fileSending_; }
+    const QString& SendFilePath() const { return sendFilePath_; }
+
+private:
+    void AutoSendHandler();
+    // Converts and queues; false when nothing was queued (invalid HEX text).
+    bool SendText(const std::string& data, bool hex, bool fromFile, bool raw, bool typed);
+    void SendTyped(const QString& text, bool hex);
+    void StartFileSendDisplay();
+    void EndFileSend();
+
+    Host& host_;
+    ConsoleControls& controls_;
+    ConsolePrompts& prompts_;
+    ConsoleTimers& timers_;
+    const std::string& codePage_;
+    QString asciiSendData_;
+    QString hexSendData_;
+    QString lastSendText_;
+    bool autoSendOn_ = false;
+    bool fileSending_ = false;
+    int cycleMs_ = kDefaultCycleMs;
+    QString sendFilePath_; // empty: no file chosen
+};
