@@ -1,5 +1,6 @@
 #include "ConsoleLinkSink.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 ConsoleLinkSink::ConsoleLinkSink(NotificationHandler onNotification, BytesHandler onBytes)
@@ -14,6 +15,10 @@ void ConsoleLinkSink::RelayDeleter::operator()(QObject* relay) const {
         delete relay;
     else
         relay->deleteLater();
+}
+
+void ConsoleLinkSink::HandOverWaiting() {
+    QCoreApplication::sendPostedEvents(relay_.get(), QEvent::MetaCall);
 }
 
 template <typename F> void ConsoleLinkSink::Deliver(F&& call) {

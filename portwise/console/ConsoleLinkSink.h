@@ -31,6 +31,9 @@ public:
     void OnLinkBytes(const uint8_t* data, std::size_t count) override;
 
     void Deactivate() { active_ = false; } // handling thread only
+    // Lets through, on the handling thread, the reports workers are waiting to hand over (a
+    // deactivated sink drops them), without running anything else of that thread's queue.
+    void HandOverWaiting();
 
 private:
     template <typename F> void Deliver(F&& call);

@@ -1,7 +1,15 @@
 #include "ConsolePort.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
+
+namespace {
+// The link's workers end as soon as the link is closed; this bounds the wait for one that is
+// stuck in a system call.
+constexpr auto kWorkerEndWait = std::chrono::seconds(2);
+} // namespace
 
 ConsolePort::ConsolePort(ConsoleLinkSink::NotificationHandler onNotification,
                          ConsoleLinkSink::BytesHandler onBytes)
@@ -9,6 +17,15 @@ ConsolePort::ConsolePort(ConsoleLinkSink::NotificationHandler onNotification,
 
 ConsolePort::~ConsolePort() {
     RetireSink();
+    link_.ClosePort();
+    // A worker handing over a last report waits for this thread: let it through (the retired
+    // sink drops the report), so the last reference to the sink goes here, on its own thread.
+    const auto until = std::chrono::steady_clock::now() + kWorkerEndWait;
+    while (link_.RunningWorkers() > 0 && std::chrono::steady_clock::now() < until) {
+        if (retired_)
+            retired_->HandOverWaiting();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 std::shared_ptr<ConsoleLinkSink> ConsolePort::NewSink() {
@@ -18,9 +35,10 @@ std::shared_ptr<ConsoleLinkSink> ConsolePort::NewSink() {
 }
 
 void ConsolePort::RetireSink() {
-    if (sink_)
-        sink_->Deactivate();
-    sink_.reset();
+    if (!sink_)
+        return;
+    sink_->Deactivate();
+    retired_ = std::move(sink_);
 }
 
 template <typename Open> bool ConsolePort::OpenWith(Open open) {

@@ -39,6 +39,8 @@ public:
     // The handlers run on this thread for every report of the open link.
     ConsolePort(ConsoleLinkSink::NotificationHandler onNotification,
                 ConsoleLinkSink::BytesHandler onBytes);
+    // Closes the link and waits (bounded) until its workers let go of it, so that nothing of
+    // this port outlives it.
     ~ConsolePort();
     ConsolePort(const ConsolePort&) = delete;
     ConsolePort& operator=(const ConsolePort&) = delete;
@@ -81,6 +83,7 @@ private:
     ConsoleLinkSink::BytesHandler onBytes_;
     CommonUtils link_;
     std::shared_ptr<ConsoleLinkSink> sink_;
+    std::shared_ptr<ConsoleLinkSink> retired_; // the last open's, while its workers may end
     SlowCallRunner slowCalls_;
     std::string parallelPath_;
     int parallelUnreported_ = 0; // requests on a parallel link whose write is not reported yet

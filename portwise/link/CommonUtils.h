@@ -93,7 +93,8 @@ public:
     // connection. Once true it stays true until the next open or ClosePort; the workers stop
     // using the device, so the owner learns it here (and should close).
     bool DeviceLost() const;
-    // Workers of any earlier or current open of this object that have not ended yet.
+    // Workers of any earlier or current open of this object that have not ended yet. A worker
+    // counts until it has let go of everything of its open (the session, the owner's sink).
     int RunningWorkers() const { return liveWorkers_->load(); }
     // The web probe of the latest OpenNetPort (empty before the first one, and when the address
     // was refused before any probe).

@@ -82,6 +82,10 @@ TEST_F(Installed, PutsEveryFileWhereTheProgramsAndTheDesktopLookForIt) {
 }
 
 TEST_F(Installed, CarriesNoPathOfThisBuild) {
+#ifdef DEBUG_BUILD
+    GTEST_SKIP() << "a Debug build keeps its assertions and sanitizer reports, which name their "
+                    "source files by design; what is released is an optimised build";
+#endif
     TempDir scratch;
     for (const auto& entry : fs::recursive_directory_iterator(Prefix())) {
         if (!entry.is_regular_file())

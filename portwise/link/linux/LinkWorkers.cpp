@@ -15,23 +15,29 @@ constexpr int kUsbPassMs = 50;            // longest wait of one USB read pass
 constexpr int kModemSampleMs = 50;        // modem line sampling where the driver has lines
 
 // A worker's hold on its role. The owner counted the worker before its thread started; at the
-// worker's end the role's token is given up (unless a close or reopen already took it) and the
-// worker stops counting, as its last act.
+// worker's end the role's token is given up (unless a close or reopen already took it), then
+// the worker lets go of the session (and with it the owner's sink), and it stops counting as
+// its very last act: once the owner sees no worker counted, none holds anything of its open.
 class WorkerRole {
 public:
-    WorkerRole(std::shared_ptr<std::atomic<int>> count, std::atomic<uint32_t>& token, uint32_t mine)
-        : count_(std::move(count)), token_(token), mine_(mine) {}
+    WorkerRole(std::shared_ptr<LinkSession> session, std::atomic<uint32_t> LinkSession::*token,
+               uint32_t mine)
+        : count_(session->liveWorkers), session_(std::move(session)), token_(token), mine_(mine) {}
     ~WorkerRole() {
         uint32_t expected = mine_;
-        token_.compare_exchange_strong(expected, 0);
+        ((*session_).*token_).compare_exchange_strong(expected, 0);
+        session_.reset();
         --*count_;
     }
     WorkerRole(const WorkerRole&) = delete;
     WorkerRole& operator=(const WorkerRole&) = delete;
 
+    LinkSession& Session() const { return *session_; }
+
 private:
     std::shared_ptr<std::atomic<int>> count_;
-    std::atomic<uint32_t>& token_;
+    std::shared_ptr<LinkSession> session_;
+    std::atomic<uint32_t> LinkSession::*token_;
     uint32_t mine_;
 };
 
@@ -242,9 +248,9 @@ void LinkReaderLoop(LinkSession& s, uint32_t token) {
 
 void RunWorker(WorkerLoop loop, std::shared_ptr<LinkSession> sp,
                std::atomic<uint32_t> LinkSession::*tokenField, uint32_t token) noexcept {
-    WorkerRole role(sp->liveWorkers, (*sp).*tokenField, token);
+    const WorkerRole role(std::move(sp), tokenField, token);
     try {
-        loop(*sp, token);
+        loop(role.Session(), token);
     } catch (...) {
     }
 }
