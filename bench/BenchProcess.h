@@ -10,11 +10,14 @@
 #include <vector>
 
 // Starts argv with stdin on /dev/null and stdout and stderr to the files named (created or
-// truncated). Returns the PID, or -1.
+// truncated), with env ("NAME=value") added to its environment. Returns the PID, or -1.
 inline int Spawn(const std::vector<std::string>& argv, const std::string& outPath = "/dev/null",
-                 const std::string& errPath = "/dev/null") {
+                 const std::string& errPath = "/dev/null",
+                 const std::vector<std::string>& env = {}) {
     const int pid = fork();
     if (pid == 0) {
+        for (const auto& e : env)
+            putenv(const_cast<char*>(e.c_str()));
         const int devnull = open("/dev/null", O_RDWR);
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -84,21 +84,7 @@ Run Exec(const std::vector<std::string>& argv, const std::string& dir,
     Run r;
     const std::string out = dir + "/run.out", err = dir + "/run.err";
     const auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        for (const auto& e : env)
-            putenv(const_cast<char*>(e.c_str()));
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(o, 1);
-        dup2(e, 2);
-        std::vector<char*> a;
-        for (const auto& s : argv)
-            a.push_back(const_cast<char*>(s.c_str()));
-        a.push_back(nullptr);
-        execvp(a[0], a.data());
-        _exit(127);
-    }
+    const pid_t pid = Spawn(argv, out, err, env);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
