@@ -723,6 +723,11 @@ void ConsoleCore::RequestCycleStop() {
     Changed(ChangedControls);
 }
 
+void ConsoleCore::ShowCycleProgress(const QString& text) {
+    controls_.statusText = text.isEmpty() ? portStateText_ : text;
+    Changed(ChangedControls);
+}
+
 // ---- File sending ------------------------------------------------------------------------
 
 void ConsoleCore::Browse() {

@@ -2,6 +2,7 @@
 // the writes and sends themselves.
 
 #include "DailyLog.h"
+#include "DailyLogLines.h"
 #include "LoopbackPrinter.h"
 #include "Process.h"
 #include "ScopedEnv.h"
@@ -269,6 +270,6 @@ TEST(CycleCliNet, SendsInPiecesOf1024AndLogsFailuresOnlyAfterACompleteCycle) {
     std::string expectedLog;
     for (std::size_t i = 0; i < failures; ++i)
         expectedLog += "127.77.10.2127.77.10.2 Creat connection failed.\n";
-    EXPECT_EQ(ReadFileBytes(log), expectedLog);
+    EXPECT_EQ(WithoutLogTimes(ReadFileBytes(log)), expectedLog);
     EXPECT_TRUE(first.waitForEndedJobs(1 + 1 + 4, 10000));
 }
