@@ -184,7 +184,9 @@ TEST_F(CycleCli, AFileIsSentAsItIsInEveryCycle) {
     auto r = Cli({"cycle", "--serial", pairs[0]->a(), "--file", dir.file("receipt.bin"),
                   "--newline", "--chinese"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(peers[0]->read(receipt.size(), 10000) + peers[0]->readQuiet(100), receipt);
+    std::string once = peers[0]->read(receipt.size(), 10000);
+    once += peers[0]->readQuiet(100);
+    EXPECT_EQ(once, receipt);
 
     r = Cli({"cycle", "--serial", pairs[0]->a(), "--file", dir.file("receipt.bin"), "--repeat", "2",
              "--interval", "10"});
