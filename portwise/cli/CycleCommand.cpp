@@ -266,22 +266,11 @@ std::optional<int> LoadData(const CycleOptions& o, std::string& data) {
     }
     std::string reason;
     std::size_t size = 0;
-    const QString path = QString::fromStdString(*o.file);
-    switch (ReadSendFile(*o.file, kMaxSendLength, gStop, data, reason, size)) {
-    case SendFileResult::Ok:
+    const SendFileResult r = ReadSendFile(*o.file, kMaxSendLength, gStop, data, reason, size);
+    if (r == SendFileResult::Ok)
         return std::nullopt;
-    case SendFileResult::Failed:
-        Line(std::cerr, PortwiseTexts::CliFileUnreadable(path, QString::fromStdString(reason)));
-        return kExitUsage;
-    case SendFileResult::TooLarge:
-        Line(std::cerr, PortwiseTexts::CliFileTooLarge(path, static_cast<long long>(size),
-                                                       static_cast<long long>(kMaxSendLength)));
-        return kExitUsage;
-    case SendFileResult::Stopped:
-        break;
-    }
-    Line(std::cerr, PortwiseTexts::CliStoppedNothingSent());
-    return kExitFailed;
+    Line(std::cerr, SendFileMessage(r, *o.file, reason, size));
+    return r == SendFileResult::Stopped ? kExitFailed : kExitUsage;
 }
 
 } // namespace

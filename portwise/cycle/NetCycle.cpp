@@ -106,12 +106,7 @@ CycleResult NetCycle::SendCycleToAddresses(const Bytes& data, CycleContext& cont
             outcome.writeTime = std::chrono::steady_clock::now() - start;
             link_.NetCloseSocket();
             r.reached += sent ? 1 : 0;
-            outcome.reached = sent;
-            if (!sent) {
-                outcome.failure.kind = TargetFailureKind::WriteFailed;
-                outcome.failure.bytes = outcome.bytes;
-                outcome.failure.expected = data.size() + (brackets_ ? 4 : 0);
-            }
+            outcome.Wrote(sent, data.size() + (brackets_ ? 4 : 0));
             context.TargetDone(outcome);
             continue;
         }

@@ -102,12 +102,7 @@ CycleResult SerialCycle::SendCycleToPorts(const Bytes& data, CycleContext& conte
         outcome.writeTime = std::chrono::steady_clock::now() - start;
         link_.ClosePort();
         r.reached += written ? 1 : 0;
-        outcome.reached = written;
-        if (!written) {
-            outcome.failure.kind = TargetFailureKind::WriteFailed;
-            outcome.failure.bytes = outcome.bytes;
-            outcome.failure.expected = data.size() + (brackets_ ? 4 : 0);
-        }
+        outcome.Wrote(written, data.size() + (brackets_ ? 4 : 0));
         context.TargetDone(outcome);
     }
     return r;

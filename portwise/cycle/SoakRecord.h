@@ -44,6 +44,13 @@ struct TargetOutcome {
     std::size_t bytes = 0; // bytes the target took (the whole data when reached)
     std::chrono::nanoseconds writeTime{0};
     TargetFailure failure; // when not reached
+
+    // The write of expected bytes is over (bytes holds what went out): reached when all did.
+    void Wrote(bool all, std::size_t expected) {
+        reached = all;
+        if (!all)
+            failure = {TargetFailureKind::WriteFailed, {}, 0, bytes, expected};
+    }
 };
 
 // How a run ended.

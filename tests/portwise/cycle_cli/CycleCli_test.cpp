@@ -8,6 +8,7 @@
 #include "ScopedEnv.h"
 #include "SocatPair.h"
 #include "TempDir.h"
+#include "TextCount.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,6 @@ namespace {
 CommandResult Cli(std::vector<std::string> args, int timeoutMs = 60000) {
     args.insert(args.begin(), PORTWISE_CLI);
     return RunCommand(args, timeoutMs);
-}
-
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (auto pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1))
-        ++n;
-    return n;
 }
 
 // One traced system call: openat (path and the descriptor it gave), write or sendto (data).

@@ -5,6 +5,7 @@
 
 #include "Process.h"
 #include "TempDir.h"
+#include "TextCount.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,13 +23,6 @@ constexpr int kDeadlineMs = 30000;
 constexpr uint64_t kAnsweredQuestionBytes = 8 * 3;
 // Offline it answers DLE EOT only: GS I 67 goes unanswered, and asking ends there.
 constexpr uint64_t kOfflineQuestionBytes = 3 + 4 * 3;
-
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (auto pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1))
-        ++n;
-    return n;
-}
 
 // portwise-printer with its output in a folder of its own, ended by its PID.
 class Printer {
