@@ -37,8 +37,8 @@ CDialog_NetCirculateSend::CDialog_NetCirculateSend(QWidget* parent)
     grid->setVerticalSpacing(1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(NetCycleSlots::kSlots, 1);
-    // All eight slots show at the window's usual size; in a small window they scroll, with at
-    // least half of them in view.
+    // Seven slots show at the window's usual size (the report row below takes the room of the
+    // eighth, which scrolls into view); in a small window at least half of them stay in view.
     auto* scroll = new QScrollArea(this);
     scroll->setMinimumHeight(grid->contentsMargins().top() +
                              4 * (addresses_[0]->sizeHint().height() + grid->verticalSpacing()));
