@@ -260,7 +260,7 @@ TEST(SoakRecord, ANetworkPrinterStoppedAndBackCountsOneStreakOfFailures) {
     s.addresses = {first.address(), second};
     s.netPort = 9100;
     s.sendText = "net soak";
-    s.intervalMs = 50;
+    s.intervalMs = 300; // the printer goes and comes back within a pause
     RecordingCycleEvents events;
     CycleRun run(std::make_unique<NetCycle>(
                      [](const std::string& a) { return a + " Creat connection failed."; }),

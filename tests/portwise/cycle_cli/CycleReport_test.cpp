@@ -13,11 +13,15 @@
 #include <csignal>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 namespace {
 
 using Json = nlohmann::json;
 constexpr int kDeadlineMs = 30000;
+// What a printer gets to read the last cycle's bytes before it is stopped (the pause after the
+// cycle is longer).
+constexpr auto kSettle = std::chrono::milliseconds(200);
 
 // GS I 67, 65, 66, 68 and DLE EOT 1 to 4: the questions of --identify a printer answers.
 constexpr uint64_t kAnsweredQuestionBytes = 8 * 3;
@@ -98,12 +102,14 @@ TEST(CycleReport, SerialPrintersWithOneTakenAwayMidRun) {
     }
     const std::string report = dir.file("report");
     ChildProcess cli({PORTWISE_CLI, "cycle", "--serial", ports, "--settings", "115200,N,8,1",
-                      "--repeat", "50", "--interval", "300", "--identify", "--report", report,
+                      "--repeat", "50", "--interval", "1000", "--identify", "--report", report,
                       "--newline", "Soak test"},
                      dir.file("out"), dir.file("err"));
     ASSERT_TRUE(
         WaitUntil(kDeadlineMs, [&] { return Count(ReadFileBytes(dir.file("out")), "\n") >= 3; }));
-    const uint64_t third = printers[2]->Stop(); // its pty goes away between two cycles
+    // Its pty goes away between two cycles, once it has read what the last one wrote.
+    std::this_thread::sleep_for(kSettle);
+    const uint64_t third = printers[2]->Stop();
     EXPECT_EQ(cli.wait(kDeadlineMs), 1) << ReadFileBytes(dir.file("err"));
 
     ExpectValidJson(report + "/report.json");
@@ -170,7 +176,7 @@ TEST(CycleReport, ANetworkPrinterStoppedMidRunThenCtrlC) {
     }
     const std::string report = dir.file("report");
     ChildProcess cli({PORTWISE_CLI, "cycle", "--net", "127.77.50.1,127.77.50.2", "--forever",
-                      "--interval", "100", "--report", report, "--log-dir", dir.path(),
+                      "--interval", "500", "--report", report, "--log-dir", dir.path(),
                       "--pass-ratio", "0.5", "net soak"},
                      dir.file("out"), dir.file("err"));
     const auto cyclesSeen = [&] { return Count(ReadFileBytes(dir.file("out")), "Cycle "); };
@@ -183,8 +189,11 @@ TEST(CycleReport, ANetworkPrinterStoppedMidRunThenCtrlC) {
     EXPECT_EQ(ReadJson(report + "/report.json")["run"]["ended"], "running");
     ExpectValidJson(report + "/report.json");
 
+    // Stopped between two cycles, once it has read what the last one sent.
+    const std::size_t stoppedAt = cyclesSeen() + 1;
+    ASSERT_TRUE(WaitUntil(kDeadlineMs, [&] { return cyclesSeen() >= stoppedAt; }));
+    std::this_thread::sleep_for(kSettle);
     const uint64_t second = printers[1]->Stop();
-    const std::size_t stoppedAt = cyclesSeen();
     ASSERT_TRUE(WaitUntil(kDeadlineMs, [&] { return cyclesSeen() >= stoppedAt + 3; }));
     kill(cli.pid(), SIGINT);
     EXPECT_EQ(cli.wait(kDeadlineMs), 1) << ReadFileBytes(dir.file("err"));
