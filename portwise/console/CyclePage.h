@@ -21,9 +21,9 @@
 // enabled set (UpdateControls), messages (ShowMessage), RequestCycleStop when a repeat run
 // must end before its failure is shown (the console unticks Auto Send and calls Run(false,
 // true) back), and its run's progress for the status line (ShowCycleProgress). It asks for a
-// folder (for its report) with ChooseFolder. A worker thread never calls CycleConsole: it hands the call to the window's
-// thread first (for example a blocking queued call), and waits there for nothing the window
-// thread holds.
+// folder (for its report) with ChooseFolder. A worker thread never calls CycleConsole: it hands the
+// call to the window's thread first (for example a blocking queued call), and waits there for
+// nothing the window thread holds.
 //
 // Until the pages are filled in, PlaceholderCyclePage stands in for both: an empty list that
 // follows Setup's enable and sends nothing.

@@ -107,10 +107,10 @@ QString CycleProgressText(const SoakReport& report) {
             std::chrono::duration_cast<std::chrono::milliseconds>(last->time.time_since_epoch());
         const QString time =
             QDateTime::fromMSecsSinceEpoch(ms.count()).toString(QStringLiteral("HH:mm:ss"));
-        text = PortwiseTexts::CycleProgressLastFailure(
-            text, time,
-            QFile::decodeName(lastTarget->name.c_str()) + QStringLiteral(" - ") +
-                FailureText(last->failure));
+        text = PortwiseTexts::CycleProgressLastFailure(text, time,
+                                                       QFile::decodeName(lastTarget->name.c_str()) +
+                                                           QStringLiteral(" - ") +
+                                                           FailureText(last->failure));
     }
     if (report.run.ended != RunEnd::Running)
         text = PortwiseTexts::CycleProgressEnded(text);
