@@ -1,7 +1,9 @@
 // The cycle run control at full tilt: a 1000-cycle repeat run at an interval of 1 ms over four
 // serial ports (socat pty pairs) and over four loopback network printers (web server on 80 and
 // a raw print port each). Prints cycles per second and what every target received; a target
-// that missed a byte, or got the cycles out of order, is reported INCOMPLETE. Asserts nothing.
+// that missed a byte, or got the cycles out of order, is reported INCOMPLETE. Then what the soak
+// report costs: portwise-cli cycle, 10 000 cycles at 1 ms over four ptys, with --report (the
+// record, and its four files rewritten every second) and without, in turns. Asserts nothing.
 // Run through bench/run.sh (sandbox: loopback only, root for port 80).
 
 #include "CycleRun.h"
@@ -9,7 +11,9 @@
 #include "NetCycle.h"
 #include "SerialCycle.h"
 #include "SocatPair.h"
+#include "TempDir.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -145,6 +149,71 @@ void Network() {
     }
 }
 
+#ifdef PORTWISE_CLI
+constexpr int kReportCycles = 10000;
+constexpr int kReportRounds = 3;
+
+// One portwise-cli run over the ptys (their far ends drained meanwhile); seconds it took, or a
+// negative number when it failed.
+double CliRun(const std::vector<std::unique_ptr<SocatPair>>& pairs, const std::string& report) {
+    std::vector<std::unique_ptr<PtyPeer>> peers;
+    std::string ports;
+    for (const auto& p : pairs) {
+        peers.push_back(std::make_unique<PtyPeer>(p->b()));
+        ports += (ports.empty() ? "" : ",") + p->a();
+    }
+    std::atomic<bool> done{false};
+    std::vector<std::thread> drains;
+    for (auto& peer : peers)
+        drains.emplace_back([&done, p = peer.get()] {
+            while (!done)
+                p->readQuiet(50);
+        });
+    std::vector<std::string> args = {PORTWISE_CLI, "cycle",
+                                     "--serial",   ports,
+                                     "--settings", "115200,N,8,1",
+                                     "--repeat",   std::to_string(kReportCycles),
+                                     "--interval", "1"};
+    if (!report.empty())
+        args.insert(args.end(), {"--report", report});
+    args.push_back(kPayload);
+    const auto start = Clock::now();
+    const CommandResult r = RunCommand(args, 600000);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    done = true;
+    for (auto& d : drains)
+        d.join();
+    return r.exitCode == 0 ? seconds : -1;
+}
+
+void ReportCost() {
+    std::vector<std::unique_ptr<SocatPair>> pairs;
+    for (int i = 0; i < 4; ++i)
+        pairs.push_back(std::make_unique<SocatPair>());
+    TempDir dir;
+    std::vector<double> off, on;
+    for (int round = 0; round < kReportRounds; ++round) {
+        off.push_back(CliRun(pairs, ""));
+        on.push_back(CliRun(pairs, dir.file("report")));
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("\nsoak report: portwise-cli cycle, %d cycles at 1 ms over 4 ptys, %d rounds in "
+                "turns\n",
+                kReportCycles, kReportRounds);
+    for (const auto& [name, runs] : {std::pair{"report off", off}, std::pair{"report on ", on}}) {
+        std::printf("  %s", name);
+        for (double s : runs)
+            std::printf("  %6.2f s", s);
+        std::printf("   median %6.2f s, %.3f ms a cycle\n", median(runs),
+                    median(runs) * 1000 / kReportCycles);
+    }
+    std::printf("  on / off (medians): %.3f\n", median(on) / median(off));
+}
+#endif
+
 } // namespace
 
 int main() {
@@ -152,5 +221,8 @@ int main() {
                 kCycles, kPayload.size());
     Serial();
     Network();
+#ifdef PORTWISE_CLI
+    ReportCost();
+#endif
     return 0;
 }

@@ -4,8 +4,8 @@
 # Headers are found by file name, as the include paths find them: a product's own headers
 # first, then common's. Within a product every header name is unique.
 #
-#   portwise:  link/linux <-> link  <-  codec  <-  cycle  <-  console  <-  pages  <-  window
-#                                                                 ^  cli      printer (codec, fds)
+#   portwise:  link/linux <-> link  <-  codec  <-  cycle  <-  console  <-  report  <-  pages
+#              <-  window;  cli over report, console and cycle;  printer (codec, fds)
 #   setwell:   engine  <-  engine/cups (CUPS)      engine  <-  wizard  <-  window
 #              driver (the CUPS filters: nothing of ours)       cli, main.cpp: any of them
 #   common:    shared by both products' programs; includes nothing of theirs
@@ -19,9 +19,10 @@ set(layers
     "portwise/codec:"
     "portwise/cycle:portwise/codec,portwise/link"
     "portwise/console:portwise/cycle,portwise/codec,portwise/link"
-    "portwise/pages:portwise/console,portwise/cycle,portwise/codec,portwise/link,common"
-    "portwise/window:portwise/pages,portwise/console,portwise/cycle,portwise/codec,portwise/link,common"
-    "portwise/cli:portwise/console,portwise/cycle,portwise/codec,portwise/link,common"
+    "portwise/report:portwise/console,portwise/cycle,portwise/codec,portwise/link"
+    "portwise/pages:portwise/report,portwise/console,portwise/cycle,portwise/codec,portwise/link,common"
+    "portwise/window:portwise/pages,portwise/report,portwise/console,portwise/cycle,portwise/codec,portwise/link,common"
+    "portwise/cli:portwise/report,portwise/console,portwise/cycle,portwise/codec,portwise/link,common"
     "portwise/printer:portwise/codec,portwise/link/linux,common"
     "portwise:portwise/window,portwise/console,common"
     "setwell/engine:"

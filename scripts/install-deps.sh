@@ -13,6 +13,7 @@ packages=(
   python3 iproute2 util-linux strace
   libfuse3-dev fuse3
   libzint-dev libzxing-dev
+  libssl-dev nlohmann-json3-dev python3-jsonschema python3-junitparser chromium
   cups-daemon cups-client cups-filters cups-bsd cups cups-ppdc ghostscript
   pkexec
   scdoc librsvg2-bin desktop-file-utils appstream lintian dpkg-dev fakeroot file bash-completion

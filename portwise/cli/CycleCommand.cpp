@@ -1,10 +1,13 @@
 #include "CycleCommand.h"
 
 #include "AnsiCodec.h"
+#include "CommonUtils.h"
 #include "ConsoleSnapshot.h"
 #include "CycleRun.h"
 #include "NetCycle.h"
 #include "PortwiseTexts.h"
+#include "ReportFiles.h"
+#include "SendFile.h"
 #include "SerialCycle.h"
 #include "SerialSettings.h"
 
@@ -45,7 +48,21 @@ struct CycleOptions {
     long intervalMs = 1000;
     std::string logDir;
     std::optional<std::string> text;
+    std::optional<std::string> file;   // --file: its bytes are the data
+    std::optional<std::string> report; // --report DIR
+    bool identify = false;
+    std::optional<double> passRatio;
 };
+
+// A share from 0 to 1 ("0.99", "1", ".5"); false for anything else.
+bool ParseRatio(const std::string& text, double& value) {
+    if (text.empty() || text.size() > 12 ||
+        text.find_first_not_of("0123456789.") != std::string::npos ||
+        text.find('.') != text.rfind('.') || text == ".")
+        return false;
+    value = std::stod(text);
+    return value >= 0 && value <= 1;
+}
 
 bool ParseNumber(const std::string& text, long minimum, long maximum, long& value) {
     if (text.empty() || text.size() > 10)
@@ -91,10 +108,20 @@ QString Parse(const std::vector<std::string>& args, CycleOptions& o) {
         std::string v;
         long n = 0;
         if (a == "--serial" || a == "--net" || a == "--settings" || a == "--port" ||
-            a == "--repeat" || a == "--interval" || a == "--log-dir") {
+            a == "--repeat" || a == "--interval" || a == "--log-dir" || a == "--file" ||
+            a == "--report" || a == "--pass-ratio") {
             if (!value(v))
                 return PortwiseTexts::CliMissingValue(Q(a));
-            if (a == "--serial") {
+            if (a == "--file") {
+                o.file = v;
+            } else if (a == "--report") {
+                o.report = v;
+            } else if (a == "--pass-ratio") {
+                double ratio = 0;
+                if (!ParseRatio(v, ratio))
+                    return PortwiseTexts::CliBadRatio(Q(v));
+                o.passRatio = ratio;
+            } else if (a == "--serial") {
                 o.serial = SplitList(v);
             } else if (a == "--net") {
                 o.net = SplitList(v);
@@ -122,6 +149,8 @@ QString Parse(const std::vector<std::string>& args, CycleOptions& o) {
             o.chinese = true;
         } else if (a == "--forever") {
             o.endless = true;
+        } else if (a == "--identify") {
+            o.identify = true;
         } else if (a == "--") {
             for (++i; i < args.size(); ++i) {
                 if (o.text)
@@ -161,7 +190,15 @@ QString Parse(const std::vector<std::string>& args, CycleOptions& o) {
                 return PortwiseTexts::CliBadAddress(Q(address));
         }
     }
-    if (!o.text)
+    if (o.identify && !o.report)
+        return PortwiseTexts::CliCycleOptionGoesWith(QStringLiteral("--identify"),
+                                                     QStringLiteral("--report"));
+    if (o.passRatio && !o.report)
+        return PortwiseTexts::CliCycleOptionGoesWith(QStringLiteral("--pass-ratio"),
+                                                     QStringLiteral("--report"));
+    if (o.text && o.file)
+        return PortwiseTexts::CliTooManyArguments(Q(*o.text));
+    if (!o.text && !o.file)
         return PortwiseTexts::CliMissingText();
     return {};
 }
@@ -173,9 +210,6 @@ void Line(std::ostream& out, const QString& text) {
 
 class CliCycleEvents : public CycleEvents {
 public:
-    explicit CliCycleEvents(std::optional<long> cycles) : cycles_(cycles) {}
-    void Attach(CycleRun& run) { run_ = &run; }
-
     void OnCycleStopRequest() override {}
     void OnCycleFailure(const CycleFailure& f) override {
         std::lock_guard lock(mutex_);
@@ -205,8 +239,6 @@ public:
         if (r.reached != r.targets || r.ended)
             allReached_ = false;
         Line(std::cout, PortwiseTexts::CliCycleDone(done_, r.reached, r.targets));
-        if (cycles_ && done_ >= *cycles_ && run_)
-            run_->Stop(); // the last cycle of --repeat N: no pause after it
     }
 
     bool AllReached() const {
@@ -220,12 +252,26 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::optional<long> cycles_;
-    CycleRun* run_ = nullptr;
     long done_ = 0;
     bool allReached_ = true;
     bool invalidHex_ = false;
 };
+
+// The data of the run: TEXT in the locale's code page (HEX text as it is), or the file's bytes
+// unchanged. Returns the exit code when there is none.
+std::optional<int> LoadData(const CycleOptions& o, std::string& data) {
+    if (!o.file) {
+        data = o.hex ? *o.text : EncodeToAnsi(*o.text, CurrentAnsiCodePage());
+        return std::nullopt;
+    }
+    std::string reason;
+    std::size_t size = 0;
+    const SendFileResult r = ReadSendFile(*o.file, kMaxSendLength, gStop, data, reason, size);
+    if (r == SendFileResult::Ok)
+        return std::nullopt;
+    Line(std::cerr, SendFileMessage(r, *o.file, reason, size));
+    return r == SendFileResult::Stopped ? kExitFailed : kExitUsage;
+}
 
 } // namespace
 
@@ -238,6 +284,12 @@ int RunCycleCommand(const std::vector<std::string>& args) {
         return kExitUsage;
     }
 
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+
     ConsoleSnapshot snapshot;
     if (o.serial) {
         // The serial page's settings for a port nobody edited.
@@ -248,13 +300,31 @@ int RunCycleCommand(const std::vector<std::string>& args) {
         snapshot.addresses = *o.net;
         snapshot.netPort = static_cast<int>(o.port.value_or(9100));
     }
-    // HEX text is read as it is; plain text goes out in the locale's ANSI code page.
-    snapshot.sendText = o.hex ? *o.text : EncodeToAnsi(*o.text, CurrentAnsiCodePage());
+    if (auto code = LoadData(o, snapshot.sendText))
+        return *code;
     snapshot.hexSend = o.hex;
-    snapshot.sendNewLine = o.newline;
-    snapshot.chineseMode = o.chinese;
+    // A file goes out as it is, as send --file does: no new line, no brackets.
+    snapshot.sendNewLine = o.newline && !o.file;
+    snapshot.chineseMode = o.chinese && !o.file;
     snapshot.intervalMs = static_cast<int>(o.intervalMs);
     snapshot.logFolder = o.logDir;
+    snapshot.identify = o.identify;
+    snapshot.cycleLimit = o.repeat.value_or(0);
+
+    // A report that cannot be written is known before anything is sent.
+    std::unique_ptr<ReportKeeper> keeper;
+    if (o.report) {
+        std::string reason;
+        if (!PrepareReportFolder(*o.report, reason)) {
+            Line(std::cerr, PortwiseTexts::CliReportFolderUnusable(
+                                QString::fromStdString(*o.report), QString::fromStdString(reason)));
+            return kExitUsage;
+        }
+        ReportSettings settings;
+        settings.program = QStringLiteral("portwise-cli " PORTWISE_VERSION);
+        settings.passRatio = o.passRatio.value_or(1.0);
+        keeper = std::make_unique<ReportKeeper>(*o.report, settings);
+    }
 
     std::unique_ptr<CycleSender> sender;
     if (o.serial)
@@ -264,26 +334,39 @@ int RunCycleCommand(const std::vector<std::string>& args) {
             return PortwiseTexts::CreateConnectionFailed(Q(address)).toLocal8Bit().toStdString();
         });
 
-    struct sigaction sa {};
-    sa.sa_handler = OnStopSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-
-    CliCycleEvents events(o.repeat);
+    CliCycleEvents events;
+    bool reportWritten = true;
     {
         CycleRun run(std::move(sender), events);
-        events.Attach(run);
+        run.SetRecording(keeper != nullptr);
         run.Start(snapshot, o.repeat.has_value() || o.endless);
+        if (keeper)
+            keeper->Follow(run.Record());
         bool stopped = false;
+        std::string reason, lastReason;
+        const auto say = [&](bool written) {
+            // A failing write is said once, not every second.
+            if (!written && reason != lastReason)
+                Line(std::cerr,
+                     PortwiseTexts::CliReportNotWritten(QString::fromStdString(*o.report),
+                                                        QString::fromStdString(reason)));
+            lastReason = written ? std::string() : reason;
+            return written;
+        };
         while (!run.WaitUntilIdle(std::chrono::milliseconds(100))) {
             if (gStop && !stopped) {
                 run.Stop(); // the running cycle ends first
                 stopped = true;
             }
+            if (keeper)
+                say(keeper->Tick(reason));
         }
+        if (keeper)
+            reportWritten = say(keeper->Final(reason));
     }
     if (events.InvalidHex())
         return kExitUsage;
+    if (!reportWritten)
+        return kExitFailed;
     return events.AllReached() ? kExitOk : kExitFailed;
 }

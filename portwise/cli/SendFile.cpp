@@ -1,5 +1,6 @@
 #include "SendFile.h"
 
+#include "CommonUtils.h"
 #include "PortwiseTexts.h"
 
 #include <cerrno>
@@ -80,4 +81,21 @@ SendFileResult ReadSendFile(const std::string& path, std::size_t maxBytes,
     }
     size = bytes.size();
     return SendFileResult::Ok;
+}
+
+QString SendFileMessage(SendFileResult result, const std::string& path, const std::string& reason,
+                        std::size_t size) {
+    const QString file = QString::fromStdString(path);
+    switch (result) {
+    case SendFileResult::Ok:
+        break;
+    case SendFileResult::Failed:
+        return PortwiseTexts::CliFileUnreadable(file, QString::fromStdString(reason));
+    case SendFileResult::TooLarge:
+        return PortwiseTexts::CliFileTooLarge(file, static_cast<long long>(size),
+                                              static_cast<long long>(kMaxSendLength));
+    case SendFileResult::Stopped:
+        return PortwiseTexts::CliStoppedNothingSent();
+    }
+    return {};
 }

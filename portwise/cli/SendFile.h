@@ -3,6 +3,8 @@
 // a pipe could be endless), only up to a stated size, and a stop request (Ctrl-C) is honoured
 // between pieces.
 
+#include <QString>
+
 #include <atomic>
 #include <cstddef>
 #include <string>
@@ -14,3 +16,8 @@ enum class SendFileResult { Ok, Failed, TooLarge, Stopped };
 SendFileResult ReadSendFile(const std::string& path, std::size_t maxBytes,
                             const std::atomic<bool>& stop, std::string& bytes, std::string& reason,
                             std::size_t& size);
+
+// What to tell the user when the file was not read (empty for Ok): the reason (Failed), the
+// sizes (TooLarge), that nothing was sent (Stopped).
+QString SendFileMessage(SendFileResult result, const std::string& path, const std::string& reason,
+                        std::size_t size);

@@ -112,22 +112,12 @@ std::optional<int> LoadSendText(const CliOptions& o, std::string& text) {
     }
     std::string reason;
     std::size_t size = 0;
-    const QString path = QString::fromStdString(*o.file);
-    switch (ReadSendFile(*o.file, kMaxSendLength, gInterrupted, text, reason, size)) {
-    case SendFileResult::Ok:
+    const SendFileResult r =
+        ReadSendFile(*o.file, kMaxSendLength, gInterrupted, text, reason, size);
+    if (r == SendFileResult::Ok)
         return std::nullopt;
-    case SendFileResult::Failed:
-        Err(PortwiseTexts::CliFileUnreadable(path, QString::fromStdString(reason)));
-        return kExitUsage;
-    case SendFileResult::TooLarge:
-        Err(PortwiseTexts::CliFileTooLarge(path, static_cast<long long>(size),
-                                           static_cast<long long>(kMaxSendLength)));
-        return kExitUsage;
-    case SendFileResult::Stopped:
-        Err(PortwiseTexts::CliStoppedNothingSent());
-        return kExitFailed;
-    }
-    return kExitFailed;
+    Err(SendFileMessage(r, *o.file, reason, size));
+    return r == SendFileResult::Stopped ? kExitFailed : kExitUsage;
 }
 
 int RunSend(const CliOptions& o) {

@@ -550,6 +550,11 @@ void ConsoleCore::SetChineseMode(bool on) {
     controls_.chineseMode = on;
 }
 
+void ConsoleCore::ShowCycleProgress(const QString& text) {
+    controls_.statusText = text.isEmpty() ? portStateText_ : text;
+    Changed(ChangedControls);
+}
+
 // ---- Link reports ------------------------------------------------------------------------
 
 void ConsoleCore::OnLinkNotification(uint32_t msg, uint32_t wParam) {

@@ -151,6 +151,10 @@ public:
     void UpdateControls() override;
     void ShowMessage(const QString& text) override { Message(text); }
     void RequestCycleStop() override { sender_.RequestCycleStop(); }
+    void ShowCycleProgress(const QString& text) override;
+    std::optional<QString> ChooseFolder(const QString& title, const QString& start) override {
+        return prompts_.ChooseFolder(title, start);
+    }
 
     // Items of the fixed combos, in order.
     static const QStringList& BaudItems();

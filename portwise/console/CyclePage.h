@@ -18,17 +18,19 @@
 //
 // The page reports back through CycleConsole: its flags (a port or address ticked, a row
 // selected), a selected row's serial settings (SetSettingsText + ApplySettingsText), a new
-// enabled set (UpdateControls), messages (ShowMessage), and RequestCycleStop when a repeat run
+// enabled set (UpdateControls), messages (ShowMessage), RequestCycleStop when a repeat run
 // must end before its failure is shown (the console unticks Auto Send and calls Run(false,
-// true) back). A worker thread never calls CycleConsole: it hands the call to the window's
-// thread first (for example a blocking queued call), and waits there for nothing the window
-// thread holds.
+// true) back), and its run's progress for the status line (ShowCycleProgress). It asks for a
+// folder (for its report) with ChooseFolder. A worker thread never calls CycleConsole: it hands the
+// call to the window's thread first (for example a blocking queued call), and waits there for
+// nothing the window thread holds.
 //
 // Until the pages are filled in, PlaceholderCyclePage stands in for both: an empty list that
 // follows Setup's enable and sends nothing.
 
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,11 @@ public:
     virtual void ShowMessage(const QString& text) = 0;
     // A repeat run must stop: the console unticks Auto Send and stops the page's run.
     virtual void RequestCycleStop() = 0;
+    // The run's progress in the status line, until the console's own state changes it (empty:
+    // the console's own state again).
+    virtual void ShowCycleProgress(const QString& text) = 0;
+    // The console's folder chooser; nothing when the user cancels.
+    virtual std::optional<QString> ChooseFolder(const QString& title, const QString& start) = 0;
 };
 
 class CyclePage {

@@ -275,7 +275,8 @@ QString CliUsage() {
               "  portwise-cli cycle (--serial P1,P2,... [--settings TEXT] | --net A1,A2,... "
               "[--port N])\n"
               "                     [--hex] [--newline] [--chinese] [--repeat N | --forever]\n"
-              "                     [--interval MS] [--log-dir DIR] TEXT\n"
+              "                     [--interval MS] [--log-dir DIR]\n"
+              "                     [--report DIR [--identify] [--pass-ratio R]] TEXT | --file F\n"
               "  portwise-cli demo\n"
               "  portwise-cli [COMMAND] --help | --version\n"
               "\n"
@@ -469,7 +470,8 @@ QString CliCommandHelp(const QString& command) {
                   "Exit status: 0 when it is 200, 1 otherwise, 2 for a bad address.\n");
     if (command == u"cycle")
         return tr("usage: portwise-cli cycle (--serial P1,P2,... [--settings TEXT] |\n"
-                  "                           --net A1,A2,... [--port N]) [OPTION...] TEXT\n"
+                  "                           --net A1,A2,... [--port N]) [OPTION...]\n"
+                  "                           (TEXT | --file F)\n"
                   "\n"
                   "Sends TEXT to every serial port (opened, written, closed) or every network\n"
                   "printer (web probe, connection, data, close) in turn: one cycle, or with\n"
@@ -488,10 +490,19 @@ QString CliCommandHelp(const QString& command) {
                   "  --interval MS       pause after each cycle, default 1000\n"
                   "  --log-dir DIR       folder of the daily log YYYY-MM-DD.txt of printers that\n"
                   "                      could not be reached, default the current folder\n"
+                  "  --file F            send the bytes of the regular file F unchanged (no new\n"
+                  "                      line, no brackets) instead of TEXT\n"
+                  "  --report DIR        write the soak report to DIR (made when missing):\n"
+                  "                      report.json, report.csv, junit.xml and report.html,\n"
+                  "                      kept current every second and written at the end\n"
+                  "  --identify          ask each printer its identity (GS I) first and its\n"
+                  "                      status (DLE EOT) last, for the report\n"
+                  "  --pass-ratio R      a target passes when reached in at least the share R\n"
+                  "                      (0 to 1) of its cycles, default 1: every cycle\n"
                   "  -h, --help          show this help\n"
                   "\n"
-                  "Exit status: 0 when every cycle reached every target, 1 otherwise, 2 bad\n"
-                  "input.\n");
+                  "Exit status: 0 when every cycle reached every target, 1 otherwise (or when\n"
+                  "the report could not be written), 2 bad input.\n");
     if (command == u"demo")
         return tr("usage: portwise-cli demo\n"
                   "\n"

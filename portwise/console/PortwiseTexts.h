@@ -24,9 +24,9 @@ QString OpenFileFailed(); // "Open file failed!"
 
 // The console window
 QString Title(const QString& version); // "Portwise V5.7"
-QString ProgramName();         // caption of message boxes
-QString OpenPort();            // "Open\nPort"
-QString ClosePort();           // "Close\nPort"
+QString ProgramName();                 // caption of message boxes
+QString OpenPort();                    // "Open\nPort"
+QString ClosePort();                   // "Close\nPort"
 QString Pause();
 QString Continue();
 QString CycleTimeMustBePositive();
@@ -160,5 +160,86 @@ QString StatusPaperNearEnd();
 QString StatusPaperAdequate();
 QString StatusPaperEnd();
 QString StatusPaperPresent();
+
+// The soak report of a cycle run (PortwiseReportTexts.cpp) and the run's progress
+QString ReportTitle();   // "Soak report"
+QString ReportPass();    // "PASS"
+QString ReportFail();    // "FAIL"
+QString ReportRunning(); // how a run ended, or that it goes on
+QString ReportDone();
+QString ReportStoppedByUser();
+QString ReportStoppedByFailure();
+QString ReportNothingSent();
+QString ReportAllReached(long cycles);
+QString ReportRatioMet(long reached, long cycles, double percent, double ratioPercent);
+QString ReportFailedIn(long failed, long cycles);
+QString ReportBelowRatio(long reached, long cycles, double percent, double ratioPercent);
+QString ReportNeverTried();
+QString ReportAllPassed(int targets);
+QString ReportTargetsFailed(long failed, int targets);
+QString ReportRunStoppedByFailure(long cycles);
+QString ReportRunStoppedEarly(long done, long asked);
+QString ReportNoCycle();
+QString ReportInvalidHex();
+QString ReportOpenFailed(const QString& reason);
+QString ReportWebServerAnswered(long status);
+QString ReportWebServerSilent(const QString& reason);
+QString ReportPrintPortRefused(const QString& port);
+QString ReportWriteIncomplete(qint64 written, qint64 expected);
+QString ReportNoAnswer();
+QString ReportNotAsked();
+QString ReportFirmware(const QString& version);
+QString ReportMaker(const QString& maker);
+QString ReportSerialNumber(const QString& serial);
+QString ReportFailureAt(long cycle, const QString& time, const QString& reason);
+QString ReportSerialRun();
+QString ReportNetworkRun(int port);
+QString ReportOnceRun();
+QString ReportRepeatRun(int intervalMs);
+QString ReportCycles(long done, long asked); // asked 0: no number
+QString ReportTextSent(qint64 bytes, const QString& digest);
+QString ReportOptions(bool hex, bool newLine, bool chinese);
+QString ReportPassRatio(double percent);
+// Labels of the report page
+QString ReportLabelTargets();
+QString ReportLabelProgram();
+QString ReportLabelStarted();
+QString ReportLabelEnded();
+QString ReportLabelDuration();
+QString ReportLabelText();
+QString ReportLabelMode();
+QString ReportLabelCycles();
+QString ReportLabelVerdict();
+QString ReportLabelTarget();
+QString ReportLabelIdentity();
+QString ReportLabelReached();
+QString ReportLabelFailed();
+QString ReportLabelBytes();
+QString ReportLabelWriteTime();
+QString ReportLabelRate();
+QString ReportLabelFirstFailure();
+QString ReportLabelLastFailure();
+QString ReportLabelLongestStreak();
+QString ReportLabelEndStatus();
+QString ReportLabelTimeline();
+QString ReportTimelineLegend(long cyclesPerBar);
+QString ReportDuration(double seconds); // "12.345 s", "0.06 ms" below a second
+QString ReportLabelPassRule();
+// The window: the pages' buttons, the saved report, the run's progress in the status line
+QString Identify();
+QString IdentifyToolTip();
+QString Report();
+QString ReportToolTip();
+QString ChooseReportFolder();
+QString ReportSaved(const QString& folder);
+QString ReportNotSaved(const QString& folder, const QString& reason);
+QString CycleProgress(long cycle, long reached, long failed);
+QString CycleProgressLastFailure(const QString& progress, const QString& time,
+                                 const QString& failure);
+QString CycleProgressEnded(const QString& progress);
+// portwise-cli cycle --report
+QString CliReportFolderUnusable(const QString& folder, const QString& reason);
+QString CliReportNotWritten(const QString& folder, const QString& reason);
+QString CliBadRatio(const QString& value);
 
 } // namespace PortwiseTexts

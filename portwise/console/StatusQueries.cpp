@@ -13,10 +13,6 @@ bool Bit(uint8_t byte, int n) {
 }
 } // namespace
 
-bool IsStatusByte(uint8_t byte) {
-    return (byte & 0x93) == 0x12;
-}
-
 QString DescribeStatusByte(int n, uint8_t byte) {
     namespace T = PortwiseTexts;
     QStringList items;

@@ -3,15 +3,13 @@
 // the status byte that answers one means. A technician sends "10 04 04" and reads "paper end"
 // instead of decoding 7E by hand.
 
+#include "PrinterQuery.h" // IsStatusByte
+
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-
-// A status byte always has bits 1 and 4 set and bits 0 and 7 clear; other answers (GS r, GS I)
-// and echoed commands never look like one.
-bool IsStatusByte(uint8_t byte);
 
 // The meaning of a status byte answering DLE EOT n (1 printer, 2 off-line cause, 3 error cause,
 // 4 paper sensors), as one line for the status line's tool tip.

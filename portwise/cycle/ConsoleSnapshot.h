@@ -24,4 +24,6 @@ struct ConsoleSnapshot {
     bool chineseMode = false;           // brackets 1C 26 ... 1C 2E around each target's data
     int intervalMs = 1000;              // pause after each cycle of a repeat run
     std::string logFolder;              // where the daily log goes ("" = current directory)
+    bool identify = false;              // ask each target's identity first and status last
+    long cycleLimit = 0;                // a repeat run ends after this many cycles (0: never)
 };

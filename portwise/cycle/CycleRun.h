@@ -8,10 +8,15 @@
 // run after a stop waits for the old worker before it touches the link, and the destructor
 // stops the run and waits for the worker, which the link's connect and write time-outs bound.
 // No lock is held while an event is delivered, and the worker never waits for the window.
+//
+// With recording on, each run keeps a SoakRecord of what it did to every target (the soak
+// report's data); with "identify" in the snapshot it first asks every target who it is and at
+// its end how it is. Asking never makes a run fail.
 
 #include "ConsoleSnapshot.h"
 #include "CycleEvents.h"
 #include "CycleSender.h"
+#include "SoakRecord.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -43,9 +48,19 @@ public:
     // Waits until no worker is alive; false when the time ran out first.
     bool WaitUntilIdle(std::chrono::milliseconds timeout) const;
 
+    // Runs started from now on keep a record (off: none, the run costs nothing more).
+    void SetRecording(bool on);
+    // The record of the current or last run; null before the first recorded run.
+    std::shared_ptr<const SoakRecord> Record() const;
+
 private:
     class Context;
-    void Work(uint32_t token, const ConsoleSnapshot& snapshot);
+    void Work(uint32_t token, const ConsoleSnapshot& snapshot,
+              const std::shared_ptr<SoakRecord>& record);
+    // Runs the cycles; how the run ended.
+    RunEnd Cycle(uint32_t token, const Bytes& payload, Context& context, SoakRecord* record);
+    // Asks every target its identity (while the run goes on) or its status.
+    void Interrogate(uint32_t token, SoakRecord& record, std::size_t targets, bool identity);
     bool StillRunning(uint32_t token) const;
     void StopForFailure(uint32_t token);
     // Ends the run of token as far as Start and Running are concerned; mutex_ held.
@@ -61,7 +76,11 @@ private:
     uint32_t lastToken_ = 0;
     bool onceMode_ = false;
     int intervalMs_ = 1000;
+    long cycleLimit_ = 0;
     int aliveWorkers_ = 0;
     int workersStarted_ = 0;
+    bool recording_ = false;
+    bool closing_ = false; // the destructor runs: no more questions to the printers
+    std::shared_ptr<SoakRecord> record_;
     std::thread worker_; // the newest worker; it waits for its predecessor first
 };

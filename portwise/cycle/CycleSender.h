@@ -5,6 +5,11 @@
 #include "ConsoleSnapshot.h"
 #include "CycleEvents.h"
 #include "HexCodec.h"
+#include "PrinterQuery.h"
+#include "SoakRecord.h"
+
+#include <memory>
+#include <vector>
 
 // What a cycle may ask of the run it belongs to (worker thread).
 class CycleContext {
@@ -16,6 +21,8 @@ public:
     // switch Auto Send off (before the failure is reported); a once run simply ends.
     virtual void StopForFailure() = 0;
     virtual void Report(const CycleFailure& failure) = 0;
+    // One target's part of the cycle (every target whose turn came, reached or not).
+    virtual void TargetDone(const TargetOutcome& outcome) = 0;
 };
 
 struct CycleResult {
@@ -34,4 +41,12 @@ public:
     virtual CycleResult SendCycle(const Bytes& data, CycleContext& context) = 0;
     // A failed cycle ends the run, once or repeat.
     virtual bool FailedCycleEndsRun() const = 0;
+
+    // The targets of a run with snapshot, in their order, as the report names them.
+    virtual std::vector<SoakTarget> Targets(const ConsoleSnapshot& snapshot) const = 0;
+    // "serial" or "network".
+    virtual const char* KindName() const = 0;
+    // Opens target index of the run (after BeginRun) for questions; null when it cannot be
+    // reached. The channel uses the sender's link until it goes; worker thread only.
+    virtual std::unique_ptr<QueryChannel> OpenQuery(std::size_t index) = 0;
 };

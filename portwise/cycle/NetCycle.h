@@ -6,7 +6,7 @@
 //
 // Until one cycle has reached every one of its addresses, a connection failure is reported for a
 // message box and ends the cycle and the run; from then on each failure goes to the daily log
-// and the cycle goes on with the next address.
+// (a line of its own, headed by the time, HH:MM:SS) and the cycle goes on with the next address.
 
 #include "CommonUtils.h"
 #include "CycleSender.h"
@@ -26,12 +26,16 @@ public:
     bool BeginRun(const ConsoleSnapshot& snapshot) override;
     CycleResult SendCycle(const Bytes& data, CycleContext& context) override;
     bool FailedCycleEndsRun() const override { return true; }
+    std::vector<SoakTarget> Targets(const ConsoleSnapshot& snapshot) const override;
+    const char* KindName() const override { return "network"; }
+    std::unique_ptr<QueryChannel> OpenQuery(std::size_t index) override;
 
     CycleResult SendCycleToAddresses(const Bytes& data, CycleContext& context);
     // Sends data on the link's connection: the Chinese bracket's first half and a 100 ms pause,
     // the data in pieces of at most 1024 bytes, the bracket's second half. False when the
-    // connection failed (the rest of the data is dropped).
-    bool SendAllOnSocket(const Bytes& data);
+    // connection failed (the rest of the data is dropped). sent (optional): the bytes the
+    // connection took.
+    bool SendAllOnSocket(const Bytes& data, std::size_t* sent = nullptr);
 
     // Bounds of the link, for set-ups with other needs than a printer on a LAN.
     void SetConnectTimeoutMs(int ms) { link_.SetConnectTimeoutMs(ms); }

@@ -1,10 +1,30 @@
 #include "SerialCycle.h"
 
 #include "CyclePayload.h"
+#include "SerialSettings.h"
+
+#include <cerrno>
+#include <chrono>
+#include <system_error>
 
 namespace {
 const uint8_t kChineseOn[] = {0x1C, 0x26};
 const uint8_t kChineseOff[] = {0x1C, 0x2E};
+
+class SerialQuery : public QueryChannel {
+public:
+    SerialQuery(CommonUtils& link, std::shared_ptr<AnswerSink> sink)
+        : link_(link), sink_(std::move(sink)) {}
+    ~SerialQuery() override { link_.ClosePort(); }
+    bool Ask(const Bytes& question) override {
+        return link_.QueueSend(question.data(), question.size());
+    }
+    AnswerSink& Answers() override { return *sink_; }
+
+private:
+    CommonUtils& link_;
+    std::shared_ptr<AnswerSink> sink_;
+};
 } // namespace
 
 bool SerialCycle::BeginRun(const ConsoleSnapshot& snapshot) {
@@ -14,6 +34,31 @@ bool SerialCycle::BeginRun(const ConsoleSnapshot& snapshot) {
     return true;
 }
 
+std::vector<SoakTarget> SerialCycle::Targets(const ConsoleSnapshot& snapshot) const {
+    std::vector<SoakTarget> targets;
+    for (const CyclePort& port : snapshot.ports) {
+        SoakTarget t;
+        t.name = port.name;
+        t.settings = port.settings;
+        targets.push_back(std::move(t));
+    }
+    return targets;
+}
+
+std::unique_ptr<QueryChannel> SerialCycle::OpenQuery(std::size_t index) {
+    if (index >= ports_.size())
+        return nullptr;
+    const SerialSettings s = ParseSerialSettings(ports_[index].settings);
+    const char parity = s.parity == 'E' ? 'E' : s.parity == 'O' ? 'O' : 'N';
+    auto sink = std::make_shared<AnswerSink>();
+    if (!link_.OpenComPort(sink, ports_[index].name, s.baudRate, parity, s.dataBits,
+                           s.stopBits == 2 ? 2 : 1, 0, EV_RXCHAR, 1, 1)) {
+        link_.ClosePort();
+        return nullptr;
+    }
+    return std::make_unique<SerialQuery>(link_, std::move(sink));
+}
+
 CycleResult SerialCycle::SendCycle(const Bytes& data, CycleContext& context) {
     return SendCycleToPorts(data, context);
 }
@@ -21,9 +66,16 @@ CycleResult SerialCycle::SendCycle(const Bytes& data, CycleContext& context) {
 CycleResult SerialCycle::SendCycleToPorts(const Bytes& data, CycleContext& context) {
     CycleResult r;
     r.targets = static_cast<int>(ports_.size());
-    for (const CyclePort& port : ports_) {
+    for (std::size_t i = 0; i < ports_.size(); ++i) {
+        const CyclePort& port = ports_[i];
+        TargetOutcome outcome;
+        outcome.index = i;
         if (!link_.OpenComPortDirect(port.name, port.settings)) {
+            const int error = errno;
             link_.ClosePort();
+            outcome.failure.kind = TargetFailureKind::OpenFailed;
+            outcome.failure.detail = std::system_category().message(error);
+            context.TargetDone(outcome);
             if (context.StillRunning()) {
                 context.StopForFailure();
                 CycleFailure f;
@@ -34,14 +86,24 @@ CycleResult SerialCycle::SendCycleToPorts(const Bytes& data, CycleContext& conte
             r.ok = false;
             return r;
         }
+        const auto start = std::chrono::steady_clock::now();
+        const auto write = [&](const uint8_t* bytes, std::size_t n) {
+            std::size_t left = 0;
+            const bool ok = link_.WriteDirect(bytes, n, &left);
+            outcome.bytes += left;
+            return ok;
+        };
         bool written = true;
         if (brackets_)
-            written = link_.WriteDirect(kChineseOn, sizeof kChineseOn);
-        written = link_.WriteDirect(data.data(), static_cast<int>(data.size())) && written;
+            written = write(kChineseOn, sizeof kChineseOn);
+        written = write(data.data(), data.size()) && written;
         if (brackets_)
-            written = link_.WriteDirect(kChineseOff, sizeof kChineseOff) && written;
+            written = write(kChineseOff, sizeof kChineseOff) && written;
+        outcome.writeTime = std::chrono::steady_clock::now() - start;
         link_.ClosePort();
         r.reached += written ? 1 : 0;
+        outcome.Wrote(written, data.size() + (brackets_ ? 4 : 0));
+        context.TargetDone(outcome);
     }
     return r;
 }

@@ -62,8 +62,8 @@ public:
     bool QueueSend(const uint8_t* data, std::size_t length);
     // Blocking write of the whole buffer on a link from OpenComPortDirect; waits until the data
     // has left the driver (bounded by the write time-out, 1 s per byte plus 1 s). True when all
-    // of it went out.
-    bool WriteDirect(const uint8_t* data, std::size_t length);
+    // of it went out. left (optional): how many bytes left the driver, also when not all did.
+    bool WriteDirect(const uint8_t* data, std::size_t length, std::size_t* left = nullptr);
     // Ends everything of the current open; never waits for a worker. Safe on a closed object.
     // A serial port's output that is still in the driver gets at most 100 ms to leave; what is
     // left then is discarded, so the close (and a reopen right after it) never waits for a

@@ -6,6 +6,10 @@
 // the page usable again, and a failure to show becomes the console's message box; so in a
 // repeat run Auto Send is off before the box comes up.
 //
+// Every run is recorded for the soak report, which SaveReport writes into a folder the user
+// picks; while a run goes (and when it has ended) its progress is in the console's status line,
+// renewed at most every kProgressMs.
+//
 // Thread: made, used and destroyed on the window thread. The destructor stops the run and
 // waits for its worker (the link's connect and write time-outs bound that), so nothing the
 // worker reports to goes away before it; no thread of the run outlives this object.
@@ -18,7 +22,10 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <memory>
+
+class QTimer;
 
 class CyclePageRun : public QObject, private CycleEvents {
     Q_OBJECT
@@ -38,13 +45,32 @@ public:
     bool WorkerAlive() const { return run_->WorkerAlive(); }
     int WorkersStarted() const { return run_->WorkersStarted(); }
 
+    // The record of the current or last run; null before the first run.
+    std::shared_ptr<const SoakRecord> Record() const { return run_->Record(); }
+    // Asks the console for a folder (starting at its save folder) and writes the report of the
+    // current or last run there; says in a message where it went or why it did not.
+    void SaveReport();
+
+    static constexpr int kProgressMs = 250;
+
 private:
     void OnCycleStopRequest() override;
     void OnCycleFailure(const CycleFailure& failure) override;
+    void OnCycleDone(const CycleReport& report) override;
+    void OnCycleRunEnded() override;
+    // Worker thread: asks the window thread to show the progress (once until it did).
+    void RequestProgress();
+    void ShowProgress();
 
     CycleConsole& console_;
     std::unique_ptr<CycleRun> run_;
+    QTimer* progressTimer_; // child of this object
+    std::atomic<bool> progressPending_{false};
 };
+
+// The status line's words for a run: "Cycle 12: 46 reached, 2 failed so far; last failure
+// 12:03:04: ...", and "(run ended)" once it has.
+QString CycleProgressText(const SoakReport& report);
 
 // What a run takes from the console when it starts: the last send text with its line breaks as
 // CR LF, in the printer's code page (as HEX text in HEX mode), the send options, the interval,

@@ -32,7 +32,7 @@ _portwise_cli() {
         values="--settings --count --seconds" ;;
     cycle)
         options="--serial --settings --net --port --hex --newline --chinese --repeat --forever
-                 --interval --log-dir --help" ;;
+                 --interval --log-dir --file --report --identify --pass-ratio --help" ;;
     help)
         ((COMP_CWORD == 2)) && mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
         return ;;
@@ -44,7 +44,7 @@ _portwise_cli() {
         compopt -o filenames 2>/dev/null
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         return ;;
-    --log-dir)
+    --log-dir | --report)
         compopt -o filenames 2>/dev/null
         mapfile -t COMPREPLY < <(compgen -d -- "$cur")
         return ;;

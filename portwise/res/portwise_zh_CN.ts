@@ -289,48 +289,6 @@ Mode</source>
         <translation>开钱箱</translation>
     </message>
     <message>
-        <source>usage:
-  portwise-cli send PORT [--settings TEXT] [--hex] [--newline] [--chinese]
-                    [--file F] [--repeat N --interval MS] [--reply MS] [TEXT]
-  portwise-cli listen PORT [--settings TEXT] [--hex] [--count N] [--seconds S]
-  portwise-cli ports
-  portwise-cli probe ADDRESS
-  portwise-cli cycle (--serial P1,P2,... [--settings TEXT] | --net A1,A2,... [--port N])
-                     [--hex] [--newline] [--chinese] [--repeat N | --forever]
-                     [--interval MS] [--log-dir DIR] TEXT
-  portwise-cli demo
-  portwise-cli [COMMAND] --help | --version
-
-send     sends TEXT or a file to PORT       listen  prints what PORT sends
-ports    lists the ports                    probe   asks a printer&apos;s web server
-cycle    sends to several ports in turn     demo    runs on a virtual serial pair
-
-PORT is a serial device path (/dev/ttyUSB0), a parallel device path (/dev/lp0),
-usbN or a USB identity text, or tcp:ADDRESS[:PORT] (default port 9100).
-&quot;portwise-cli COMMAND --help&quot; describes the options of a command.
-</source>
-        <translation>用法：
-  portwise-cli send PORT [--settings TEXT] [--hex] [--newline] [--chinese]
-                    [--file F] [--repeat N --interval MS] [--reply MS] [TEXT]
-  portwise-cli listen PORT [--settings TEXT] [--hex] [--count N] [--seconds S]
-  portwise-cli ports
-  portwise-cli probe ADDRESS
-  portwise-cli cycle (--serial P1,P2,... [--settings TEXT] | --net A1,A2,... [--port N])
-                     [--hex] [--newline] [--chinese] [--repeat N | --forever]
-                     [--interval MS] [--log-dir DIR] TEXT
-  portwise-cli demo
-  portwise-cli [COMMAND] --help | --version
-
-send     向 PORT 发送 TEXT 或文件              listen  显示 PORT 收到的数据
-ports    列出端口                              probe   询问打印机的网页服务器
-cycle    依次向多个端口发送                    demo    在虚拟串口对上演示
-
-PORT 为串口设备路径 (/dev/ttyUSB0), 并口设备路径 (/dev/lp0),
-usbN 或 USB 标识文本，或 tcp:地址[:端口]（默认端口 9100）。
-&quot;portwise-cli COMMAND --help&quot; 说明某个命令的选项。
-</translation>
-    </message>
-    <message>
         <source>The demonstration: portwise-cli on a virtual serial pair made with socat.</source>
         <translation>演示：在 socat 建立的虚拟串口对上运行 portwise-cli。</translation>
     </message>
@@ -463,56 +421,6 @@ Exit status: 0 when it is 200, 1 otherwise, 2 for a bad address.
 向地址为 ADDRESS（点分 IPv4）的网络打印机的网页服务器请求 http://ADDRESS/，
 并显示最终的 HTTP 状态，或没有状态的原因。
 退出状态：200 时为 0，否则为 1，地址有误为 2。
-</translation>
-    </message>
-    <message>
-        <source>usage: portwise-cli cycle (--serial P1,P2,... [--settings TEXT] |
-                           --net A1,A2,... [--port N]) [OPTION...] TEXT
-
-Sends TEXT to every serial port (opened, written, closed) or every network
-printer (web probe, connection, data, close) in turn: one cycle, or with
---repeat or --forever each cycle after a header &quot;---&gt;current count is: N,
-time is: HH:MM:SS&lt;---&quot; and a pause. Prints one line per cycle.
-
-  --serial P1,P2,...  the serial ports
-  --settings TEXT     their settings, default &quot;9600,N,8,1&quot;
-  --net A1,A2,...     the network printers (dotted IPv4 addresses)
-  --port N            their print port, default 9100
-  --hex               TEXT is HEX text
-  --newline           append CR LF (the bytes 0D 0A after HEX text)
-  --chinese           put 1C 26 before and 1C 2E after each target&apos;s data
-  --repeat N          N cycles
-  --forever           cycles until Ctrl-C (the running cycle ends first)
-  --interval MS       pause after each cycle, default 1000
-  --log-dir DIR       folder of the daily log YYYY-MM-DD.txt of printers that
-                      could not be reached, default the current folder
-  -h, --help          show this help
-
-Exit status: 0 when every cycle reached every target, 1 otherwise, 2 bad
-input.
-</source>
-        <translation>用法：portwise-cli cycle (--serial P1,P2,... [--settings TEXT] |
-                           --net A1,A2,... [--port N]) [OPTION...] TEXT
-
-依次向每个串口（打开、写出、关闭）或每台网络打印机（网页探测、连接、数据、
-关闭）发送 TEXT：发送一个循环，或在 --repeat 或 --forever 时每个循环前加标题
-&quot;---&gt;current count is: N, time is: HH:MM:SS&lt;---&quot; 并在循环后暂停。每个循环显示一行。
-
-  --serial P1,P2,...  串口
-  --settings TEXT     串口设置，默认 &quot;9600,N,8,1&quot;
-  --net A1,A2,...     网络打印机（点分 IPv4 地址）
-  --port N            其打印端口，默认 9100
-  --hex               TEXT 为十六进制文本
-  --newline           追加 CR LF（十六进制文本之后为字节 0D 0A）
-  --chinese           在每个目标的数据前加 1C 26，后加 1C 2E
-  --repeat N          N 个循环
-  --forever           循环直到 Ctrl-C（正在进行的循环先完成）
-  --interval MS       每个循环之后的暂停，默认 1000
-  --log-dir DIR       无法连接的打印机的每日记录 YYYY-MM-DD.txt 所在文件夹，
-                      默认为当前文件夹
-  -h, --help          显示本帮助
-
-退出状态：每个循环都连到每个目标时为 0，否则为 1，输入有误为 2。
 </translation>
     </message>
     <message>
@@ -768,6 +676,424 @@ The language follows the locale (LANG=zh_CN.UTF-8 for Chinese).
     <message>
         <source>The printer&apos;s web server answered, but its port %1 took no connection.</source>
         <translation>打印机网页服务器已应答，但其端口 %1 不接受连接。</translation>
+    </message>
+    <message>
+        <source>usage:
+  portwise-cli send PORT [--settings TEXT] [--hex] [--newline] [--chinese]
+                    [--file F] [--repeat N --interval MS] [--reply MS] [TEXT]
+  portwise-cli listen PORT [--settings TEXT] [--hex] [--count N] [--seconds S]
+  portwise-cli ports
+  portwise-cli probe ADDRESS
+  portwise-cli cycle (--serial P1,P2,... [--settings TEXT] | --net A1,A2,... [--port N])
+                     [--hex] [--newline] [--chinese] [--repeat N | --forever]
+                     [--interval MS] [--log-dir DIR]
+                     [--report DIR [--identify] [--pass-ratio R]] TEXT | --file F
+  portwise-cli demo
+  portwise-cli [COMMAND] --help | --version
+
+send     sends TEXT or a file to PORT       listen  prints what PORT sends
+ports    lists the ports                    probe   asks a printer&apos;s web server
+cycle    sends to several ports in turn     demo    runs on a virtual serial pair
+
+PORT is a serial device path (/dev/ttyUSB0), a parallel device path (/dev/lp0),
+usbN or a USB identity text, or tcp:ADDRESS[:PORT] (default port 9100).
+&quot;portwise-cli COMMAND --help&quot; describes the options of a command.
+</source>
+        <translation>用法：
+  portwise-cli send PORT [--settings TEXT] [--hex] [--newline] [--chinese]
+                    [--file F] [--repeat N --interval MS] [--reply MS] [TEXT]
+  portwise-cli listen PORT [--settings TEXT] [--hex] [--count N] [--seconds S]
+  portwise-cli ports
+  portwise-cli probe ADDRESS
+  portwise-cli cycle (--serial P1,P2,... [--settings TEXT] | --net A1,A2,... [--port N])
+                     [--hex] [--newline] [--chinese] [--repeat N | --forever]
+                     [--interval MS] [--log-dir DIR]
+                     [--report DIR [--identify] [--pass-ratio R]] TEXT | --file F
+  portwise-cli demo
+  portwise-cli [COMMAND] --help | --version
+
+send     向 PORT 发送 TEXT 或文件              listen  显示 PORT 收到的数据
+ports    列出端口                              probe   询问打印机的网页服务器
+cycle    依次向多个端口发送                    demo    在虚拟串口对上演示
+
+PORT 为串口设备路径 (/dev/ttyUSB0), 并口设备路径 (/dev/lp0),
+usbN 或 USB 标识文本，或 tcp:地址[:端口]（默认端口 9100）。
+&quot;portwise-cli COMMAND --help&quot; 说明某个命令的选项。
+</translation>
+    </message>
+    <message>
+        <source>usage: portwise-cli cycle (--serial P1,P2,... [--settings TEXT] |
+                           --net A1,A2,... [--port N]) [OPTION...]
+                           (TEXT | --file F)
+
+Sends TEXT to every serial port (opened, written, closed) or every network
+printer (web probe, connection, data, close) in turn: one cycle, or with
+--repeat or --forever each cycle after a header &quot;---&gt;current count is: N,
+time is: HH:MM:SS&lt;---&quot; and a pause. Prints one line per cycle.
+
+  --serial P1,P2,...  the serial ports
+  --settings TEXT     their settings, default &quot;9600,N,8,1&quot;
+  --net A1,A2,...     the network printers (dotted IPv4 addresses)
+  --port N            their print port, default 9100
+  --hex               TEXT is HEX text
+  --newline           append CR LF (the bytes 0D 0A after HEX text)
+  --chinese           put 1C 26 before and 1C 2E after each target&apos;s data
+  --repeat N          N cycles
+  --forever           cycles until Ctrl-C (the running cycle ends first)
+  --interval MS       pause after each cycle, default 1000
+  --log-dir DIR       folder of the daily log YYYY-MM-DD.txt of printers that
+                      could not be reached, default the current folder
+  --file F            send the bytes of the regular file F unchanged (no new
+                      line, no brackets) instead of TEXT
+  --report DIR        write the soak report to DIR (made when missing):
+                      report.json, report.csv, junit.xml and report.html,
+                      kept current every second and written at the end
+  --identify          ask each printer its identity (GS I) first and its
+                      status (DLE EOT) last, for the report
+  --pass-ratio R      a target passes when reached in at least the share R
+                      (0 to 1) of its cycles, default 1: every cycle
+  -h, --help          show this help
+
+Exit status: 0 when every cycle reached every target, 1 otherwise (or when
+the report could not be written), 2 bad input.
+</source>
+        <translation>用法：portwise-cli cycle (--serial P1,P2,... [--settings TEXT] |
+                           --net A1,A2,... [--port N]) [OPTION...]
+                           (TEXT | --file F)
+
+依次向每个串口（打开、写出、关闭）或每台网络打印机（网页探测、连接、数据、
+关闭）发送 TEXT：发送一个循环，或在 --repeat 或 --forever 时每个循环前加标题
+&quot;---&gt;current count is: N, time is: HH:MM:SS&lt;---&quot; 并在循环后暂停。每个循环显示一行。
+
+  --serial P1,P2,...  串口
+  --settings TEXT     串口设置，默认 &quot;9600,N,8,1&quot;
+  --net A1,A2,...     网络打印机（点分 IPv4 地址）
+  --port N            其打印端口，默认 9100
+  --hex               TEXT 为十六进制文本
+  --newline           追加 CR LF（十六进制文本之后为字节 0D 0A）
+  --chinese           在每个目标的数据前加 1C 26，后加 1C 2E
+  --repeat N          N 个循环
+  --forever           循环直到 Ctrl-C（正在进行的循环先完成）
+  --interval MS       每个循环之后的暂停，默认 1000
+  --log-dir DIR       无法连接的打印机的每日记录 YYYY-MM-DD.txt 所在文件夹，
+                      默认为当前文件夹
+  --file F            原样发送普通文件 F 的字节（不加换行、不加括号），代替 TEXT
+  --report DIR        把老化测试报告写到 DIR（不存在时创建）：report.json、
+                      report.csv、junit.xml 和 report.html，运行中每秒更新，
+                      结束时写出
+  --identify          先询问每台打印机的标识 (GS I)，最后询问其状态
+                      (DLE EOT)，写入报告
+  --pass-ratio R      目标在至少 R（0 到 1）比例的循环中连通即为通过，
+                      默认 1：每个循环
+  -h, --help          显示本帮助
+
+退出状态：每个循环都连到每个目标时为 0，否则为 1（报告无法写出时也为 1），
+输入有误为 2。
+</translation>
+    </message>
+    <message>
+        <source>Soak report</source>
+        <translation>老化测试报告</translation>
+    </message>
+    <message>
+        <source>running</source>
+        <translation>运行中</translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation>已完成</translation>
+    </message>
+    <message>
+        <source>stopped by the user</source>
+        <translation>被用户停止</translation>
+    </message>
+    <message>
+        <source>stopped by a failure</source>
+        <translation>因故障停止</translation>
+    </message>
+    <message>
+        <source>nothing sent</source>
+        <translation>未发送</translation>
+    </message>
+    <message>
+        <source>reached in every cycle (%1)</source>
+        <translation>每个循环都已连通（%1）</translation>
+    </message>
+    <message>
+        <source>reached in %1 of %2 cycles (%3 %), at least %4 %</source>
+        <translation>在 %2 个循环中连通 %1 个（%3 %），不低于 %4 %</translation>
+    </message>
+    <message>
+        <source>failed in %1 of %2 cycles</source>
+        <translation>在 %2 个循环中失败 %1 个</translation>
+    </message>
+    <message>
+        <source>reached in %1 of %2 cycles (%3 %), below %4 %</source>
+        <translation>在 %2 个循环中连通 %1 个（%3 %），低于 %4 %</translation>
+    </message>
+    <message>
+        <source>not tried in any cycle</source>
+        <translation>没有在任何循环中尝试</translation>
+    </message>
+    <message>
+        <source>all %1 targets passed</source>
+        <translation>全部 %1 个目标通过</translation>
+    </message>
+    <message>
+        <source>%1 of %2 targets failed</source>
+        <translation>%2 个目标中 %1 个未通过</translation>
+    </message>
+    <message>
+        <source>the run was stopped by a failure in cycle %1</source>
+        <translation>运行在第 %1 个循环因故障停止</translation>
+    </message>
+    <message>
+        <source>the run was stopped after %1 of %2 cycles</source>
+        <translation>运行在 %2 个循环中的第 %1 个之后停止</translation>
+    </message>
+    <message>
+        <source>no cycle was done</source>
+        <translation>没有完成任何循环</translation>
+    </message>
+    <message>
+        <source>nothing was sent: the HEX text is not valid</source>
+        <translation>未发送：十六进制文本无效</translation>
+    </message>
+    <message>
+        <source>the port did not open: %1</source>
+        <translation>端口无法打开：%1</translation>
+    </message>
+    <message>
+        <source>the printer&apos;s web server answered %1</source>
+        <translation>打印机的网页服务器应答 %1</translation>
+    </message>
+    <message>
+        <source>the printer&apos;s web server did not answer: %1</source>
+        <translation>打印机的网页服务器无应答：%1</translation>
+    </message>
+    <message>
+        <source>the print port %1 refused or did not answer</source>
+        <translation>打印端口 %1 拒绝连接或无应答</translation>
+    </message>
+    <message>
+        <source>%1 of %2 bytes were written</source>
+        <translation>%2 字节中写出了 %1 字节</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>无应答</translation>
+    </message>
+    <message>
+        <source>not asked</source>
+        <translation>未询问</translation>
+    </message>
+    <message>
+        <source>firmware %1</source>
+        <translation>固件 %1</translation>
+    </message>
+    <message>
+        <source>maker %1</source>
+        <translation>厂商 %1</translation>
+    </message>
+    <message>
+        <source>serial number %1</source>
+        <translation>序列号 %1</translation>
+    </message>
+    <message>
+        <source>cycle %1, %2: %3</source>
+        <translation>第 %1 个循环，%2：%3</translation>
+    </message>
+    <message>
+        <source>serial ports</source>
+        <translation>串口</translation>
+    </message>
+    <message>
+        <source>network printers, print port %1</source>
+        <translation>网络打印机，打印端口 %1</translation>
+    </message>
+    <message>
+        <source>once</source>
+        <translation>一次</translation>
+    </message>
+    <message>
+        <source>repeat, %1 ms after each cycle</source>
+        <translation>重复，每个循环后 %1 毫秒</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 / %2</translation>
+    </message>
+    <message>
+        <source>%1 bytes, SHA-256 %2...</source>
+        <translation>%1 字节，SHA-256 %2...</translation>
+    </message>
+    <message>
+        <source>HEX text</source>
+        <translation>十六进制文本</translation>
+    </message>
+    <message>
+        <source>new line</source>
+        <translation>换行</translation>
+    </message>
+    <message>
+        <source>Chinese mode</source>
+        <translation>中文模式</translation>
+    </message>
+    <message>
+        <source>pass: reached in at least %1 % of the cycles</source>
+        <translation>通过：至少在 %1 % 的循环中连通</translation>
+    </message>
+    <message>
+        <source>Targets</source>
+        <translation>目标</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <translation>程序</translation>
+    </message>
+    <message>
+        <source>Started</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Ended</source>
+        <translation>结束</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>时长</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>数据</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>方式</translation>
+    </message>
+    <message>
+        <source>Cycles</source>
+        <translation>循环</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>结论</translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <translation>目标</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>标识</translation>
+    </message>
+    <message>
+        <source>Reached</source>
+        <translation>已连通</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>Bytes</source>
+        <translation>字节</translation>
+    </message>
+    <message>
+        <source>Write time</source>
+        <translation>写出时间</translation>
+    </message>
+    <message>
+        <source>Bytes/s</source>
+        <translation>字节/秒</translation>
+    </message>
+    <message>
+        <source>First failure</source>
+        <translation>首次失败</translation>
+    </message>
+    <message>
+        <source>Last failure</source>
+        <translation>最近失败</translation>
+    </message>
+    <message>
+        <source>Longest failure streak</source>
+        <translation>最长连续失败</translation>
+    </message>
+    <message>
+        <source>Status at the end</source>
+        <translation>结束时状态</translation>
+    </message>
+    <message>
+        <source>Timeline</source>
+        <translation>时间线</translation>
+    </message>
+    <message>
+        <source>Timeline, %1 cycles per bar: green reached, red failed, amber both, grey skipped.</source>
+        <translation>时间线，每条 %1 个循环：绿色已连通，红色失败，琥珀色两者皆有，灰色跳过。</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 毫秒</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>Pass rule</source>
+        <translation>通过规则</translation>
+    </message>
+    <message>
+        <source>Identify</source>
+        <translation>识别</translation>
+    </message>
+    <message>
+        <source>Ask every printer its identity before the run and its status after it, for the report</source>
+        <translation>运行前询问每台打印机的标识，运行后询问其状态，写入报告</translation>
+    </message>
+    <message>
+        <source>Report...</source>
+        <translation>报告...</translation>
+    </message>
+    <message>
+        <source>Save the soak report of the current or last run (HTML, JSON, CSV, JUnit XML)</source>
+        <translation>保存本次或上次运行的老化测试报告（HTML、JSON、CSV、JUnit XML）</translation>
+    </message>
+    <message>
+        <source>Folder for the soak report</source>
+        <translation>老化测试报告的文件夹</translation>
+    </message>
+    <message>
+        <source>The soak report was saved in %1 (report.html, report.json, report.csv, junit.xml).</source>
+        <translation>老化测试报告已保存在 %1（report.html、report.json、report.csv、junit.xml）。</translation>
+    </message>
+    <message>
+        <source>The soak report could not be saved in %1: %2</source>
+        <translation>老化测试报告无法保存在 %1：%2</translation>
+    </message>
+    <message>
+        <source>Cycle %1: %2 reached, %3 failed so far</source>
+        <translation>第 %1 个循环：目前已连通 %2 次，失败 %3 次</translation>
+    </message>
+    <message>
+        <source>%1; last failure %2: %3</source>
+        <translation>%1；最近失败 %2：%3</translation>
+    </message>
+    <message>
+        <source>%1 (run ended)</source>
+        <translation>%1（运行已结束）</translation>
+    </message>
+    <message>
+        <source>The report folder %1 cannot be used: %2</source>
+        <translation>报告文件夹 %1 无法使用：%2</translation>
+    </message>
+    <message>
+        <source>The report could not be written to %1: %2</source>
+        <translation>报告无法写到 %1：%2</translation>
+    </message>
+    <message>
+        <source>Option &quot;--pass-ratio&quot; takes a share from 0 to 1 (such as 0.99), not &quot;%1&quot;.</source>
+        <translation>选项 &quot;--pass-ratio&quot; 需要 0 到 1 之间的比例（如 0.99），而不是 &quot;%1&quot;。</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 
 #include "ComCycleRows.h"
 #include "CyclePageRun.h"
+#include "CycleReportBar.h"
 #include "InputFreeWait.h"
 #include "PortwiseTexts.h"
 #include "SerialCycle.h"
@@ -14,7 +15,8 @@
 #include <QVBoxLayout>
 
 CDialog_ComCirculateSend::CDialog_ComCirculateSend(QWidget* parent)
-    : QWidget(parent), list_(new QTableView(this)) {
+    : QWidget(parent), list_(new QTableView(this)),
+      reportBar_(new CycleReportBar(ControlId::ComIdentify, ControlId::ComReport, this)) {
     list_->setObjectName(ControlName(ControlId::ComCycleList));
     list_->setAccessibleName(PortwiseTexts::ComCycle());
     list_->horizontalHeader()->hide();
@@ -30,8 +32,14 @@ CDialog_ComCirculateSend::CDialog_ComCirculateSend(QWidget* parent)
     list_->installEventFilter(this);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(list_);
+    page->addWidget(list_, 1);
+    page->addWidget(reportBar_);
     list_->setEnabled(false);
+    reportBar_->SetIdentifyEnabled(false);
+    connect(reportBar_, &CycleReportBar::reportClicked, this, [this] {
+        if (run_)
+            run_->SaveReport();
+    });
 }
 
 CDialog_ComCirculateSend::~CDialog_ComCirculateSend() {
@@ -76,6 +84,7 @@ bool CDialog_ComCirculateSend::eventFilter(QObject* watched, QEvent* event) {
 void CDialog_ComCirculateSend::SetListEnabled(bool on) {
     rows_->SetEnabled(on);
     list_->setEnabled(on);
+    reportBar_->SetIdentifyEnabled(on);
 }
 
 void CDialog_ComCirculateSend::Setup(bool rebuild, bool enable) {
@@ -97,7 +106,9 @@ void CDialog_ComCirculateSend::Run(bool start, bool repeat) {
     if (start) {
         ConsoleSnapshot snapshot = TakeConsoleSnapshot(*console_);
         snapshot.ports = rows_->CheckedPorts();
+        snapshot.identify = reportBar_->Identify();
         run_->Start(snapshot, repeat);
+        reportBar_->SetReportEnabled(run_->Record() != nullptr);
     } else {
         run_->Stop();
     }

@@ -4,7 +4,8 @@
 // a serial port chosen in the console, Send sends the console's data once to every ticked port
 // in turn and Auto Send repeats that every interval; the selected row's settings show in the
 // console's serial controls, where they are edited. The rows and their settings are kept by
-// ComCycleRows, the sending by CyclePageRun over a SerialCycle; this is the glue.
+// ComCycleRows, the sending by CyclePageRun over a SerialCycle; this is the glue. Under the
+// list, "Identify" and "Report..." (CycleReportBar) for the soak report.
 //
 // The list is named after ControlId::ComCycleList. Window thread only.
 
@@ -16,6 +17,7 @@
 
 class ComCycleRows;
 class CyclePageRun;
+class CycleReportBar;
 class QTableView;
 
 class CDialog_ComCirculateSend : public QWidget, public CyclePage {
@@ -43,6 +45,7 @@ private:
 
     CycleConsole* console_ = nullptr;
     QTableView* list_;
+    CycleReportBar* reportBar_;
     ComCycleRows* rows_ = nullptr; // child of this page
     std::unique_ptr<CyclePageRun> run_;
 };

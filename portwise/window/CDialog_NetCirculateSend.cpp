@@ -2,6 +2,7 @@
 
 #include "ControlIds.h"
 #include "CyclePageRun.h"
+#include "CycleReportBar.h"
 #include "InputFreeWait.h"
 #include "IpAddressEdit.h"
 #include "NetCycle.h"
@@ -13,7 +14,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-CDialog_NetCirculateSend::CDialog_NetCirculateSend(QWidget* parent) : QWidget(parent) {
+CDialog_NetCirculateSend::CDialog_NetCirculateSend(QWidget* parent)
+    : QWidget(parent),
+      reportBar_(new CycleReportBar(ControlId::NetIdentify, ControlId::NetReport, this)) {
     auto* slotArea = new QWidget;
     auto* grid = new QGridLayout(slotArea);
     for (int i = 0; i < NetCycleSlots::kSlots; ++i) {
@@ -34,8 +37,8 @@ CDialog_NetCirculateSend::CDialog_NetCirculateSend(QWidget* parent) : QWidget(pa
     grid->setVerticalSpacing(1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(NetCycleSlots::kSlots, 1);
-    // All eight slots show at the window's usual size; in a small window they scroll, with at
-    // least half of them in view.
+    // Seven slots show at the window's usual size (the report row below takes the room of the
+    // eighth, which scrolls into view); in a small window at least half of them stay in view.
     auto* scroll = new QScrollArea(this);
     scroll->setMinimumHeight(grid->contentsMargins().top() +
                              4 * (addresses_[0]->sizeHint().height() + grid->verticalSpacing()));
@@ -46,7 +49,13 @@ CDialog_NetCirculateSend::CDialog_NetCirculateSend(QWidget* parent) : QWidget(pa
     scroll->setWidget(slotArea);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(scroll);
+    page->addWidget(scroll, 1);
+    page->addWidget(reportBar_);
+    reportBar_->SetIdentifyEnabled(false);
+    connect(reportBar_, &CycleReportBar::reportClicked, this, [this] {
+        if (run_)
+            run_->SaveReport();
+    });
 }
 
 CDialog_NetCirculateSend::~CDialog_NetCirculateSend() {
@@ -87,6 +96,7 @@ void CDialog_NetCirculateSend::Render() {
         address->SetAddress(slots_->Address(i));
         address->setEnabled(slots_->AddressEnabled(i));
     }
+    reportBar_->SetIdentifyEnabled(slots_->SlotsEnabled());
 }
 
 void CDialog_NetCirculateSend::Setup(bool, bool enable) {
@@ -102,7 +112,9 @@ void CDialog_NetCirculateSend::Run(bool start, bool repeat) {
     if (start) {
         ConsoleSnapshot snapshot = TakeConsoleSnapshot(*console_);
         snapshot.addresses = slots_->TargetAddresses();
+        snapshot.identify = reportBar_->Identify();
         run_->Start(snapshot, repeat);
+        reportBar_->SetReportEnabled(run_->Record() != nullptr);
     } else {
         run_->Stop();
     }

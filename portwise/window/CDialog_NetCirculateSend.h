@@ -5,7 +5,8 @@
 // connection to the console's port number each) and Auto Send repeats that every interval. The
 // slots are kept by NetCycleSlots, the sending by CyclePageRun over a NetCycle (until a cycle
 // has reached all its printers a failure is shown, then it goes to the daily log in the
-// console's save folder); this is the glue.
+// console's save folder); this is the glue. Under the slots, "Identify" and "Report..."
+// (CycleReportBar) for the soak report.
 //
 // Object names: NetSlotName of the boxes' and the addresses' numbers (ControlIds.h), in slot
 // order. Window thread only.
@@ -18,6 +19,7 @@
 #include <memory>
 
 class CyclePageRun;
+class CycleReportBar;
 class IpAddressEdit;
 class NetCycleSlots;
 class QCheckBox;
@@ -44,6 +46,7 @@ private:
     CycleConsole* console_ = nullptr;
     std::array<QCheckBox*, 8> boxes_{};
     std::array<IpAddressEdit*, 8> addresses_{};
+    CycleReportBar* reportBar_;
     std::unique_ptr<NetCycleSlots> slots_;
     std::unique_ptr<CyclePageRun> run_;
 };

@@ -55,6 +55,11 @@ enum : int {
     ComCycleList = 1102,
     // The network cycle page: slot i's address is NetFirstAddress + i - 1.
     NetFirstAddress = 1079,
+    // Added to the cycle pages for the soak report: "Identify" and "Report..." of each page.
+    ComIdentify = 1200,
+    ComReport = 1201,
+    NetIdentify = 1202,
+    NetReport = 1203,
 };
 // The network cycle page's tick boxes, slots 1 to 8.
 inline constexpr int kNetSlotBoxes[] = {1071, 1074, 1072, 1075, 1073, 1076, 1077, 1078};

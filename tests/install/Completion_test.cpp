@@ -44,7 +44,9 @@ TEST_F(Installed, BashCompletesCommandsOptionsAndPorts) {
     EXPECT_EQ(Complete(pw, "_portwise_cli", {cli, "send", "/x", "--h"}),
               (Words{"--hex", "--help"}));
     EXPECT_EQ(Complete(pw, "_portwise_cli", {cli, "listen", "/x", "--c"}), Words{"--count"});
-    EXPECT_EQ(Complete(pw, "_portwise_cli", {cli, "cycle", "--f"}), Words{"--forever"});
+    EXPECT_EQ(Complete(pw, "_portwise_cli", {cli, "cycle", "--f"}), (Words{"--forever", "--file"}));
+    EXPECT_EQ(Complete(pw, "_portwise_cli", {cli, "cycle", "--rep"}),
+              (Words{"--repeat", "--report"}));
     EXPECT_EQ(Complete(pw, "_portwise_cli", {cli, "help", "pr"}), Words{"probe"});
     // PORT: what "portwise-cli ports" lists, the USB printer by its number, and tcp:.
     EXPECT_EQ(Complete(pw, "_portwise_cli", {cli, "send", ""}), (Words{pair.a(), "usb1", "tcp:"}));

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -118,6 +119,22 @@ TEST_F(Packages, MaintainerScriptsMakeAndPurgeTheSharedSettingsFolder) {
     r = RunCommand({"sh", control.file("postrm"), "purge"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_FALSE(fs::exists(root.file("var/lib/portwise")));
+
+    // An administrator's dpkg-statoverride for the folder is applied, not only respected.
+    ASSERT_EQ(RunCommand({"rm", "-rf", root.file("var/lib/portwise")}).exitCode, 0);
+    fs::create_directories(root.file("var/lib/dpkg"));
+    WriteFileBytes(root.file("var/lib/dpkg/statoverride"),
+                   "nobody nogroup 0750 /var/lib/portwise\n");
+    r = RunCommand({"sh", control.file("postinst"), "configure"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(stat(root.file("var/lib/portwise").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
+    const group* nogroup = getgrnam("nogroup");
+    ASSERT_NE(nogroup, nullptr);
+    EXPECT_EQ(st.st_gid, nogroup->gr_gid);
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    EXPECT_EQ(st.st_uid, nobody->pw_uid);
 
     TempDir setwellControl;
     ASSERT_EQ(RunCommand({"dpkg-deb", "-e", Deb("setwell"), setwellControl.path()}).exitCode, 0);

@@ -320,23 +320,42 @@ bool CommonUtils::QueueSend(const uint8_t* data, std::size_t length) {
     return true;
 }
 
-bool CommonUtils::WriteDirect(const uint8_t* data, std::size_t length) {
+bool CommonUtils::WriteDirect(const uint8_t* data, std::size_t length, std::size_t* left) {
+    if (left)
+        *left = 0;
     if (length > kMaxSendLength || (length > 0 && data == nullptr))
         return false;
     if (!session_ || kind_ != LinkKind::Serial || !session_->dev)
         return false;
     LinkSession& s = *session_;
-    if (WriteInPieces(s, &LinkSession::dev, data, length) != length)
+    // What the driver still holds has not left.
+    const auto gone = [&s](std::size_t written) {
+        int pending = 0;
+        if (::ioctl(s.dev.get(), TIOCOUTQ, &pending) != 0 || pending < 0)
+            pending = 0;
+        return written - std::min(written, static_cast<std::size_t>(pending));
+    };
+    const std::size_t written = WriteInPieces(s, &LinkSession::dev, data, length);
+    if (written != length) {
+        if (left)
+            *left = gone(written);
         return false;
+    }
     // The data is written only once it has left the driver; a port stopped by flow control
     // gets the same bound as the write itself.
     const auto deadline = WriteDeadline(length);
     while (true) {
         int pending = 0;
-        if (::ioctl(s.dev.get(), TIOCOUTQ, &pending) != 0 || pending == 0)
+        if (::ioctl(s.dev.get(), TIOCOUTQ, &pending) != 0 || pending == 0) {
+            if (left)
+                *left = length;
             return true;
-        if (Clock::now() >= deadline)
+        }
+        if (Clock::now() >= deadline) {
+            if (left)
+                *left = gone(length);
             return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }

@@ -3,6 +3,7 @@
 
 #include "CycleRun.h"
 #include "DailyLog.h"
+#include "DailyLogLines.h"
 #include "LoopbackPrinter.h"
 #include "NetCycle.h"
 #include "RecordingCycleEvents.h"
@@ -110,7 +111,8 @@ TEST(NetCycleRun, FirstCycleFailureIsShownAndStopsThenLaterFailuresAreLoggedAndT
         }
     }
     EXPECT_EQ(events.count(Kind::Failure), cycles);
-    EXPECT_EQ(ReadFileBytes(DailyLogPath(logs.path(), std::time(nullptr))), expectedLog);
+    EXPECT_EQ(WithoutLogTimes(ReadFileBytes(DailyLogPath(logs.path(), std::time(nullptr)))),
+              expectedLog);
     for (std::size_t i = 0; i < printers.size(); ++i)
         EXPECT_TRUE(printers[i]->waitForEndedJobs((i < 4 ? 2 : 1) + cycles, 10000))
             << printers[i]->address();

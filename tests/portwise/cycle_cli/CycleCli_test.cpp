@@ -2,11 +2,13 @@
 // the writes and sends themselves.
 
 #include "DailyLog.h"
+#include "DailyLogLines.h"
 #include "LoopbackPrinter.h"
 #include "Process.h"
 #include "ScopedEnv.h"
 #include "SocatPair.h"
 #include "TempDir.h"
+#include "TextCount.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +22,6 @@ namespace {
 CommandResult Cli(std::vector<std::string> args, int timeoutMs = 60000) {
     args.insert(args.begin(), PORTWISE_CLI);
     return RunCommand(args, timeoutMs);
-}
-
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (auto pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1))
-        ++n;
-    return n;
 }
 
 // One traced system call: openat (path and the descriptor it gave), write or sendto (data).
@@ -171,6 +166,39 @@ TEST_F(CycleCli, OnceRunHasNoHeaderAndAMissingPortFailsThatCycle) {
                      "\xE4\xB8\xAA\xE5\xB7\xB2\xE9\x80\x81\xE8\xBE\xBE\xE3\x80\x82\n");
 }
 
+TEST_F(CycleCli, AFileIsSentAsItIsInEveryCycle) {
+    // A real receipt: binary bytes, NUL and line ends included, no new line or brackets added.
+    TempDir dir;
+    std::string receipt = "\x1B@Receipt\r\n";
+    for (int b = 0; b < 256; ++b)
+        receipt += static_cast<char>(b);
+    receipt += "\x1DVB";
+    receipt += '\0';
+    WriteFileBytes(dir.file("receipt.bin"), receipt);
+    auto r = Cli({"cycle", "--serial", pairs[0]->a(), "--file", dir.file("receipt.bin"),
+                  "--newline", "--chinese"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string once = peers[0]->read(receipt.size(), 10000);
+    once += peers[0]->readQuiet(100);
+    EXPECT_EQ(once, receipt);
+
+    r = Cli({"cycle", "--serial", pairs[0]->a(), "--file", dir.file("receipt.bin"), "--repeat", "2",
+             "--interval", "10"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string got = peers[0]->readQuiet(300);
+    std::size_t headers = 0;
+    for (std::sregex_iterator it(got.begin(), got.end(), kHeader), end; it != end; ++it)
+        ++headers;
+    EXPECT_EQ(headers, 2u);
+    EXPECT_EQ(Count(got, receipt), 2u);
+
+    // HEX text in the file, with --hex.
+    WriteFileBytes(dir.file("cut.txt"), "1D 56 42 00\n");
+    r = Cli({"cycle", "--serial", pairs[1]->a(), "--hex", "--file", dir.file("cut.txt")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(peers[1]->read(4, 10000), std::string("\x1DVB\0", 4));
+}
+
 TEST_F(CycleCli, CtrlCEndsTheRunAfterTheRunningCycle) {
     TempDir dir;
     ChildProcess proc(
@@ -211,6 +239,13 @@ TEST_F(CycleCli, BadInputIsRefusedWithNothingSent) {
         {{"cycle", "--serial", port, "x", "y"}, "Unexpected argument \"y\""},
         {{"cycle", "--serial", port, "--hex", "--repeat", "3", "1B 4G"},
          "Can not convert send data to HEX model."},
+        {{"cycle", "--serial", port, "--identify", "x"}, "\"--identify\" goes with --report"},
+        {{"cycle", "--serial", port, "--pass-ratio", "0.9", "x"}, "goes with --report"},
+        {{"cycle", "--serial", port, "--report", "r", "--pass-ratio", "1.5", "x"},
+         "takes a share from 0 to 1"},
+        {{"cycle", "--serial", port, "--file", "/no/such/file"}, "Open file failed!"},
+        {{"cycle", "--serial", port, "--file", "/dev/null"}, "not a regular file"},
+        {{"cycle", "--serial", port, "--file", "/etc/hostname", "x"}, "Unexpected argument"},
     };
     for (const Case& c : cases) {
         const auto r = Cli(c.args);
@@ -269,6 +304,6 @@ TEST(CycleCliNet, SendsInPiecesOf1024AndLogsFailuresOnlyAfterACompleteCycle) {
     std::string expectedLog;
     for (std::size_t i = 0; i < failures; ++i)
         expectedLog += "127.77.10.2127.77.10.2 Creat connection failed.\n";
-    EXPECT_EQ(ReadFileBytes(log), expectedLog);
+    EXPECT_EQ(WithoutLogTimes(ReadFileBytes(log)), expectedLog);
     EXPECT_TRUE(first.waitForEndedJobs(1 + 1 + 4, 10000));
 }

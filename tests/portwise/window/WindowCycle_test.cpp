@@ -8,6 +8,7 @@
 #include "ComCycleRows.h"
 #include "ControlIds.h"
 #include "CyclePageRun.h"
+#include "DailyLogLines.h"
 #include "IpAddressEdit.h"
 #include "LoopbackPrinter.h"
 #include "TempDir.h"
@@ -292,7 +293,8 @@ TEST(WindowCycle, NetCyclePageShowsItsDialogUntilACycleReachedAllThenLogs) {
     const QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 2);
     for (const QString& line : lines)
-        EXPECT_EQ(line.toStdString(), refused + refused + " Creat connection failed.");
+        EXPECT_EQ(WithoutLogTimes(line.toStdString()),
+                  refused + refused + " Creat connection failed.\n");
 }
 
 TEST(WindowCycle, ClosingTheWindowDuringARunEndsItsWorkerFirst) {
