@@ -53,6 +53,7 @@ public:
     QCheckBox* DefaultBox() const { return default_; }
     QRadioButton* Series80() const { return radio80_; }
     QComboBox* PortList() const { return portList_; }
+    QPushButton* NetworkButton() const { return network_; }
     QComboBox* BaudList() const { return baud_; }
     QComboBox* FlowList() const { return flowControl_; }
     QPlainTextEdit* LicenceView() const { return licence_; }
@@ -60,6 +61,8 @@ public:
     QPushButton* RestartButton() const { return restart_; }
     QLabel* TitleLabel() const { return title_; }
     QProgressBar* ProgressBar() const { return progress_; }
+    QLabel* ProgressLabel() const { return installingOn_; }
+    QWidget* Banner() const;
     QFrame* PageFrame() const { return frame_; }
     QStackedWidget* Pages() const { return pages_; }
 
@@ -74,15 +77,21 @@ private:
     void SetSerialDefaults();
     void FillPortList();
     void OnPortsFilled(const PortListResult& ports, bool refused);
+    void ChooseNetworkPrinter();
     void OnNext();
     void OnBack();
     void CarryOut(const WizardFlow::Decision& decision);
     void StartInstall(const QString& port);
     void ShowProgressPage(const QString& port);
     void OnInstallFinished(bool success);
+    void OfferTestReceipt();
     void RestartAsAdministrator();
     void ReadSerialLists();
     void Render();
+    // The list shows the flow's ports by name, each URI in its tool tip.
+    void RenderPorts();
+    // The wizard keeps one size: that of its fullest page, with the banner whole beside it.
+    void FixSize();
 
     SetwellOptions options_;
     PrinterInstaller installer_;
@@ -117,6 +126,7 @@ private:
     QCheckBox* default_;
     QLabel* portLabel_;
     QComboBox* portList_;
+    QPushButton* network_;
     QLabel* noPorts_;
     QGroupBox* comGroup_;
     QLabel* baudLabel_;

@@ -125,9 +125,10 @@ inline void Click(QAbstractButton* button) {
                       QPoint(std::min(8, button->width() / 2), button->height() / 2));
 }
 
-// Chooses a port the way a user does (the list's activated signal follows a choice).
+// Chooses a port the way a user does (the list's activated signal follows a choice). The list
+// shows names; each item carries its URI.
 inline bool ChoosePort(CSetwellDlg& w, const QString& uri) {
-    const int index = w.PortList()->findText(uri);
+    const int index = w.PortList()->findData(uri);
     if (index < 0)
         return false;
     w.PortList()->setCurrentIndex(index);
