@@ -24,7 +24,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -282,6 +282,14 @@ void CSetwellDlg::BuildWindow() {
     connect(back_, &QPushButton::clicked, this, &CSetwellDlg::OnBack);
     connect(cancel_, &QPushButton::clicked, this, &CSetwellDlg::reject);
     connect(restart_, &QPushButton::clicked, this, &CSetwellDlg::RestartAsAdministrator);
+    restartRun_ = new AdminRestartProcess(this);
+    connect(restartRun_, &AdminRestartProcess::failed, this, [this](const QString& reason) {
+        flow_.RestartFailed(reason);
+        Render();
+        show();
+    });
+    // The wizard ran with the rights and has ended: so does this one.
+    connect(restartRun_, &AdminRestartProcess::ended, this, [this] { done(QDialog::Rejected); });
 }
 
 void CSetwellDlg::ApplyTexts() {
@@ -390,7 +398,7 @@ void CSetwellDlg::CarryOut(const WizardFlow::Decision& decision) {
 }
 
 void CSetwellDlg::StartInstall(const QString& port) {
-    ShowProgressPage(port);
+    ShowProgressPage();
     run_ = new InstallRun(installer_);
     connect(run_, &InstallRun::progressChanged, progress_, &QProgressBar::setValue);
     connect(run_, &InstallRun::finished, this, &CSetwellDlg::OnInstallFinished);
@@ -399,7 +407,7 @@ void CSetwellDlg::StartInstall(const QString& port) {
     activateWindow();
 }
 
-void CSetwellDlg::ShowProgressPage(const QString&) {
+void CSetwellDlg::ShowProgressPage() {
     installingOn_->setText(flow_.ProgressLine());
     progress_->setValue(ProgressBarModel::kMinimum);
     Render();
@@ -441,7 +449,8 @@ void CSetwellDlg::OfferTestReceipt() {
     const QString queue = installer_.InstalledQueue();
     const QString text = TestReceiptText(
         flow_.ReceiptFacts(installer_.InstalledName(), QDateTime::currentDateTime()));
-    installingOn_->setText(SetwellTexts::PrintingTestReceipt(installer_.InstalledName()));
+    flow_.TestReceiptStarted(installer_.InstalledName());
+    installingOn_->setText(flow_.ProgressLine());
     TestPrintResult result;
     // The job is followed on a thread of its own, with its own print system; the window paints.
     RunWithoutInput([&] {
@@ -454,38 +463,12 @@ void CSetwellDlg::OfferTestReceipt() {
 }
 
 void CSetwellDlg::RestartAsAdministrator() {
-    if (restartProcess_)
+    if (!restartRun_->Start(MakeAdminRestartCommand(QCoreApplication::applicationFilePath(),
+                                                    options_.installedExecutable,
+                                                    QProcessEnvironment::systemEnvironment())))
         return;
-    const AdminRestartCommand command = MakeAdminRestartCommand(
-        QCoreApplication::applicationFilePath(), options_.installedExecutable,
-        QProcessEnvironment::systemEnvironment());
-    restartProcess_ = new QProcess(this);
-    restartProcess_->setProcessChannelMode(QProcess::ForwardedChannels);
-    auto failed = [this](const QString& reason) {
-        restartProcess_->deleteLater();
-        restartProcess_ = nullptr;
-        show();
-        status_->setText(SetwellTexts::RestartFailed(reason));
-    };
-    connect(restartProcess_, &QProcess::errorOccurred, this,
-            [this, failed](QProcess::ProcessError e) {
-                if (e == QProcess::FailedToStart)
-                    failed(restartProcess_->errorString());
-            });
-    connect(restartProcess_, &QProcess::finished, this,
-            [this, failed](int code, QProcess::ExitStatus status) {
-                const QString why = status == QProcess::CrashExit
-                                        ? SetwellTexts::RestartEndedUnexpectedly()
-                                        : AdminRestartFailure(code);
-                if (!why.isEmpty()) {
-                    failed(why);
-                    return;
-                }
-                // The wizard ran with the rights and has ended: so does this one.
-                done(QDialog::Rejected);
-            });
-    status_->setText(SetwellTexts::WaitingForAdministrator());
-    restartProcess_->start(command.program, command.arguments);
+    flow_.RestartStarted();
+    Render();
     // The administrator's wizard takes over; this one comes back if that does not happen.
     hide();
 }
@@ -542,7 +525,7 @@ void CSetwellDlg::FixSize() {
 }
 
 void CSetwellDlg::reject() {
-    if (flow_.CancelEnabled() && !restartProcess_)
+    if (flow_.CancelEnabled())
         QDialog::reject();
 }
 
@@ -562,9 +545,7 @@ void CSetwellDlg::Render() {
     // Licence page.
     agree_->setChecked(flow_.Agreed());
     agree_->setEnabled(flow_.LicenceError().isEmpty());
-    const QString status = !flow_.LicenceError().isEmpty() ? flow_.LicenceError() : flow_.Blocker();
-    if (!restartProcess_)
-        status_->setText(status);
+    status_->setText(flow_.Status());
     status_->setVisible(!status_->text().isEmpty());
     restart_->setVisible(flow_.RestartOffered());
 

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <memory>
 
+class AdminRestartProcess;
 class DriverInfoDlg;
 class InstallRun;
 class QCheckBox;
@@ -19,7 +20,6 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
-class QProcess;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -82,7 +82,7 @@ private:
     void OnBack();
     void CarryOut(const WizardFlow::Decision& decision);
     void StartInstall(const QString& port);
-    void ShowProgressPage(const QString& port);
+    void ShowProgressPage();
     void OnInstallFinished(bool success);
     void OfferTestReceipt();
     void RestartAsAdministrator();
@@ -99,7 +99,7 @@ private:
     WizardFlow flow_;
     PortProbe probe_;
     InstallRun* run_ = nullptr;
-    QProcess* restartProcess_ = nullptr;
+    AdminRestartProcess* restartRun_;
 
     SvgPicture* banner_;
     QFrame* frame_;

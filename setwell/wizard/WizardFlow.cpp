@@ -41,6 +41,22 @@ void WizardFlow::PortProbeFinished(const PortListResult& ports, bool refused) {
         blocker_.clear();
 }
 
+void WizardFlow::RestartStarted() {
+    restarting_ = true;
+    restartNote_ = SetwellTexts::WaitingForAdministrator();
+}
+
+void WizardFlow::RestartFailed(const QString& reason) {
+    restarting_ = false;
+    restartNote_ = SetwellTexts::RestartFailed(reason);
+}
+
+QString WizardFlow::Status() const {
+    if (!licenceError_.isEmpty())
+        return licenceError_;
+    return restartNote_.isEmpty() ? blocker_ : restartNote_;
+}
+
 void WizardFlow::NetworkPrintersFound(const QStringList& uris) {
     const QString selected = selectedPort_ >= 0 ? ports_[selectedPort_] : QString();
     ports_ = SortedPorts(uris, ports_);
@@ -190,6 +206,10 @@ WizardFlow::Decision WizardFlow::Install(const QString& port) {
     installPort_ = port;
     progressLine_ = SetwellTexts::InstallingOn(Series().installedName, PortDisplayName(port));
     return {Step::Install, 0, port};
+}
+
+void WizardFlow::TestReceiptStarted(const QString& installedName) {
+    progressLine_ = SetwellTexts::PrintingTestReceipt(installedName);
 }
 
 TestReceiptFacts WizardFlow::ReceiptFacts(const QString& installedName,

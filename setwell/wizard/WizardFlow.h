@@ -59,6 +59,13 @@ public:
     void NetworkPrintersFound(const QStringList& uris);
     // Installing is blocked for want of rights: the licence page offers the restart with them.
     bool RestartOffered() const { return blockedByRights_; }
+    // The restart with rights: under way (the window waits hidden), or it did not happen.
+    void RestartStarted();
+    void RestartFailed(const QString& reason);
+    bool Restarting() const { return restarting_; }
+    // The licence page's status line: why the licence cannot be shown, how the restart went,
+    // or what blocks installing; empty when all is well.
+    QString Status() const;
 
     // "I agree"
     void SetAgreed(bool agreed) { agreed_ = agreed; }
@@ -101,6 +108,8 @@ public:
     // The installation has ended; after a success the test receipt is offered.
     void InstallEnded(bool success) { succeeded_ = success; }
     bool TestReceiptOffered() const { return succeeded_; }
+    // The test receipt is printing: the progress line says so.
+    void TestReceiptStarted(const QString& installedName);
     // What the test receipt of the printer just installed says.
     TestReceiptFacts ReceiptFacts(const QString& installedName, const QDateTime& when) const;
 
@@ -113,7 +122,7 @@ public:
     QString Title() const;
     bool BackEnabled() const;
     bool NextEnabled() const;
-    bool CancelEnabled() const { return !installing_; }
+    bool CancelEnabled() const { return !installing_ && !restarting_; }
     QString NextCaption() const;
 
 private:
@@ -131,6 +140,8 @@ private:
     QString licenceText_, licenceError_, blocker_;
     bool portsKnown_ = false;
     bool blockedByRights_ = false;
+    bool restarting_ = false;
+    QString restartNote_;
     bool agreed_ = false;
     SeriesChoice choice_;
     int modelsShownFor_ = 0;

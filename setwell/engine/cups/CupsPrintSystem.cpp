@@ -328,29 +328,15 @@ std::optional<JobStatus> CupsPrintSystem::JobStatusOf(int jobId) {
     }
     JobStatus status;
     if (ipp_attribute_t* a = ippFindAttribute(r.answer.get(), "job-state", IPP_TAG_ENUM)) {
-        switch (static_cast<ipp_jstate_t>(ippGetInteger(a, 0))) {
-        case IPP_JSTATE_PENDING:
-            status.state = JobStatus::State::Pending;
-            break;
-        case IPP_JSTATE_HELD:
-            status.state = JobStatus::State::Held;
-            break;
-        case IPP_JSTATE_PROCESSING:
-            status.state = JobStatus::State::Processing;
-            break;
-        case IPP_JSTATE_STOPPED:
-            status.state = JobStatus::State::Stopped;
-            break;
-        case IPP_JSTATE_CANCELED:
-            status.state = JobStatus::State::Canceled;
-            break;
-        case IPP_JSTATE_ABORTED:
-            status.state = JobStatus::State::Aborted;
-            break;
-        case IPP_JSTATE_COMPLETED:
-            status.state = JobStatus::State::Completed;
-            break;
-        }
+        using State = JobStatus::State;
+        static const std::pair<ipp_jstate_t, State> states[] = {
+            {IPP_JSTATE_PENDING, State::Pending},       {IPP_JSTATE_HELD, State::Held},
+            {IPP_JSTATE_PROCESSING, State::Processing}, {IPP_JSTATE_STOPPED, State::Stopped},
+            {IPP_JSTATE_CANCELED, State::Canceled},     {IPP_JSTATE_ABORTED, State::Aborted},
+            {IPP_JSTATE_COMPLETED, State::Completed}};
+        for (const auto& [ipp, state] : states)
+            if (ippGetInteger(a, 0) == ipp)
+                status.state = state;
     }
     if (ipp_attribute_t* a = ippFindAttribute(r.answer.get(), "job-state-reasons", IPP_TAG_ZERO)) {
         QStringList reasons;

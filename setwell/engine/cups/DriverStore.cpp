@@ -73,11 +73,12 @@ std::optional<StagedDriver> DriverStore::Stage(const QString& driverPath) {
         lastError_ = SetwellTexts::DriverStoreUnwritable(folder_, QString());
         return std::nullopt;
     }
-    // The file there stays whole under a second name until the new one is known good.
+    // The file there stays whole under a second name until the new one is known good. One left
+    // by an earlier run that never ended belongs to no installation any more.
     const QString aside = AsidePathOf(driverPath);
+    QFile::remove(aside);
     if (exists) {
         const QByteArray from = QFile::encodeName(target), to = QFile::encodeName(aside);
-        ::unlink(to.constData()); // one left by an earlier run that never ended
         if (::link(from.constData(), to.constData()) != 0 && !QFile::copy(target, aside)) {
             lastError_ =
                 SetwellTexts::DriverStoreUnwritable(aside, QString::fromLocal8Bit(strerror(errno)));

@@ -339,12 +339,8 @@ TEST(WizardRights, WithoutRightsTheLicencePageSaysSoAndNextStaysDisabled) {
     ASSERT_TRUE(cupsd.ok());
     UseCupsd use(cupsd);
     FakeDeviceTree tree;
-    char self[4096] = "";
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    const auto r = RunCommand(
-        {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", self,
-         "--gtest_filter=WizardRights.WithoutRightsTheLicencePageSaysSoAndNextStaysDisabled"},
-        120000);
+    const auto r =
+        RunTestAsNobody("WizardRights.WithoutRightsTheLicencePageSaysSoAndNextStaysDisabled");
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
 }

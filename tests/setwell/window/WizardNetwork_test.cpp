@@ -7,6 +7,8 @@
 #include "VirtualPrinter.h"
 #include "WizardWindow.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -100,6 +102,11 @@ TEST_F(CupsTest, WizardTakesATypedNetworkPrinterAndPrintsATestReceipt) {
     ASSERT_NE(last, std::string::npos) << log;
     const int n = std::stoi(log.substr(last + 9));
     const QString text = QString::fromStdString(ReadFileBytes(printer.receipt(n, "txt")));
+    // Its picture beside the wizard's, for a look.
+    QDir().mkpath(QStringLiteral(SETWELL_SHOT_DIR));
+    QFile::remove(QStringLiteral(SETWELL_SHOT_DIR "/test-receipt.png"));
+    QFile::copy(QString::fromStdString(printer.receipt(n, "png")),
+                QStringLiteral(SETWELL_SHOT_DIR "/test-receipt.png"));
     for (const QString& part : {QStringLiteral("Setwell test receipt"), QStringLiteral("测试小票"),
                                 QStringLiteral("80mm Series Printer"), QStringLiteral("(VK-400)"),
                                 QStringLiteral("Network printer 127.0.10.45:9100"),

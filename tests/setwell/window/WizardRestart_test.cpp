@@ -92,11 +92,7 @@ TEST(WizardRestart, ThroughTheProgramsOwnRunWithAStandInPkexec) {
         ScopedEnv language("LANGUAGE", std::nullopt), all("LC_ALL", std::nullopt),
             messages("LC_MESSAGES", std::nullopt), xauthority("XAUTHORITY", std::nullopt),
             scale("QT_SCALE_FACTOR", std::nullopt);
-        const auto r =
-            RunCommand({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", self,
-                        "--gtest_filter=WizardRestart.ThroughTheProgramsOwnRunWith"
-                        "AStandInPkexec"},
-                       120000);
+        const auto r = RunTestAsNobody("WizardRestart.ThroughTheProgramsOwnRunWithAStandInPkexec");
         EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
         EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
         EXPECT_EQ(r.err.find("QProcess: Destroyed"), std::string::npos) << r.err;

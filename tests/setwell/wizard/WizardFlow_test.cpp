@@ -118,6 +118,26 @@ TEST(WizardFlow, AStoreNobodyCanWriteIsNamedAndNoRestartOffered) {
     EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
 }
 
+// While the restart runs the wizard cannot be cancelled; a restart that did not happen is said
+// on the licence page until another one starts.
+TEST(WizardFlow, TheRestartWithRightsAndWhatTheLicencePageSays) {
+    Wizard w;
+    w.flow.PortProbeFinished({{QStringLiteral("serial:/dev/null")}, 0, {}}, true);
+    EXPECT_EQ(w.flow.Status(), SetwellTexts::NoInstallRights());
+    w.flow.RestartStarted();
+    EXPECT_TRUE(w.flow.Restarting());
+    EXPECT_FALSE(w.flow.CancelEnabled());
+    EXPECT_EQ(w.flow.Status(), SetwellTexts::WaitingForAdministrator());
+    w.flow.RestartFailed(SetwellTexts::RestartCancelled());
+    EXPECT_FALSE(w.flow.Restarting());
+    EXPECT_TRUE(w.flow.CancelEnabled());
+    EXPECT_TRUE(w.flow.RestartOffered());
+    EXPECT_EQ(w.flow.Status(), SetwellTexts::RestartFailed(SetwellTexts::RestartCancelled()));
+    w.flow.SetAgreed(true); // the page is shown again: the reason stays
+    EXPECT_EQ(w.flow.Status(), SetwellTexts::RestartFailed(SetwellTexts::RestartCancelled()));
+    EXPECT_FALSE(w.flow.NextEnabled());
+}
+
 TEST_F(CupsTest, BackReadsTheLicenceAgainAndTicksDefaultAgain) {
     FakeDeviceTree tree;
     Wizard w;
