@@ -43,10 +43,11 @@ int Ports() {
             Err() << SetwellTexts::CliNoInstallRights() << Qt::endl;
         return Say(SetwellTexts::CliPortsFailed(list.error), kFailed);
     }
-    // The network printers CUPS finds join the list; the marked port stays the same.
+    // The network printers CUPS finds join the list; the marked port stays the one install
+    // takes (a local one: it does not search the network).
     const QString marked = list.selected >= 0 ? list.ports[list.selected] : QString();
     list.ports = SortedPorts(FindNetworkPrinters(system), list.ports);
-    list.selected = marked.isEmpty() ? PreselectedPort(list.ports) : list.ports.indexOf(marked);
+    list.selected = list.ports.indexOf(marked);
     // The URI (what --port takes), then the port's name.
     for (int i = 0; i < list.ports.size(); ++i)
         Out() << (i == list.selected ? "* " : "  ") << list.ports[i] << '\t'

@@ -1,8 +1,9 @@
 #pragma once
 // The wizard window: the banner at the left, the page frame with its title at the right, the
 // USB hint under it, and Last<<, Next>> (Install on the port page) and Cancel at the bottom
-// right. A thin layer over WizardFlow: it renders the flow's state and carries out its
-// decisions (the prompt, the installation, the result messages).
+// right, in one fixed size. A thin layer over WizardFlow: it renders the flow's state and carries
+// out its decisions (the prompt, the network printer's window, the installation, the result
+// messages, the test receipt, the restart with rights).
 
 #include "PortProbe.h"
 #include "PrinterInstaller.h"
