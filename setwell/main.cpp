@@ -1,8 +1,7 @@
 // setwell: the printer set-up wizard (CSetwellApp).
 
-#include "AdminRestart.h"
 #include "AnswerOnTerminal.h"
-#include "CSetwellDlg.h"
+#include "CSetwellApp.h"
 #include "SetwellTexts.h"
 
 #include <QApplication>
@@ -16,12 +15,5 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Setwell"));
     QApplication::setDesktopFileName(QStringLiteral("setwell"));
-    SetwellOptions options;
-    options.chinese = SetwellTexts::InstallTranslator(app);
-    options.programDir = QApplication::applicationDirPath();
-    options.installedExecutable = PolkitActionExecutable(QString::fromLatin1(kPolkitActionFile));
-    CSetwellDlg wizard(options);
-    wizard.show();
-    wizard.exec();
-    return 0;
+    return RunSetwell(app, StartOptions(app));
 }

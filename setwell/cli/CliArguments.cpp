@@ -94,6 +94,9 @@ CliArguments ParseCliArguments(const QStringList& args) {
             a.serial = ParseComSettings(value);
             if (!a.serial)
                 return Fail(SetwellTexts::CliBadSerialSettings(value), command);
+            // Read, but not for a CUPS port: refused with the reason, never changed.
+            if (const QString problem = CupsSerialProblem(*a.serial); !problem.isEmpty())
+                return Fail(problem, command);
         }
     }
     if (takesSeries && !a.series)

@@ -6,6 +6,7 @@
 #include "DeleteThread.h"
 #include "InstallThread.h"
 #include "PortList.h"
+#include "PortNames.h"
 #include "PrinterInstaller.h"
 #include "SetwellTexts.h"
 #include "UsbPrinterScan.h"
@@ -36,15 +37,31 @@ int Say(const QString& message, int status) {
 
 int Ports() {
     CupsPrintSystem system;
-    const PortListResult list = FillPortList(system);
+    PortListResult list = FillPortList(system);
     if (!list.error.isEmpty()) {
         if (system.LastFailure() == PrintSystemFailure::Refused)
             Err() << SetwellTexts::CliNoInstallRights() << Qt::endl;
         return Say(SetwellTexts::CliPortsFailed(list.error), kFailed);
     }
+    // The network printers CUPS finds join the list; the marked port stays the one install
+    // takes (a local one: it does not search the network).
+    const QString marked = list.selected >= 0 ? list.ports[list.selected] : QString();
+    list.ports = SortedPorts(FindNetworkPrinters(system), list.ports);
+    list.selected = list.ports.indexOf(marked);
+    // The URI (what --port takes), then the port's name.
     for (int i = 0; i < list.ports.size(); ++i)
-        Out() << (i == list.selected ? "* " : "  ") << list.ports[i] << Qt::endl;
+        Out() << (i == list.selected ? "* " : "  ") << list.ports[i] << '\t'
+              << PortDisplayName(list.ports[i]) << Qt::endl;
     return 0;
+}
+
+// Nothing is tried without the driver store: the reason is the rights, or what else keeps
+// even an administrator from writing it. Empty when installing may start.
+QString InstallBlocker(const PrinterInstaller& installer) {
+    const DriverStoreAccess store = installer.InstallAccess();
+    if (store.writable)
+        return {};
+    return store.needsRights ? SetwellTexts::CliNoInstallRights() : store.reason;
 }
 
 // The port install takes: --port, the USB printer, or the port list's first choice, as the
@@ -88,8 +105,8 @@ int Install(QCoreApplication& app, const CliArguments& a) {
     const PrinterSeries& row = *a.series;
     PrinterInstaller installer;
     // Without the rights nothing is tried, so nothing is left half-installed.
-    if (!installer.MayInstall())
-        return Say(SetwellTexts::CliNoInstallRights(), kFailed);
+    if (const QString blocker = InstallBlocker(installer); !blocker.isEmpty())
+        return Say(blocker, kFailed);
     QString error;
     int why = kFailed;
     const QString port = ChoosePort(a, &error, &why);
@@ -143,8 +160,8 @@ int Count(const CliArguments& a) {
 
 int Remove(const CliArguments& a) {
     PrinterInstaller remover;
-    if (!remover.MayInstall())
-        return Say(SetwellTexts::CliNoInstallRights(), kFailed);
+    if (const QString blocker = InstallBlocker(remover); !blocker.isEmpty())
+        return Say(blocker, kFailed);
     const QString name = a.series->seriesName;
     Err() << SetwellTexts::Deleting(name) << Qt::endl;
     DeleteThread worker(remover, name);

@@ -1,12 +1,21 @@
 #include "ComSettings.h"
 
+#include "SetwellTexts.h"
+
+#include <QRegularExpression>
 #include <array>
 
 namespace {
-constexpr std::array<int, 7> kBauds = {1200, 2400, 4800, 9600, 19200, 38400, 115200};
+constexpr std::array<int, 9> kBauds = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400};
 constexpr std::array<char, 3> kParity = {'e', 'o', 'n'};
-constexpr std::array<char, 3> kStop = {'1', '5', '2'};
+// What the lists offer (the CUPS serial backend's own range).
+constexpr std::array<int, 2> kDataBits = {7, 8};
+constexpr std::array<char, 2> kStop = {'1', '2'};
 constexpr std::array<char, 3> kFlow = {'x', 'p', 0};
+// What the classic settings text may say.
+constexpr std::array<char, 3> kClassicStop = {'1', '5', '2'};
+constexpr int kFewestDataBits = 5;
+constexpr int kMostDataBits = 8;
 
 template <typename A, typename V> bool Contains(const A& a, V v) {
     for (const auto& x : a)
@@ -16,8 +25,16 @@ template <typename A, typename V> bool Contains(const A& a, V v) {
 }
 
 bool Valid(const ComSettings& s) {
-    return Contains(kBauds, s.baud) && Contains(kParity, s.parity) && s.dataBits >= 5 &&
-           s.dataBits <= 8 && Contains(kStop, s.stop) && Contains(kFlow, s.flow);
+    return Contains(kBauds, s.baud) && Contains(kParity, s.parity) &&
+           s.dataBits >= kFewestDataBits && s.dataBits <= kMostDataBits &&
+           Contains(kClassicStop, s.stop) && Contains(kFlow, s.flow);
+}
+
+template <typename A, typename V> int IndexOf(const A& a, V v) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] == v)
+            return static_cast<int>(i);
+    return -1;
 }
 } // namespace
 
@@ -31,10 +48,10 @@ QStringList ParityItems() {
     return {"EVEN", "ODD", "NONE"};
 }
 QStringList DataBitItems() {
-    return {"5", "6", "7", "8"};
+    return {"7", "8"};
 }
 QStringList StopBitItems() {
-    return {"1", "1.5", "2"};
+    return {"1", "2"};
 }
 QStringList FlowItems() {
     return {"Xon/Xoff", "Hardware", "None"};
@@ -42,11 +59,57 @@ QStringList FlowItems() {
 
 std::optional<ComSettings> SettingsFromSelection(const ComSelection& sel) {
     auto in = [](int i, std::size_t n) { return i >= 0 && static_cast<std::size_t>(i) < n; };
-    if (!in(sel.baud, kBauds.size()) || !in(sel.parity, kParity.size()) || !in(sel.dataBits, 4) ||
-        !in(sel.stop, kStop.size()) || !in(sel.flow, kFlow.size()))
+    if (!in(sel.baud, kBauds.size()) || !in(sel.parity, kParity.size()) ||
+        !in(sel.dataBits, kDataBits.size()) || !in(sel.stop, kStop.size()) ||
+        !in(sel.flow, kFlow.size()))
         return std::nullopt;
-    return ComSettings{kBauds[sel.baud], kParity[sel.parity], 5 + sel.dataBits, kStop[sel.stop],
-                       kFlow[sel.flow]};
+    return ComSettings{kBauds[sel.baud], kParity[sel.parity], kDataBits[sel.dataBits],
+                       kStop[sel.stop], kFlow[sel.flow]};
+}
+
+std::optional<ComSelection> SelectionOf(const ComSettings& s) {
+    const ComSelection sel{IndexOf(kBauds, s.baud), IndexOf(kParity, s.parity),
+                           IndexOf(kDataBits, s.dataBits), IndexOf(kStop, s.stop),
+                           IndexOf(kFlow, s.flow)};
+    if (sel.baud < 0 || sel.parity < 0 || sel.dataBits < 0 || sel.stop < 0 || sel.flow < 0)
+        return std::nullopt;
+    return sel;
+}
+
+QString CupsSerialProblem(const ComSettings& s) {
+    if (!Contains(kDataBits, s.dataBits))
+        return SetwellTexts::SerialDataBitsImpossible(s.dataBits);
+    if (!Contains(kStop, s.stop))
+        return SetwellTexts::SerialStopBitsImpossible();
+    return {};
+}
+
+ComSettings SettingsFromUri(const QString& uri, const ComSettings& base) {
+    ComSettings s = base;
+    const QString query = uri.section(u'?', 1);
+    // The backend reads name=value pairs joined by '+' (or '&').
+    for (const QString& option :
+         query.split(QRegularExpression(QStringLiteral("[+&]")), Qt::SkipEmptyParts)) {
+        const QString name = option.section(u'=', 0, 0).toLower();
+        const QString value = option.section(u'=', 1).toLower();
+        bool number = false;
+        const int n = value.toInt(&number);
+        if (name == u"baud" && number && Contains(kBauds, n))
+            s.baud = n;
+        else if (name == u"bits" && number && Contains(kDataBits, n))
+            s.dataBits = n;
+        else if (name == u"parity" && (value == u"even" || value == u"odd" || value == u"none"))
+            s.parity = value.at(0).toLatin1();
+        else if (name == u"flow" && value == u"soft")
+            s.flow = 'x';
+        else if (name == u"flow" && (value == u"hard" || value == u"rtscts"))
+            s.flow = 'p';
+        else if (name == u"flow" && value == u"none")
+            s.flow = 0;
+        else if (name == u"stop" && (value == u"1" || value == u"2"))
+            s.stop = value.at(0).toLatin1();
+    }
+    return s;
 }
 
 QString ComSettingsText(const ComSettings& s) {
@@ -104,15 +167,16 @@ std::optional<ComSettings> ParseComSettings(const QString& text) {
 }
 
 QString WriteComSettings(const QString& serialUri, const ComSettings& s) {
-    if (!serialUri.startsWith(QStringLiteral("serial:")) || !Valid(s))
+    if (!serialUri.startsWith(QStringLiteral("serial:")) || !Valid(s) ||
+        !CupsSerialProblem(s).isEmpty())
         return {};
     const QString base = serialUri.section(u'?', 0, 0);
     if (base.size() <= 7)
         return {};
-    const int bits = s.dataBits >= 7 ? s.dataBits : 7;
+    const int bits = s.dataBits;
     const char* parity = s.parity == 'e' ? "even" : s.parity == 'o' ? "odd" : "none";
     const char* flow = s.flow == 'x' ? "soft" : s.flow == 'p' ? "hard" : "none";
-    const char stop = s.stop == '1' ? '1' : '2';
+    const char stop = s.stop;
     // The backend applies the options in order, and bits=7 switches parity on: parity follows.
     // The path is joined as it is: a '%' in it must never be read as a placeholder.
     return base + QStringLiteral("?baud=%1+bits=%2+parity=%3+flow=%4+stop=%5")

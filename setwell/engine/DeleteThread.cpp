@@ -17,13 +17,17 @@ RemovalResult RemovePrinterInstances(PrinterInstaller& remover, const QString& s
         result.messages << remover.LastError();
         return result;
     }
-    for (const QString& queue : result.found) {
-        if (!remover.DeletePrinterAndDriver(queue)) {
-            result.ok = false;
-            result.refused = result.refused || remover.Refused();
-            result.messages << remover.LastError();
-        }
-    }
+    auto failed = [&] {
+        result.ok = false;
+        result.refused = result.refused || remover.Refused();
+        result.messages << remover.LastError();
+    };
+    for (const QString& queue : result.found)
+        if (!remover.RemovePrinter(queue))
+            failed();
+    // The copies share the series' driver: it goes once the last of them has gone.
+    if (!remover.DeleteUnusedDriver(seriesName))
+        failed();
     return result;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The removal worker: deletes the local printers named after a series (also its copies),
-// their jobs and the driver, on its own thread.
+// their jobs and then the series' driver, on its own thread.
 
 #include <QString>
 #include <QStringList>
@@ -10,15 +10,17 @@
 class PrinterInstaller;
 
 struct RemovalResult {
-    bool ok = true;       // everything found was removed (or nothing was found)
+    bool ok = true;       // the printers and the driver are gone
     QStringList found;    // queue names, in the print system's order
     QStringList messages; // why removals failed, one per failure
     bool refused = false; // the print system refused this user (no administrator rights)
 };
 
-// The worker's steps, on the calling thread. The name has at most 99 characters (longer:
-// failure). A printer list that cannot be read is a failure: nothing was looked at, so nothing
-// may be reported as deleted.
+// The worker's steps, on the calling thread: every printer found, with its jobs, then the
+// series' driver (the model named seriesName) once no printer uses it. Success exactly when the
+// printers and the driver are gone; each failure names what is left and why. The name has at
+// most 99 characters (longer: failure). A printer list that cannot be read is a failure:
+// nothing was looked at, so nothing may be reported as deleted.
 RemovalResult RemovePrinterInstances(PrinterInstaller& remover, const QString& seriesName);
 
 class DeleteThread {

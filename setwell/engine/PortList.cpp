@@ -12,12 +12,55 @@ PortKind KindOfPort(const QString& uri) {
         return PortKind::Parallel;
     if (uri.startsWith(QStringLiteral("usb:"), Qt::CaseInsensitive))
         return PortKind::Usb;
+    if (uri.startsWith(QStringLiteral("socket://"), Qt::CaseInsensitive))
+        return PortKind::Network;
     return PortKind::Other;
 }
 
 QStringList LocalPortSchemes() {
     return {QStringLiteral("serial"), QStringLiteral("parallel"), QStringLiteral("usb")};
 }
+
+QStringList NetworkPortSchemes() {
+    return {QStringLiteral("snmp")};
+}
+
+namespace {
+// Text order, but a run of digits compares by its value.
+bool NaturalLess(const QString& a, const QString& b) {
+    auto digitsEnd = [](const QString& s, qsizetype at) {
+        while (at < s.size() && s[at].isDigit())
+            ++at;
+        return at;
+    };
+    auto valueStart = [](const QString& s, qsizetype at, qsizetype end) {
+        while (at + 1 < end && s[at] == u'0')
+            ++at;
+        return at;
+    };
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            const qsizetype ei = digitsEnd(a, i), ej = digitsEnd(b, j);
+            const qsizetype si = valueStart(a, i, ei), sj = valueStart(b, j, ej);
+            const QStringView na = QStringView(a).sliced(si, ei - si);
+            const QStringView nb = QStringView(b).sliced(sj, ej - sj);
+            if (na.size() != nb.size())
+                return na.size() < nb.size();
+            if (na != nb)
+                return na < nb;
+            i = ei;
+            j = ej;
+        } else if (a[i] != b[j]) {
+            return a[i] < b[j];
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+} // namespace
 
 QStringList SortedPorts(const QStringList& uris, const QStringList& extraUris) {
     QStringList ports;
@@ -27,7 +70,7 @@ QStringList SortedPorts(const QStringList& uris, const QStringList& extraUris) {
     for (const QString& uri : extraUris)
         if (!uri.isEmpty() && !ports.contains(uri))
             ports << uri;
-    std::sort(ports.begin(), ports.end());
+    std::sort(ports.begin(), ports.end(), NaturalLess);
     return ports;
 }
 
@@ -72,4 +115,12 @@ PortListResult FillPortList(PrintSystem& system) {
     result.ports = SortedPorts(uris, ExtraPortUris());
     result.selected = PreselectedPort(result.ports);
     return result;
+}
+
+QStringList FindNetworkPrinters(PrintSystem& system) {
+    QStringList printers;
+    for (const QString& uri : system.DeviceUris(NetworkPortSchemes()).value_or(QStringList()))
+        if (KindOfPort(uri) == PortKind::Network)
+            printers << uri;
+    return SortedPorts(printers);
 }

@@ -1,19 +1,24 @@
 #pragma once
-// The port list of the port page: device URIs of the local schemes, sorted.
-// "COM" ports are serial: URIs, "LPT" parallel:, "USB" usb:.
+// The port list of the port page: device URIs of the local schemes, and the network receipt
+// printers CUPS discovers (socket:), sorted. "COM" ports are serial: URIs, "LPT" parallel:,
+// "USB" usb:. The page shows each by its name (PortNames.h).
 
 #include <QString>
 #include <QStringList>
 
 class PrintSystem;
 
-enum class PortKind { Serial, Parallel, Usb, Other };
+enum class PortKind { Serial, Parallel, Usb, Network, Other };
 PortKind KindOfPort(const QString& uri);
 
-// The schemes asked for; the only ones the list ever holds.
+// The backends asked for the local ports.
 QStringList LocalPortSchemes();
+// The backend asked for network printers: CUPS' SNMP search, which reports socket: URIs (as
+// lpinfo -v shows them). It searches the machine's own networks, nothing else.
+QStringList NetworkPortSchemes();
 
-// Keeps the URIs of the local schemes and every extra URI, without duplicates, in sorted order.
+// Keeps the URIs of the local schemes, socket: URIs and every extra URI, without duplicates,
+// sorted with their numbers in order (ttyS2 before ttyS10).
 QStringList SortedPorts(const QStringList& uris, const QStringList& extraUris = {});
 // The item selected first: the first parallel: port, else 0; -1 for an empty list.
 int PreselectedPort(const QStringList& ports);
@@ -35,3 +40,6 @@ struct PortListResult {
 // The print system's devices of the local schemes, the extra ports and the maker's USB printer
 // when it is present, sorted, with the preselected item.
 PortListResult FillPortList(PrintSystem& system);
+// The network receipt printers the print system finds (socket: URIs). A search that fails
+// finds none: the local ports and a typed address still serve.
+QStringList FindNetworkPrinters(PrintSystem& system);

@@ -3,7 +3,7 @@
 // (engine/cups); the engine's rules (names, counts, removal order) stay outside it.
 //
 // Failure: std::nullopt or false, with lastError() describing it. Not thread-safe: each thread
-// uses its own object.
+// uses its own object (Interrupt excepted).
 
 #include <QString>
 #include <QStringList>
@@ -22,8 +22,28 @@ enum class PrintSystemFailure {
 
 // A driver file made available to the set-up program.
 struct StagedDriver {
-    QString model;        // the model argument of the set-up program
-    bool created = false; // the file was written now (a failed installation takes it back)
+    QString model;         // the model argument of the set-up program
+    bool created = false;  // the file was written now (a failed installation takes it back)
+    bool replaced = false; // it replaced a file of that name, which is kept aside until the
+                           // installation is known good (KeepDriver) or taken back (DiscardDriver)
+};
+
+// Whether this process may write the driver store, and why not.
+struct DriverStoreAccess {
+    bool writable = false;
+    bool needsRights = false; // refused to this user: an administrator could write it
+    QString reason;           // why it cannot be written; empty when it can
+};
+
+// Where a print job stands.
+struct JobStatus {
+    enum class State { Pending, Held, Processing, Stopped, Canceled, Aborted, Completed };
+    State state = State::Pending;
+    QString reasons;        // job-state-reasons, comma-separated
+    QString printerMessage; // what the printer (its backend) said last
+    bool Ended() const {
+        return state == State::Canceled || state == State::Aborted || state == State::Completed;
+    }
 };
 
 struct PrinterRecord {
@@ -53,15 +73,23 @@ public:
     // program, copying it into the driver store when it is missing there (or holds another
     // model). Gives the model argument for installArguments.
     virtual std::optional<StagedDriver> StageDriver(const QString& driverPath) = 0;
-    // Takes back a driver file that stageDriver created.
+    // Takes back a driver file that StageDriver created: the file it replaced returns.
     virtual bool DiscardDriver(const QString& driverPath) = 0;
-    // Whether this process may write the driver store.
-    virtual bool DriverStoreWritable() const = 0;
+    // The installation is good: the file StageDriver replaced is let go.
+    virtual bool KeepDriver(const QString& driverPath) = 0;
+    // Whether this process may write the driver store, and why not.
+    virtual DriverStoreAccess StoreAccess() const = 0;
     // The model names (PPD ModelName) of the drivers in the store; nullopt when it cannot be read.
     virtual std::optional<QStringList> StoredDrivers() = 0;
     // Removes every driver file of the store whose model name is modelName exactly; false when
     // there is none or one could not be removed.
     virtual bool DeleteDriver(const QString& modelName) = 0;
+
+    // Prints UTF-8 text through the queue as one job; gives its id.
+    virtual std::optional<int> PrintText(const QString& queue, const QString& title,
+                                         const QByteArray& text) = 0;
+    // Where the job stands now.
+    virtual std::optional<JobStatus> JobStatusOf(int jobId) = 0;
 
     // The set-up program and its argument vectors.
     virtual QString SetupProgram() const = 0;
@@ -71,6 +99,10 @@ public:
 
     virtual QString LastError() const = 0;
     virtual PrintSystemFailure LastFailure() const = 0;
+
+    // From any thread: the request this object's thread waits for ends at once, failing, and so
+    // does every later one. Lets an owner end a long search instead of waiting for it.
+    virtual void Interrupt() = 0;
 };
 
 // The machine's print system (CUPS; made in engine/cups, so callers above the engine never see

@@ -81,29 +81,44 @@ bool PrinterInstaller::Install() {
     const auto staged = system_->StageDriver(driverPath_);
     if (!staged)
         return Fail(system_->LastError());
-    // Nothing stays half-installed: a driver file put there for this printer goes again.
-    auto takeBack = [&] {
-        if (staged->created)
-            system_->DiscardDriver(driverPath_);
+    if (!InstallStaged(queue, display, staged->model)) {
+        TakeBack(queue, *staged);
         return false;
-    };
-    if (!RunSetupCommand(system_->InstallArguments(queue, display, portName_, staged->model)))
-        return takeBack();
+    }
+    // Known good: a store file the new driver replaced may go now.
+    if (staged->replaced)
+        system_->KeepDriver(driverPath_);
+    installedQueue_ = queue;
+    installedName_ = display;
+    return true;
+}
+
+bool PrinterInstaller::InstallStaged(const QString& queue, const QString& display,
+                                     const QString& model) {
+    if (!RunSetupCommand(system_->InstallArguments(queue, display, portName_, model)))
+        return false;
     std::this_thread::sleep_for(waits_.settle);
     const auto printers = system_->Printers();
-    if (!printers) {
-        FailFromSystem();
-        return false;
-    }
-    for (const auto& p : *printers) {
-        if (!p.remote && p.queue == queue) {
-            installedQueue_ = queue;
-            installedName_ = display;
+    if (!printers)
+        return FailFromSystem();
+    for (const auto& p : *printers)
+        if (!p.remote && p.queue == queue)
             return true;
-        }
+    return Fail(SetwellTexts::PrinterNotCreated(queue));
+}
+
+void PrinterInstaller::TakeBack(const QString& queue, const StagedDriver& staged) {
+    const QString why = lastError_;
+    QStringList left;
+    // The queue was free before this installation: one there now is its own half.
+    if (const auto printers = system_->Printers()) {
+        for (const auto& p : *printers)
+            if (!p.remote && p.queue == queue && !system_->DeletePrinter(queue))
+                left << SetwellTexts::PrinterDeleteFailed(queue, system_->LastError());
     }
-    Fail(SetwellTexts::PrinterNotCreated(queue));
-    return takeBack();
+    if (staged.created && !system_->DiscardDriver(driverPath_))
+        left << system_->LastError();
+    lastError_ = left.isEmpty() ? why : why + u'\n' + left.join(u'\n');
 }
 
 bool PrinterInstaller::RunSetupCommand(const QStringList& parameters) {
@@ -186,46 +201,52 @@ bool PrinterInstaller::PurgePrintJobs(const QString& queue) {
     return Fail(SetwellTexts::PurgeFailed(status));
 }
 
-bool PrinterInstaller::DeletePrinterAndDriver(const QString& name) {
+bool PrinterInstaller::RemovePrinter(const QString& queue) {
     lastError_.clear();
     refused_ = false;
-    const QString queue = QueueName(name);
-    const auto before = system_->Printers();
-    bool exists = false;
-    for (const auto& p : before.value_or(std::vector<PrinterRecord>{}))
-        exists = exists || (!p.remote && p.queue == queue);
-    QString printerError;
-    if (exists) {
-        if (!PurgePrintJobs(queue))
-            return false;
-        if (!system_->DeletePrinter(queue)) {
-            refused_ = system_->LastFailure() == PrintSystemFailure::Refused;
-            printerError = SetwellTexts::PrinterDeleteFailed(queue, system_->LastError());
-        }
-    }
-    // The driver named after the printer: the store's model whose queue form is this queue.
-    const auto models = system_->StoredDrivers();
-    QString model;
-    for (const QString& m : models.value_or(QStringList()))
-        if (QueueName(m) == queue)
-            model = m;
-    if (model.isEmpty())
-        return Fail(printerError.isEmpty() ? SetwellTexts::NoSuchDriver(name) : printerError);
-    const auto after = system_->Printers();
-    if (!after)
+    const auto printers = system_->Printers();
+    if (!printers)
         return FailFromSystem();
-    for (const auto& p : *after)
-        if (!p.remote && p.driver == model)
-            return Fail(SetwellTexts::DriverInUse(model, p.queue));
-    if (!system_->DeleteDriver(model))
+    bool exists = false;
+    for (const auto& p : *printers)
+        exists = exists || (!p.remote && p.queue == queue);
+    if (!exists)
+        return true;
+    if (!PurgePrintJobs(queue))
+        return false;
+    if (!system_->DeletePrinter(queue)) {
+        refused_ = system_->LastFailure() == PrintSystemFailure::Refused;
+        return Fail(SetwellTexts::PrinterDeleteFailed(queue, system_->LastError()));
+    }
+    return true;
+}
+
+bool PrinterInstaller::DeleteUnusedDriver(const QString& modelName) {
+    lastError_.clear();
+    refused_ = false;
+    const auto printers = system_->Printers();
+    if (!printers)
+        return FailFromSystem();
+    QStringList users;
+    for (const auto& p : *printers)
+        if (!p.remote && p.driver == modelName)
+            users << p.queue;
+    const auto models = system_->StoredDrivers();
+    if (!models)
+        return Fail(system_->LastError());
+    if (!models->contains(modelName))
+        return true;
+    if (!users.isEmpty())
+        return Fail(SetwellTexts::DriverInUse(modelName, users));
+    if (!system_->DeleteDriver(modelName))
         return Fail(system_->LastError());
     return true;
 }
 
-bool PrinterInstaller::SetDefaultPrinter(const QString& name) {
-    return RunSetupCommand(system_->DefaultPrinterArguments(QueueName(name)));
+bool PrinterInstaller::DeletePrinterAndDriver(const QString& name) {
+    return RemovePrinter(QueueName(name)) && DeleteUnusedDriver(name);
 }
 
-bool PrinterInstaller::MayInstall() const {
-    return system_->DriverStoreWritable();
+bool PrinterInstaller::SetDefaultPrinter(const QString& name) {
+    return RunSetupCommand(system_->DefaultPrinterArguments(QueueName(name)));
 }

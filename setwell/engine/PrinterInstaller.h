@@ -52,8 +52,10 @@ public:
     // Installs the driver and the printer with the stored fields: stages the driver, runs the
     // set-up program, waits `settle`, and succeeds when the program succeeded and the new
     // printer exists. An existing printer of that name is left as it is: the new one becomes
-    // the first free copy, "NAME (Copy N)". A failed installation takes back the driver file it
-    // put into the store.
+    // the first free copy, "NAME (Copy N)". Nothing stays half-installed: whatever fails after
+    // the driver was staged (the set-up program, the print system going away, the check)
+    // takes back the driver file, returns a store file it replaced and removes a queue the
+    // set-up program left behind.
     bool Install();
     // After a successful Install: the queue made and the name it shows.
     const QString& InstalledQueue() const { return installedQueue_; }
@@ -74,14 +76,21 @@ public:
     int FindPrinterInstances(const QString& name, QStringList& list);
     // Cancels every job of the printer; on failure LastError() is the purge message.
     bool PurgePrintJobs(const QString& queue);
-    // Removes the printer (after purging its jobs) when it exists, then the driver whose name
-    // is the printer's name. True when the driver was removed.
+    // Removes the local printer (queue name) after purging its jobs; true when it is gone (also
+    // when it was not there).
+    bool RemovePrinter(const QString& queue);
+    // Removes the store's driver of that model name once no local printer uses it; true when it
+    // is gone (also when it was not there). A printer still using it is named in LastError().
+    bool DeleteUnusedDriver(const QString& modelName);
+    // Removes the printer `name` and then the driver of that name once unused: true when both
+    // are gone.
     bool DeletePrinterAndDriver(const QString& name);
     // Makes the printer the default printer (lpadmin -d).
     bool SetDefaultPrinter(const QString& name);
 
-    // Whether this process has the rights to install: it may write the driver store.
-    bool MayInstall() const;
+    // Whether this process may install: it may write the driver store; else why not.
+    DriverStoreAccess InstallAccess() const { return system_->StoreAccess(); }
+    bool MayInstall() const { return InstallAccess().writable; }
     // Whether the last failure was the print system refusing this user.
     bool Refused() const { return refused_; }
 
@@ -98,6 +107,11 @@ private:
     bool FailFromSystem();
     // The queue and display name of the new printer: the name, or its first free copy.
     bool ChooseNewQueue(QString* queue, QString* display);
+    // The set-up program and the check of the staged driver's installation.
+    bool InstallStaged(const QString& queue, const QString& display, const QString& model);
+    // After a failed installation: a queue left behind goes, the driver file is taken back.
+    // LastError() keeps the failure's reason.
+    void TakeBack(const QString& queue, const StagedDriver& staged);
 
     std::unique_ptr<PrintSystem> system_;
     QString moduleDirectory_;

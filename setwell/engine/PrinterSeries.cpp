@@ -10,7 +10,7 @@ const std::vector<PrinterSeries>& SeriesTable() {
          QStringLiteral("76mm Series Printer"), QStringLiteral("76mm Series Printer"),
          QStringLiteral("VK200_76EN.ppd")},
         {ControlId::Series76, ControlId::Paper57, QStringLiteral("57"),
-         QStringLiteral("57mm Series Printer"), QStringLiteral("76mm Series Printer"),
+         QStringLiteral("57mm Series Printer"), QStringLiteral("57mm Series Printer"),
          QStringLiteral("VK200_57EN.ppd")},
         {ControlId::Series58, 0, QStringLiteral("58"), QStringLiteral("58mm Series Printer"),
          QStringLiteral("58mm Series Printer"), QStringLiteral("VK100EN.ppd")},

@@ -131,11 +131,18 @@ QString DriverFileUnreadable(const QString& path, const QString& reason) {
 QString DriverStoreUnwritable(const QString& path, const QString& reason) {
     return tr("Cannot write the driver store at %1: %2").arg(path, reason);
 }
+QString DriverStoreNotWritable(const QString& folder, const QString& at, const QString& reason) {
+    if (at == folder)
+        return tr("The driver store %1 cannot be written: %2.").arg(folder, reason);
+    return tr("The driver store %1 cannot be made: %2 cannot be written: %3.")
+        .arg(folder, at, reason);
+}
 QString NoSuchDriver(const QString& model) {
     return tr("No installed driver is named \"%1\".").arg(model);
 }
-QString DriverInUse(const QString& model, const QString& queue) {
-    return tr("The driver \"%1\" is still used by the printer %2.").arg(model, queue);
+QString DriverInUse(const QString& model, const QStringList& queues) {
+    return tr("The driver \"%1\" stays: it is still used by %2.")
+        .arg(model, queues.join(QStringLiteral(", ")));
 }
 QString PrintSystemUnreachable(const QString& server) {
     return tr("Cannot reach the print system at %1.").arg(server);
@@ -163,12 +170,127 @@ QString PrintSystemRefused(const QString& reason) {
 QString PrintSystemNoAnswer(const QString& server, const QString& reason) {
     return tr("The print system at %1 broke off without an answer (%2).").arg(server, reason);
 }
+QString PrintSystemInterrupted() {
+    return tr("The request to the print system was broken off.");
+}
 QString CopyName(const QString& printerName, int copy) {
     // Part of the printer's name, the same in every language.
     return QStringLiteral("%1 (Copy %2)").arg(printerName, QString::number(copy));
 }
 QString DefaultPrinterFailed(const QString& name, const QString& reason) {
     return tr("Cannot make %1 the default printer: %2").arg(name, reason);
+}
+
+QString SerialDataBitsImpossible(int dataBits) {
+    return tr("A printer port of CUPS cannot send %1 data bits: choose 7 or 8.").arg(dataBits);
+}
+QString SerialStopBitsImpossible() {
+    return tr("A printer port of CUPS cannot send 1.5 stop bits: choose 1 or 2.");
+}
+
+QString SerialPortName(int number, const QString& path) {
+    return tr("Serial port %1 (%2)").arg(QString::number(number), path);
+}
+QString UsbSerialPortName(int number, const QString& path) {
+    return tr("USB serial port %1 (%2)").arg(QString::number(number), path);
+}
+QString OtherSerialPortName(const QString& path) {
+    return tr("Serial port (%1)").arg(path);
+}
+QString ParallelPortName(int number, const QString& path) {
+    return tr("Parallel port %1 (%2)").arg(QString::number(number), path);
+}
+QString OtherParallelPortName(const QString& path) {
+    return tr("Parallel port (%1)").arg(path);
+}
+QString UsbPrinterNodeName(const QString& path) {
+    return tr("USB printer (%1)").arg(path);
+}
+QString UsbPrinterName(const QString& model) {
+    return tr("USB: %1").arg(model);
+}
+QString UsbPrinterWithSerialName(const QString& model, const QString& serial) {
+    return tr("USB: %1 (serial %2)").arg(model, serial);
+}
+QString NetworkPrinterName(const QString& hostAndPort) {
+    return tr("Network printer %1").arg(hostAndPort);
+}
+
+QString NetworkPrinterButton() {
+    return tr("Network printer...");
+}
+QString NetworkPrinterCaption() {
+    return tr("Network printer");
+}
+QString NetworkPrinterPrompt() {
+    return tr("The address of a receipt printer on the network. Setwell connects to it before "
+              "it is offered.");
+}
+QString NetworkAddressLabel() {
+    return tr("IPv4 address:");
+}
+QString NetworkPortLabel() {
+    return tr("TCP port:");
+}
+QString NetworkAddressInvalid() {
+    return tr("Type an IPv4 address such as 192.168.1.100, and a port from 1 to 65535.");
+}
+QString NetworkPrinterSilent(int seconds) {
+    return tr("no answer within %1 seconds").arg(seconds);
+}
+QString NetworkPrinterChecking(const QString& hostAndPort) {
+    return tr("Connecting to %1 ...").arg(hostAndPort);
+}
+QString NetworkPrinterUnreachable(const QString& hostAndPort, const QString& reason) {
+    return tr("No printer answers at %1: %2.").arg(hostAndPort, reason);
+}
+
+QString PrintTestReceiptButton() {
+    return tr("&Print Test Receipt");
+}
+QString PrintingTestReceipt(const QString& printerName) {
+    return tr("Printing a test receipt on %1 ...").arg(printerName);
+}
+QString TestReceiptTitle() {
+    return QStringLiteral("Setwell test receipt");
+}
+QString TestReceipt(const QString& printerName, const QString& model, const QString& models,
+                    const QString& port, const QString& when) {
+    // Both languages on every receipt: whoever installs it, whoever reads it.
+    // The rule fits the narrowest paper (30 columns on 57 mm).
+    return QStringLiteral("Setwell test receipt\n"
+                          "Setwell 测试小票\n"
+                          "------------------------\n"
+                          "Printer / 打印机:\n  %1\n"
+                          "Model / 型号:\n  %2 (%3)\n"
+                          "Port / 端口:\n  %4\n"
+                          "Date / 日期:\n  %5\n"
+                          "------------------------\n"
+                          "The printer is installed and prints.\n"
+                          "打印机已安装，可以打印。\n")
+        .arg(printerName, model, models, port, when);
+}
+QString TestReceiptCompleted(const QString& job) {
+    return tr("The test receipt was printed: the job %1 completed.").arg(job);
+}
+QString TestReceiptNotPrinted(const QString& reason) {
+    return tr("The test receipt was not printed: %1").arg(reason);
+}
+QString TestReceiptStillWaiting(const QString& job, int seconds, const QString& printerMessage) {
+    const QString said = printerMessage.isEmpty()
+                             ? QString()
+                             : u' ' + tr("The printer says: %1").arg(printerMessage);
+    return tr("The test receipt has not printed within %1 seconds: the job %2 still waits in the "
+              "queue (is the printer switched on and connected?).")
+               .arg(QString::number(seconds), job) +
+           said;
+}
+QString JobEnded(const QString& job, const QString& printerMessage, const QString& reasons) {
+    const QString why = !printerMessage.isEmpty() ? printerMessage : reasons;
+    return tr("the job %1 was stopped (%2).").arg(job, why);
+}
+QString TestReceiptCaption() {
+    return tr("Test receipt");
 }
 
 QString NoInstallRights() {
@@ -301,12 +423,15 @@ QString RestartCancelled() {
 QString RestartNotGranted() {
     return tr("the rights were not granted, or no password prompt could be shown.");
 }
+QString RestartEndedUnexpectedly() {
+    return tr("pkexec ended unexpectedly.");
+}
 QString NoPortFound() {
     return tr("No printer port was found. Connect the printer, switch it on and start Setwell "
               "again.");
 }
-QString InstallingOn(const QString& port) {
-    return tr("Installing on %1 ...").arg(port);
+QString InstallingOn(const QString& printerName, const QString& port) {
+    return tr("Installing %1 on %2 ...").arg(printerName, port);
 }
 QString WhyDeleteFailed(const QStringList& reasons) {
     QStringList lines;
@@ -324,12 +449,13 @@ QString CliUsage() {
               "  setwell-cli remove --series 80|76|57|58\n"
               "  setwell-cli [COMMAND] --help | --version\n"
               "\n"
-              "ports    lists the local ports (serial:, parallel:, usb:); * marks the one\n"
+              "ports    lists the local ports (serial:, parallel:, usb:) and the network\n"
+              "         printers CUPS finds (socket:), each with its name; * marks the one\n"
               "         install takes when neither --port nor --usb is given.\n"
               "install  installs the series' driver and printer.\n"
               "count    prints how many printers use the series' driver (-1: no printer at\n"
               "         all).\n"
-              "remove   deletes the series' printers, their jobs and the driver.\n"
+              "remove   deletes the series' printers, their jobs and then the driver.\n"
               "\n"
               "\"setwell-cli COMMAND --help\" describes the options of a command.\n"
               "The print server is libcups' choice (CUPS_SERVER, client.conf).\n");
@@ -390,9 +516,11 @@ QString CliCommandHelp(const QString& command) {
     if (command == u"ports")
         return tr("usage: setwell-cli ports\n"
                   "\n"
-                  "Lists the local ports CUPS reports (serial:, parallel:, usb:) and the URIs in\n"
-                  "SETWELL_EXTRA_PORTS; * marks the one install takes when neither --port nor\n"
-                  "--usb is given.\n");
+                  "Lists the local ports CUPS reports (serial:, parallel:, usb:), the network\n"
+                  "receipt printers its search finds (socket:) and the URIs in\n"
+                  "SETWELL_EXTRA_PORTS: one a line, the URI (what --port takes), a tab and the\n"
+                  "port's name. * marks the one install takes when neither --port nor --usb is\n"
+                  "given.\n");
     if (command == u"install")
         return tr("usage: setwell-cli install --series 80|76|57|58 [--port URI | --usb]\n"
                   "                           [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]\n"
@@ -407,8 +535,10 @@ QString CliCommandHelp(const QString& command) {
                   "                    socket://192.0.2.10:9100\n"
                   "  --usb             the maker's USB printer, which must be plugged in\n"
                   "  --serial TEXT     for a serial: port, default 9600,n,8,1,p: baud\n"
-                  "                    1200..115200, parity n/o/e, data bits 5..8, stop bits 1,\n"
-                  "                    1.5 or 2, flow x (XON/XOFF), p (hardware) or none\n"
+                  "                    1200..230400, parity n/o/e, data bits 7 or 8, stop bits\n"
+                  "                    1 or 2, flow x (XON/XOFF), p (hardware) or none (CUPS'\n"
+                  "                    serial port cannot send 5 or 6 data bits or 1.5 stop\n"
+                  "                    bits)\n"
                   "  --default         make the new printer the default printer\n"
                   "  -h, --help        show this help\n"
                   "\n"
@@ -422,8 +552,10 @@ QString CliCommandHelp(const QString& command) {
     if (command == u"remove")
         return tr("usage: setwell-cli remove --series 80|76|57|58\n"
                   "\n"
-                  "Deletes the printers of the series, their jobs and the driver (as root).\n"
-                  "Exit status: 0 removed, 1 failed, 2 bad input.\n");
+                  "Deletes the printers of the series (copies included) with their jobs, then\n"
+                  "the series' driver once no printer uses it (as root). Exit status: 0 when\n"
+                  "the printers and the driver are gone, 1 when something is left (each line\n"
+                  "on stderr says what and why), 2 bad input.\n");
     return CliUsage();
 }
 

@@ -45,8 +45,11 @@ QString NoDriverFile();
 QString NoPort();
 QString DriverFileUnreadable(const QString& path, const QString& reason);
 QString DriverStoreUnwritable(const QString& path, const QString& reason);
+// The store cannot be written: folder is the store, at the folder that refused (the store or
+// the nearest one above it that exists).
+QString DriverStoreNotWritable(const QString& folder, const QString& at, const QString& reason);
 QString NoSuchDriver(const QString& model);
-QString DriverInUse(const QString& model, const QString& queue);
+QString DriverInUse(const QString& model, const QStringList& queues);
 QString PrintSystemUnreachable(const QString& server);
 QString SetupTimedOut(int seconds);
 QString SetupFailed(int exitStatus, const QString& output);
@@ -55,9 +58,49 @@ QString PrinterDeleteFailed(const QString& queue, const QString& reason);
 QString PrintSystemTimedOut(const QString& server, int seconds);
 QString PrintSystemRefused(const QString& reason);
 QString PrintSystemNoAnswer(const QString& server, const QString& reason);
+QString PrintSystemInterrupted();
 // The name of the N-th copy of a printer: "80mm Series Printer (Copy 1)".
 QString CopyName(const QString& printerName, int copy);
 QString DefaultPrinterFailed(const QString& name, const QString& reason);
+
+// Serial settings the CUPS serial backend cannot use.
+QString SerialDataBitsImpossible(int dataBits);
+QString SerialStopBitsImpossible();
+
+// Ports by name.
+QString SerialPortName(int number, const QString& path);    // "Serial port 1 (/dev/ttyS0)"
+QString UsbSerialPortName(int number, const QString& path); // "USB serial port 1 (...)"
+QString OtherSerialPortName(const QString& path);           // "Serial port (/tmp/ttyA)"
+QString ParallelPortName(int number, const QString& path);  // "Parallel port 1 (/dev/lp0)"
+QString OtherParallelPortName(const QString& path);
+QString UsbPrinterNodeName(const QString& path); // "USB printer (/dev/usb/lp0)"
+QString UsbPrinterName(const QString& model);    // "USB: 80mm Series Printer"
+QString UsbPrinterWithSerialName(const QString& model, const QString& serial);
+QString NetworkPrinterName(const QString& hostAndPort); // "Network printer 192.0.2.10:9100"
+
+// A network printer typed in by address.
+QString NetworkPrinterButton(); // "Network printer..."
+QString NetworkPrinterCaption();
+QString NetworkPrinterPrompt();
+QString NetworkAddressLabel();
+QString NetworkPortLabel();
+QString NetworkAddressInvalid();
+QString NetworkPrinterSilent(int seconds);
+QString NetworkPrinterChecking(const QString& hostAndPort);
+QString NetworkPrinterUnreachable(const QString& hostAndPort, const QString& reason);
+
+// The test receipt after an installation.
+QString PrintTestReceiptButton(); // "&Print Test Receipt"
+QString PrintingTestReceipt(const QString& printerName);
+QString TestReceiptTitle();
+// The receipt itself: in both languages, whatever the user's.
+QString TestReceipt(const QString& printerName, const QString& model, const QString& models,
+                    const QString& port, const QString& when);
+QString TestReceiptCompleted(const QString& job);
+QString TestReceiptNotPrinted(const QString& reason);
+QString TestReceiptStillWaiting(const QString& job, int seconds, const QString& printerMessage);
+QString JobEnded(const QString& job, const QString& printerMessage, const QString& reasons);
+QString TestReceiptCaption();
 
 // Rights: one sentence, for the wizard and the command line.
 QString NoInstallRights();
@@ -102,8 +145,9 @@ QString WaitingForAdministrator();
 QString RestartFailed(const QString& reason);
 QString RestartCancelled();
 QString RestartNotGranted();
+QString RestartEndedUnexpectedly();
 QString NoPortFound();
-QString InstallingOn(const QString& port);
+QString InstallingOn(const QString& printerName, const QString& port);
 QString WhyDeleteFailed(const QStringList& reasons);
 
 // setwell-cli

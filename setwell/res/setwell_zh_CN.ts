@@ -86,10 +86,6 @@ Please choose Delete or still Install</source>
         <translation>没有名为 &quot;%1&quot; 的已安装驱动程序。</translation>
     </message>
     <message>
-        <source>The driver &quot;%1&quot; is still used by the printer %2.</source>
-        <translation>驱动程序 &quot;%1&quot; 仍被打印机 %2 使用。</translation>
-    </message>
-    <message>
         <source>Cannot reach the print system at %1.</source>
         <translation>无法连接打印系统 %1。</translation>
     </message>
@@ -274,67 +270,8 @@ Please choose Delete or still Install</source>
         <translation>没有找到打印机端口。请连接打印机并打开电源，然后重新启动 Setwell。</translation>
     </message>
     <message>
-        <source>Installing on %1 ...</source>
-        <translation>正在安装到 %1 ...</translation>
-    </message>
-    <message>
         <source>Unexpected argument &quot;%1&quot;.</source>
         <translation>多余的参数 &quot;%1&quot;。</translation>
-    </message>
-    <message>
-        <source>usage: setwell-cli ports
-
-Lists the local ports CUPS reports (serial:, parallel:, usb:) and the URIs in
-SETWELL_EXTRA_PORTS; * marks the one install takes when neither --port nor
---usb is given.
-</source>
-        <translation>用法：setwell-cli ports
-
-列出 CUPS 报告的本地端口（serial:、parallel:、usb:）和 SETWELL_EXTRA_PORTS 中的
-URI；* 标出未给 --port 或 --usb 时 install 使用的端口。
-</translation>
-    </message>
-    <message>
-        <source>usage: setwell-cli install --series 80|76|57|58 [--port URI | --usb]
-                           [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]
-
-Installs the series&apos; driver and a printer on a port (as root). Without --port
-or --usb it takes the maker&apos;s USB printer when it is plugged in, else the
-marked port of &quot;setwell-cli ports&quot;. Earlier installations are kept: a
-second install adds &quot;80mm Series Printer (Copy 1)&quot;.
-
-  --series S        80 (VK-400), 76, 57 or 58
-  --port URI        the device URI, such as serial:/dev/ttyUSB0 or
-                    socket://192.0.2.10:9100
-  --usb             the maker&apos;s USB printer, which must be plugged in
-  --serial TEXT     for a serial: port, default 9600,n,8,1,p: baud
-                    1200..115200, parity n/o/e, data bits 5..8, stop bits 1,
-                    1.5 or 2, flow x (XON/XOFF), p (hardware) or none
-  --default         make the new printer the default printer
-  -h, --help        show this help
-
-Exit status: 0 installed, 1 failed (CUPS, the rights, the printer), 2 bad
-input.
-</source>
-        <translation>用法：setwell-cli install --series 80|76|57|58 [--port URI | --usb]
-                           [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]
-
-在端口上安装该系列的驱动程序和打印机（需 root）。未给 --port 或 --usb 时，
-若已接上厂家的 USB 打印机则使用它，否则使用 &quot;setwell-cli ports&quot; 标出的端口。
-之前的安装会保留：再次安装会添加 &quot;80mm Series Printer (Copy 1)&quot;。
-
-  --series S        80（VK-400）、76、57 或 58
-  --port URI        设备 URI，如 serial:/dev/ttyUSB0 或
-                    socket://192.0.2.10:9100
-  --usb             厂家的 USB 打印机，须已接上
-  --serial TEXT     用于 serial: 端口，默认 9600,n,8,1,p：波特率
-                    1200..115200，校验 n/o/e，数据位 5..8，停止位 1、1.5 或 2，
-                    流控制 x（XON/XOFF）、p（硬件）或 none
-  --default         将新打印机设为默认打印机
-  -h, --help        显示本帮助
-
-退出状态：0 已安装，1 失败（CUPS、权限、打印机），2 输入有误。
-</translation>
     </message>
     <message>
         <source>usage: setwell-cli count --series 80|76|57|58
@@ -346,18 +283,6 @@ printer at all. Exit status: 0, 1 when CUPS cannot be asked, 2 bad input.
 
 显示使用该系列驱动程序的打印机数量，没有任何打印机时为 -1。
 退出状态：0，1 无法询问 CUPS，2 输入有误。
-</translation>
-    </message>
-    <message>
-        <source>usage: setwell-cli remove --series 80|76|57|58
-
-Deletes the printers of the series, their jobs and the driver (as root).
-Exit status: 0 removed, 1 failed, 2 bad input.
-</source>
-        <translation>用法：setwell-cli remove --series 80|76|57|58
-
-删除该系列的打印机、其作业和驱动程序（需 root）。
-退出状态：0 已删除，1 失败，2 输入有误。
 </translation>
     </message>
     <message>
@@ -439,6 +364,138 @@ The language follows the locale (LANG=zh_CN.UTF-8 for Chinese).
         <translation>无法将 %1 设为默认打印机：%2</translation>
     </message>
     <message>
+        <source>Installing %1 on %2 ...</source>
+        <translation>正在将 %1 安装到 %2 ...</translation>
+    </message>
+    <message>
+        <source>The driver store %1 cannot be written: %2.</source>
+        <translation>驱动程序库 %1 无法写入：%2。</translation>
+    </message>
+    <message>
+        <source>The driver store %1 cannot be made: %2 cannot be written: %3.</source>
+        <translation>无法建立驱动程序库 %1：%2 无法写入：%3。</translation>
+    </message>
+    <message>
+        <source>The driver &quot;%1&quot; stays: it is still used by %2.</source>
+        <translation>驱动程序 &quot;%1&quot; 保留：%2 仍在使用它。</translation>
+    </message>
+    <message>
+        <source>The request to the print system was broken off.</source>
+        <translation>对打印系统的请求已中断。</translation>
+    </message>
+    <message>
+        <source>A printer port of CUPS cannot send %1 data bits: choose 7 or 8.</source>
+        <translation>CUPS 的打印机端口无法发送 %1 位数据位：请选择 7 或 8。</translation>
+    </message>
+    <message>
+        <source>A printer port of CUPS cannot send 1.5 stop bits: choose 1 or 2.</source>
+        <translation>CUPS 的打印机端口无法发送 1.5 位停止位：请选择 1 或 2。</translation>
+    </message>
+    <message>
+        <source>Serial port %1 (%2)</source>
+        <translation>串口 %1（%2）</translation>
+    </message>
+    <message>
+        <source>USB serial port %1 (%2)</source>
+        <translation>USB 串口 %1（%2）</translation>
+    </message>
+    <message>
+        <source>Serial port (%1)</source>
+        <translation>串口（%1）</translation>
+    </message>
+    <message>
+        <source>Parallel port %1 (%2)</source>
+        <translation>并口 %1（%2）</translation>
+    </message>
+    <message>
+        <source>Parallel port (%1)</source>
+        <translation>并口（%1）</translation>
+    </message>
+    <message>
+        <source>USB printer (%1)</source>
+        <translation>USB 打印机（%1）</translation>
+    </message>
+    <message>
+        <source>USB: %1</source>
+        <translation>USB：%1</translation>
+    </message>
+    <message>
+        <source>USB: %1 (serial %2)</source>
+        <translation>USB：%1（序列号 %2）</translation>
+    </message>
+    <message>
+        <source>Network printer %1</source>
+        <translation>网络打印机 %1</translation>
+    </message>
+    <message>
+        <source>Network printer...</source>
+        <translation>网络打印机...</translation>
+    </message>
+    <message>
+        <source>Network printer</source>
+        <translation>网络打印机</translation>
+    </message>
+    <message>
+        <source>The address of a receipt printer on the network. Setwell connects to it before it is offered.</source>
+        <translation>网络上票据打印机的地址。Setwell 先连接它，连接成功后才列出它。</translation>
+    </message>
+    <message>
+        <source>IPv4 address:</source>
+        <translation>IPv4 地址:</translation>
+    </message>
+    <message>
+        <source>Type an IPv4 address such as 192.168.1.100, and a port from 1 to 65535.</source>
+        <translation>请输入 IPv4 地址（例如 192.168.1.100）和 1 到 65535 之间的端口。</translation>
+    </message>
+    <message>
+        <source>no answer within %1 seconds</source>
+        <translation>%1 秒内没有应答</translation>
+    </message>
+    <message>
+        <source>Connecting to %1 ...</source>
+        <translation>正在连接 %1 ...</translation>
+    </message>
+    <message>
+        <source>No printer answers at %1: %2.</source>
+        <translation>%1 处没有打印机应答：%2。</translation>
+    </message>
+    <message>
+        <source>&amp;Print Test Receipt</source>
+        <translation>打印测试小票(&amp;P)</translation>
+    </message>
+    <message>
+        <source>Printing a test receipt on %1 ...</source>
+        <translation>正在 %1 上打印测试小票 ...</translation>
+    </message>
+    <message>
+        <source>The test receipt was printed: the job %1 completed.</source>
+        <translation>测试小票已打印：作业 %1 已完成。</translation>
+    </message>
+    <message>
+        <source>The test receipt was not printed: %1</source>
+        <translation>测试小票没有打印：%1</translation>
+    </message>
+    <message>
+        <source>The printer says: %1</source>
+        <translation>打印机报告：%1</translation>
+    </message>
+    <message>
+        <source>The test receipt has not printed within %1 seconds: the job %2 still waits in the queue (is the printer switched on and connected?).</source>
+        <translation>测试小票在 %1 秒内没有打印：作业 %2 仍在队列中等待（打印机是否已打开电源并连接好？）。</translation>
+    </message>
+    <message>
+        <source>the job %1 was stopped (%2).</source>
+        <translation>作业 %1 已停止（%2）。</translation>
+    </message>
+    <message>
+        <source>Test receipt</source>
+        <translation>测试小票</translation>
+    </message>
+    <message>
+        <source>pkexec ended unexpectedly.</source>
+        <translation>pkexec 意外结束。</translation>
+    </message>
+    <message>
         <source>usage:
   setwell-cli ports
   setwell-cli install --series 80|76|57|58 [--port URI | --usb]
@@ -447,12 +504,13 @@ The language follows the locale (LANG=zh_CN.UTF-8 for Chinese).
   setwell-cli remove --series 80|76|57|58
   setwell-cli [COMMAND] --help | --version
 
-ports    lists the local ports (serial:, parallel:, usb:); * marks the one
+ports    lists the local ports (serial:, parallel:, usb:) and the network
+         printers CUPS finds (socket:), each with its name; * marks the one
          install takes when neither --port nor --usb is given.
 install  installs the series&apos; driver and printer.
 count    prints how many printers use the series&apos; driver (-1: no printer at
          all).
-remove   deletes the series&apos; printers, their jobs and the driver.
+remove   deletes the series&apos; printers, their jobs and then the driver.
 
 &quot;setwell-cli COMMAND --help&quot; describes the options of a command.
 The print server is libcups&apos; choice (CUPS_SERVER, client.conf).
@@ -465,19 +523,96 @@ The print server is libcups&apos; choice (CUPS_SERVER, client.conf).
   setwell-cli remove --series 80|76|57|58
   setwell-cli [COMMAND] --help | --version
 
-ports    列出本地端口（serial:、parallel:、usb:）；* 标出未给 --port 或 --usb 时
-         install 使用的端口。
+ports    列出本地端口（serial:、parallel:、usb:）和 CUPS 找到的网络打印机
+         （socket:），各附名称；* 标出未给 --port 或 --usb 时 install 使用的端口。
 install  安装该系列的驱动程序和打印机。
 count    显示使用该系列驱动程序的打印机数量（-1：没有任何打印机）。
-remove   删除该系列的打印机、其作业和驱动程序。
+remove   删除该系列的打印机、其作业，然后删除驱动程序。
 
 &quot;setwell-cli COMMAND --help&quot; 说明某个命令的选项。
 打印服务器由 libcups 决定（CUPS_SERVER、client.conf）。
 </translation>
     </message>
     <message>
-        <source>Installing %1 on %2 ...</source>
-        <translation>正在将 %1 安装到 %2 ...</translation>
+        <source>usage: setwell-cli ports
+
+Lists the local ports CUPS reports (serial:, parallel:, usb:), the network
+receipt printers its search finds (socket:) and the URIs in
+SETWELL_EXTRA_PORTS: one a line, the URI (what --port takes), a tab and the
+port&apos;s name. * marks the one install takes when neither --port nor --usb is
+given.
+</source>
+        <translation>用法：setwell-cli ports
+
+列出 CUPS 报告的本地端口（serial:、parallel:、usb:）、其搜索找到的网络票据
+打印机（socket:）和 SETWELL_EXTRA_PORTS 中的 URI：每行一个，先是 URI
+（--port 所用），然后是制表符和端口名称。* 标出未给 --port 或 --usb 时
+install 使用的端口。
+</translation>
+    </message>
+    <message>
+        <source>usage: setwell-cli install --series 80|76|57|58 [--port URI | --usb]
+                           [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]
+
+Installs the series&apos; driver and a printer on a port (as root). Without --port
+or --usb it takes the maker&apos;s USB printer when it is plugged in, else the
+marked port of &quot;setwell-cli ports&quot;. Earlier installations are kept: a
+second install adds &quot;80mm Series Printer (Copy 1)&quot;.
+
+  --series S        80 (VK-400), 76, 57 or 58
+  --port URI        the device URI, such as serial:/dev/ttyUSB0 or
+                    socket://192.0.2.10:9100
+  --usb             the maker&apos;s USB printer, which must be plugged in
+  --serial TEXT     for a serial: port, default 9600,n,8,1,p: baud
+                    1200..230400, parity n/o/e, data bits 7 or 8, stop bits
+                    1 or 2, flow x (XON/XOFF), p (hardware) or none (CUPS&apos;
+                    serial port cannot send 5 or 6 data bits or 1.5 stop
+                    bits)
+  --default         make the new printer the default printer
+  -h, --help        show this help
+
+Exit status: 0 installed, 1 failed (CUPS, the rights, the printer), 2 bad
+input.
+</source>
+        <translation>用法：setwell-cli install --series 80|76|57|58 [--port URI | --usb]
+                           [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]
+
+在端口上安装该系列的驱动程序和打印机（需 root）。未给 --port 或 --usb 时，
+若已接上厂家的 USB 打印机则使用它，否则使用 &quot;setwell-cli ports&quot; 标出的端口。
+之前的安装会保留：再次安装会添加 &quot;80mm Series Printer (Copy 1)&quot;。
+
+  --series S        80（VK-400）、76、57 或 58
+  --port URI        设备 URI，如 serial:/dev/ttyUSB0 或
+                    socket://192.0.2.10:9100
+  --usb             厂家的 USB 打印机，须已接上
+  --serial TEXT     用于 serial: 端口，默认 9600,n,8,1,p：波特率
+                    1200..230400，校验 n/o/e，数据位 7 或 8，停止位 1 或 2，
+                    流控制 x（XON/XOFF）、p（硬件）或 none（CUPS 的串口
+                    无法发送 5 或 6 位数据位或 1.5 位停止位）
+  --default         将新打印机设为默认打印机
+  -h, --help        显示本帮助
+
+退出状态：0 已安装，1 失败（CUPS、权限、打印机），2 输入有误。
+</translation>
+    </message>
+    <message>
+        <source>usage: setwell-cli remove --series 80|76|57|58
+
+Deletes the printers of the series (copies included) with their jobs, then
+the series&apos; driver once no printer uses it (as root). Exit status: 0 when
+the printers and the driver are gone, 1 when something is left (each line
+on stderr says what and why), 2 bad input.
+</source>
+        <translation>用法：setwell-cli remove --series 80|76|57|58
+
+删除该系列的打印机（包括副本）及其作业，然后在没有打印机使用时删除该系列的
+驱动程序（需 root）。退出状态：0 打印机和驱动程序都已删除，1 仍有残留
+（stderr 上每行说明残留什么及原因），2 输入有误。
+</translation>
+    </message>
+    <message>
+        <source>TCP port:</source>
+        <translation>TCP 端口:</translation>
     </message>
 </context>
 </TS>

@@ -3,16 +3,20 @@
 #include "AdminRestart.h"
 #include "ControlIds.h"
 #include "DriverInfoDlg.h"
+#include "InputFreeWait.h"
 #include "InstallRun.h"
 #include "LicenceText.h"
+#include "NetworkPrinterDlg.h"
 #include "PortList.h"
 #include "SetwellTexts.h"
 #include "SvgPicture.h"
+#include "TestReceipt.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,10 +24,11 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -40,6 +45,11 @@ QComboBox* List(const QStringList& items, QWidget* parent) {
     list->addItems(items);
     return list;
 }
+
+// The shortest the banner may be (its classic 199 dialog units' worth of pixels).
+constexpr int kBannerMinimumHeight = 199;
+// Characters of a port's name the closed list shows before it cuts it (the tool tip has all).
+constexpr int kPortNameColumns = 30;
 } // namespace
 
 CSetwellDlg::CSetwellDlg(const SetwellOptions& options, QWidget* parent)
@@ -53,6 +63,7 @@ CSetwellDlg::CSetwellDlg(const SetwellOptions& options, QWidget* parent)
     FillPortList();
     flow_.Start();
     Render();
+    FixSize();
     agree_->setFocus();
 }
 
@@ -62,9 +73,11 @@ CSetwellDlg::~CSetwellDlg() {
 
 void CSetwellDlg::BuildWindow() {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // Drawn whole: FixSize gives it the proportions of the picture.
     banner_ =
-        new SvgPicture(QStringLiteral(":/setwell/art/banner.svg"), SvgPicture::Fit::Cover, this);
-    banner_->setMinimumHeight(199);
+        new SvgPicture(QStringLiteral(":/setwell/art/banner.svg"), SvgPicture::Fit::Contain, this);
+    banner_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    banner_->setMinimumHeight(kBannerMinimumHeight);
 
     frame_ = new QFrame(this);
     frame_->setFrameShape(QFrame::StyledPanel);
@@ -89,15 +102,15 @@ void CSetwellDlg::BuildWindow() {
     status_ = Wrapped(licencePage_);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     restart_ = new QPushButton(licencePage_);
-    auto* restartRow = new QHBoxLayout;
-    restartRow->addStretch(1);
-    restartRow->addWidget(restart_);
+    auto* agreeRow = new QHBoxLayout;
+    agreeRow->addWidget(agree_);
+    agreeRow->addStretch(1);
+    agreeRow->addWidget(restart_);
     auto* licenceLayout = new QVBoxLayout(licencePage_);
     licenceLayout->setContentsMargins(0, 0, 0, 0);
     licenceLayout->addWidget(licence_, 1);
-    licenceLayout->addWidget(agree_);
+    licenceLayout->addLayout(agreeRow);
     licenceLayout->addWidget(status_);
-    licenceLayout->addLayout(restartRow);
     pages_->addWidget(licencePage_);
 
     // Model page: the 80 mm series is the one offered; the other rows stay in the window,
@@ -159,8 +172,9 @@ void CSetwellDlg::BuildWindow() {
     portLabel_ = new QLabel(portPage_);
     portList_ = new QComboBox(portPage_);
     portList_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    portList_->setMinimumContentsLength(24);
+    portList_->setMinimumContentsLength(kPortNameColumns);
     portLabel_->setBuddy(portList_);
+    network_ = new QPushButton(portPage_);
     noPorts_ = Wrapped(portPage_);
     comGroup_ = new QGroupBox(portPage_);
     baudLabel_ = new QLabel(comGroup_);
@@ -190,9 +204,13 @@ void CSetwellDlg::BuildWindow() {
     auto* portRow = new QHBoxLayout;
     portRow->addWidget(portLabel_);
     portRow->addWidget(portList_, 1);
+    auto* networkRow = new QHBoxLayout;
+    networkRow->addStretch(1);
+    networkRow->addWidget(network_);
     auto* portLayout = new QVBoxLayout(portPage_);
     portLayout->setContentsMargins(0, 0, 0, 0);
     portLayout->addLayout(portRow);
+    portLayout->addLayout(networkRow);
     portLayout->addWidget(noPorts_);
     portLayout->addWidget(comGroup_);
     portLayout->addStretch(1);
@@ -201,6 +219,7 @@ void CSetwellDlg::BuildWindow() {
         flow_.SelectPort(index);
         Render();
     });
+    connect(network_, &QPushButton::clicked, this, &CSetwellDlg::ChooseNetworkPrinter);
 
     // Progress view.
     progressPage_ = new QWidget(pages_);
@@ -237,8 +256,6 @@ void CSetwellDlg::BuildWindow() {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
-    // The window grows when a page needs more room (a status line appears), never overlaps.
-    layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     setTabOrder(licence_, agree_);
     setTabOrder(agree_, restart_);
@@ -247,7 +264,8 @@ void CSetwellDlg::BuildWindow() {
     setTabOrder(paper76_, paper57_);
     setTabOrder(paper57_, default_);
     setTabOrder(default_, portList_);
-    setTabOrder(portList_, baud_);
+    setTabOrder(portList_, network_);
+    setTabOrder(network_, baud_);
     setTabOrder(baud_, parity_);
     setTabOrder(parity_, dataBits_);
     setTabOrder(dataBits_, stopBits_);
@@ -264,6 +282,14 @@ void CSetwellDlg::BuildWindow() {
     connect(back_, &QPushButton::clicked, this, &CSetwellDlg::OnBack);
     connect(cancel_, &QPushButton::clicked, this, &CSetwellDlg::reject);
     connect(restart_, &QPushButton::clicked, this, &CSetwellDlg::RestartAsAdministrator);
+    restartRun_ = new AdminRestartProcess(this);
+    connect(restartRun_, &AdminRestartProcess::failed, this, [this](const QString& reason) {
+        flow_.RestartFailed(reason);
+        Render();
+        show();
+    });
+    // The wizard ran with the rights and has ended: so does this one.
+    connect(restartRun_, &AdminRestartProcess::ended, this, [this] { done(QDialog::Rejected); });
 }
 
 void CSetwellDlg::ApplyTexts() {
@@ -278,6 +304,7 @@ void CSetwellDlg::ApplyTexts() {
     paper57_->setText(SetwellTexts::Paper57());
     default_->setText(SetwellTexts::DefaultPrinter());
     portLabel_->setText(SetwellTexts::PortLabel());
+    network_->setText(SetwellTexts::NetworkPrinterButton());
     comGroup_->setTitle(SetwellTexts::ComGroup());
     baudLabel_->setText(SetwellTexts::BaudLabel());
     parityLabel_->setText(SetwellTexts::ParityLabel());
@@ -315,15 +342,25 @@ void CSetwellDlg::ReadSerialLists() {
 void CSetwellDlg::FillPortList() {
     flow_.PortProbeStarted();
     probe_.Start(
-        [this](const PortListResult& ports, bool refused) { OnPortsFilled(ports, refused); });
+        [this](const PortListResult& ports, bool refused) { OnPortsFilled(ports, refused); },
+        [this](const QStringList& printers) {
+            flow_.NetworkPrintersFound(printers);
+            Render();
+        });
 }
 
 void CSetwellDlg::OnPortsFilled(const PortListResult& ports, bool refused) {
-    portList_->clear();
-    portList_->addItems(ports.ports);
-    portList_->setCurrentIndex(ports.selected);
     flow_.PortProbeFinished(ports, refused);
     Render();
+}
+
+void CSetwellDlg::ChooseNetworkPrinter() {
+    NetworkPrinterDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    flow_.AddNetworkPrinter(dialog.Uri());
+    Render();
+    portList_->setFocus();
 }
 
 void CSetwellDlg::OnNext() {
@@ -361,7 +398,7 @@ void CSetwellDlg::CarryOut(const WizardFlow::Decision& decision) {
 }
 
 void CSetwellDlg::StartInstall(const QString& port) {
-    ShowProgressPage(port);
+    ShowProgressPage();
     run_ = new InstallRun(installer_);
     connect(run_, &InstallRun::progressChanged, progress_, &QProgressBar::setValue);
     connect(run_, &InstallRun::finished, this, &CSetwellDlg::OnInstallFinished);
@@ -370,13 +407,14 @@ void CSetwellDlg::StartInstall(const QString& port) {
     activateWindow();
 }
 
-void CSetwellDlg::ShowProgressPage(const QString& port) {
-    installingOn_->setText(SetwellTexts::InstallingOn(port));
+void CSetwellDlg::ShowProgressPage() {
+    installingOn_->setText(flow_.ProgressLine());
     progress_->setValue(ProgressBarModel::kMinimum);
     Render();
 }
 
 void CSetwellDlg::OnInstallFinished(bool success) {
+    flow_.InstallEnded(success);
     Render();
     if (!success) {
         QMessageBox box(QMessageBox::Critical, SetwellTexts::FailedCaption(),
@@ -390,53 +428,104 @@ void CSetwellDlg::OnInstallFinished(bool success) {
         return;
     }
     progress_->setValue(run_->Progress().Position());
-    QMessageBox::information(this, SetwellTexts::SucceededCaption(),
-                             SetwellTexts::InstallSucceeded());
+    QMessageBox box(QMessageBox::Information, SetwellTexts::SucceededCaption(),
+                    SetwellTexts::InstallSucceeded(), QMessageBox::Ok, this);
+    QAbstractButton* print = nullptr;
+    if (flow_.TestReceiptOffered())
+        print = box.addButton(SetwellTexts::PrintTestReceiptButton(), QMessageBox::ActionRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
     // The printer just made becomes the default: a copy beside an older one included.
     if (flow_.DefaultPrinter() && !installer_.SetDefaultPrinter(installer_.InstalledName()))
         QMessageBox::warning(
             this, SetwellTexts::FailedCaption(),
             SetwellTexts::DefaultPrinterFailed(installer_.InstalledName(), installer_.LastError()));
+    if (print && box.clickedButton() == print)
+        OfferTestReceipt();
     done(QDialog::Rejected);
 }
 
+void CSetwellDlg::OfferTestReceipt() {
+    const QString queue = installer_.InstalledQueue();
+    const QString text = TestReceiptText(
+        flow_.ReceiptFacts(installer_.InstalledName(), QDateTime::currentDateTime()));
+    flow_.TestReceiptStarted(installer_.InstalledName());
+    installingOn_->setText(flow_.ProgressLine());
+    TestPrintResult result;
+    // The job is followed on a thread of its own, with its own print system; the window paints.
+    RunWithoutInput([&] {
+        const auto system = NewPrintSystem();
+        result = PrintTestReceipt(*system, queue, text, kTestReceiptWait);
+    });
+    QMessageBox(result.completed ? QMessageBox::Information : QMessageBox::Warning,
+                SetwellTexts::TestReceiptCaption(), result.message, QMessageBox::Ok, this)
+        .exec();
+}
+
 void CSetwellDlg::RestartAsAdministrator() {
-    if (restartProcess_)
+    if (!restartRun_->Start(MakeAdminRestartCommand(QCoreApplication::applicationFilePath(),
+                                                    options_.installedExecutable,
+                                                    QProcessEnvironment::systemEnvironment())))
         return;
-    const AdminRestartCommand command = MakeAdminRestartCommand(
-        QCoreApplication::applicationFilePath(), options_.installedExecutable,
-        QProcessEnvironment::systemEnvironment());
-    restartProcess_ = new QProcess(this);
-    restartProcess_->setProcessChannelMode(QProcess::ForwardedChannels);
-    auto failed = [this](const QString& reason) {
-        restartProcess_->deleteLater();
-        restartProcess_ = nullptr;
-        show();
-        status_->setText(SetwellTexts::RestartFailed(reason));
-    };
-    connect(restartProcess_, &QProcess::errorOccurred, this,
-            [this, failed](QProcess::ProcessError e) {
-                if (e == QProcess::FailedToStart)
-                    failed(restartProcess_->errorString());
-            });
-    connect(restartProcess_, &QProcess::finished, this,
-            [this, failed](int code, QProcess::ExitStatus) {
-                const QString why = AdminRestartFailure(code);
-                if (!why.isEmpty()) {
-                    failed(why);
-                    return;
-                }
-                // The wizard ran with the rights and has ended: so does this one.
-                done(QDialog::Rejected);
-            });
-    status_->setText(SetwellTexts::WaitingForAdministrator());
-    restartProcess_->start(command.program, command.arguments);
+    flow_.RestartStarted();
+    Render();
     // The administrator's wizard takes over; this one comes back if that does not happen.
     hide();
 }
 
+void CSetwellDlg::RenderPorts() {
+    const QStringList& ports = flow_.Ports();
+    bool same = portList_->count() == ports.size();
+    for (int i = 0; same && i < ports.size(); ++i)
+        same = portList_->itemData(i).toString() == ports[i];
+    if (!same) {
+        const QSignalBlocker quiet(portList_);
+        portList_->clear();
+        for (int i = 0; i < ports.size(); ++i) {
+            portList_->addItem(flow_.PortName(i), ports[i]);
+            portList_->setItemData(i, ports[i], Qt::ToolTipRole);
+        }
+    }
+    {
+        const QSignalBlocker quiet(portList_);
+        portList_->setCurrentIndex(flow_.SelectedPort());
+    }
+    const int selected = flow_.SelectedPort();
+    portList_->setToolTip(selected >= 0 ? ports[selected] : QString());
+}
+
+QWidget* CSetwellDlg::Banner() const {
+    return banner_;
+}
+
+void CSetwellDlg::FixSize() {
+    layout()->activate();
+    adjustSize();
+    QSize fixed = size();
+    // Room for the licence page's status and the restart button: its text gives up lines to
+    // them. (The port page shows its line that no port was found in place of the settings, the
+    // progress view has room above and below its line.)
+    const QString status = status_->text();
+    const bool hadStatus = !status_->isHidden(), hadRestart = !restart_->isHidden();
+    status_->setText(SetwellTexts::NoInstallRights());
+    status_->show();
+    restart_->show();
+    fixed = fixed.expandedTo(minimumSizeHint());
+    status_->setText(status);
+    status_->setVisible(hadStatus);
+    restart_->setVisible(hadRestart);
+    // The banner as tall as the page beside it, as wide as its proportions want.
+    layout()->setGeometry(QRect(QPoint(), fixed));
+    const QSize picture = banner_->sizeHint();
+    const int height = banner_->height();
+    const int width = qRound(double(height) * picture.width() / picture.height());
+    fixed.rwidth() += width - banner_->width();
+    banner_->setFixedSize(width, height);
+    setFixedSize(fixed);
+}
+
 void CSetwellDlg::reject() {
-    if (flow_.CancelEnabled() && !restartProcess_)
+    if (flow_.CancelEnabled())
         QDialog::reject();
 }
 
@@ -456,9 +545,7 @@ void CSetwellDlg::Render() {
     // Licence page.
     agree_->setChecked(flow_.Agreed());
     agree_->setEnabled(flow_.LicenceError().isEmpty());
-    const QString status = !flow_.LicenceError().isEmpty() ? flow_.LicenceError() : flow_.Blocker();
-    if (!restartProcess_)
-        status_->setText(status);
+    status_->setText(flow_.Status());
     status_->setVisible(!status_->text().isEmpty());
     restart_->setVisible(flow_.RestartOffered());
 
@@ -474,11 +561,25 @@ void CSetwellDlg::Render() {
     default_->setChecked(flow_.DefaultPrinter());
 
     // Port page.
+    RenderPorts();
     const bool havePorts = !flow_.Ports().isEmpty();
-    noPorts_->setVisible(flow_.PortsKnown() && !havePorts);
+    const bool noPorts = flow_.PortsKnown() && !havePorts;
+    noPorts_->setVisible(noPorts);
+    // No port, nothing to set: the line saying so takes the settings' place.
+    comGroup_->setVisible(!noPorts);
     portList_->setEnabled(havePorts);
-    for (QComboBox* list : {baud_, parity_, dataBits_, stopBits_, flowControl_})
+    network_->setEnabled(flow_.PortsKnown() && !installing);
+    const ComSelection& com = flow_.Com();
+    const std::pair<QComboBox*, int> lists[] = {{baud_, com.baud},
+                                                {parity_, com.parity},
+                                                {dataBits_, com.dataBits},
+                                                {stopBits_, com.stop},
+                                                {flowControl_, com.flow}};
+    for (const auto& [list, index] : lists) {
+        const QSignalBlocker quiet(list);
+        list->setCurrentIndex(index);
         list->setEnabled(flow_.SerialListsEnabled());
+    }
 
     back_->setEnabled(flow_.BackEnabled());
     next_->setEnabled(flow_.NextEnabled());

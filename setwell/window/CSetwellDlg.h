@@ -1,8 +1,9 @@
 #pragma once
 // The wizard window: the banner at the left, the page frame with its title at the right, the
 // USB hint under it, and Last<<, Next>> (Install on the port page) and Cancel at the bottom
-// right. A thin layer over WizardFlow: it renders the flow's state and carries out its
-// decisions (the prompt, the installation, the result messages).
+// right, in one fixed size. A thin layer over WizardFlow: it renders the flow's state and carries
+// out its decisions (the prompt, the network printer's window, the installation, the result
+// messages, the test receipt, the restart with rights).
 
 #include "PortProbe.h"
 #include "PrinterInstaller.h"
@@ -11,6 +12,7 @@
 #include <QDialog>
 #include <memory>
 
+class AdminRestartProcess;
 class DriverInfoDlg;
 class InstallRun;
 class QCheckBox;
@@ -19,7 +21,6 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
-class QProcess;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -53,6 +54,7 @@ public:
     QCheckBox* DefaultBox() const { return default_; }
     QRadioButton* Series80() const { return radio80_; }
     QComboBox* PortList() const { return portList_; }
+    QPushButton* NetworkButton() const { return network_; }
     QComboBox* BaudList() const { return baud_; }
     QComboBox* FlowList() const { return flowControl_; }
     QPlainTextEdit* LicenceView() const { return licence_; }
@@ -60,6 +62,8 @@ public:
     QPushButton* RestartButton() const { return restart_; }
     QLabel* TitleLabel() const { return title_; }
     QProgressBar* ProgressBar() const { return progress_; }
+    QLabel* ProgressLabel() const { return installingOn_; }
+    QWidget* Banner() const;
     QFrame* PageFrame() const { return frame_; }
     QStackedWidget* Pages() const { return pages_; }
 
@@ -74,15 +78,21 @@ private:
     void SetSerialDefaults();
     void FillPortList();
     void OnPortsFilled(const PortListResult& ports, bool refused);
+    void ChooseNetworkPrinter();
     void OnNext();
     void OnBack();
     void CarryOut(const WizardFlow::Decision& decision);
     void StartInstall(const QString& port);
-    void ShowProgressPage(const QString& port);
+    void ShowProgressPage();
     void OnInstallFinished(bool success);
+    void OfferTestReceipt();
     void RestartAsAdministrator();
     void ReadSerialLists();
     void Render();
+    // The list shows the flow's ports by name, each URI in its tool tip.
+    void RenderPorts();
+    // The wizard keeps one size: that of its fullest page, with the banner whole beside it.
+    void FixSize();
 
     SetwellOptions options_;
     PrinterInstaller installer_;
@@ -90,7 +100,7 @@ private:
     WizardFlow flow_;
     PortProbe probe_;
     InstallRun* run_ = nullptr;
-    QProcess* restartProcess_ = nullptr;
+    AdminRestartProcess* restartRun_;
 
     SvgPicture* banner_;
     QFrame* frame_;
@@ -117,6 +127,7 @@ private:
     QCheckBox* default_;
     QLabel* portLabel_;
     QComboBox* portList_;
+    QPushButton* network_;
     QLabel* noPorts_;
     QGroupBox* comGroup_;
     QLabel* baudLabel_;

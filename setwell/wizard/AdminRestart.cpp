@@ -48,3 +48,27 @@ QString AdminRestartFailure(int exitStatus) {
         return {};
     }
 }
+
+AdminRestartProcess::AdminRestartProcess(QObject* parent) : QObject(parent) {
+    // pkexec and the program's messages go to this program's terminal.
+    process_.setProcessChannelMode(QProcess::ForwardedChannels);
+    connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            emit failed(process_.errorString());
+    });
+    connect(&process_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        const QString why = status == QProcess::CrashExit ? SetwellTexts::RestartEndedUnexpectedly()
+                                                          : AdminRestartFailure(code);
+        if (why.isEmpty())
+            emit ended();
+        else
+            emit failed(why);
+    });
+}
+
+bool AdminRestartProcess::Start(const AdminRestartCommand& command) {
+    if (Running())
+        return false;
+    process_.start(command.program, command.arguments);
+    return true;
+}

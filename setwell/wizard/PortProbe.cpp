@@ -5,19 +5,29 @@
 PortProbe::PortProbe(SystemFactory factory) : factory_(std::move(factory)) {}
 
 PortProbe::~PortProbe() {
+    if (system_)
+        system_->Interrupt();
     if (worker_.joinable())
         worker_.join();
 }
 
-void PortProbe::Start(Done done) {
+void PortProbe::Start(Done done, Found found) {
     if (worker_.joinable())
         return;
-    worker_ = std::thread([this, done = std::move(done)] {
-        const std::unique_ptr<PrintSystem> system = factory_();
-        const PortListResult ports = FillPortList(*system);
-        const bool refused = system->LastFailure() == PrintSystemFailure::Refused;
-        // Queued to this object: dropped if the window (and this probe) went away first.
-        QMetaObject::invokeMethod(
-            this, [done, ports, refused] { done(ports, refused); }, Qt::QueuedConnection);
-    });
+    system_ = factory_();
+    worker_ = std::thread(
+        [this, system = system_.get(), done = std::move(done), found = std::move(found)] {
+            const PortListResult ports = FillPortList(*system);
+            const bool refused = system->LastFailure() == PrintSystemFailure::Refused;
+            // Queued to this object: dropped if the window (and this probe) went away first.
+            QMetaObject::invokeMethod(
+                this, [done, ports, refused] { done(ports, refused); }, Qt::QueuedConnection);
+            // No print system, no network search: it would only fail again, slowly.
+            if (!ports.error.isEmpty() || !found)
+                return;
+            const QStringList printers = FindNetworkPrinters(*system);
+            if (!printers.isEmpty())
+                QMetaObject::invokeMethod(
+                    this, [found, printers] { found(printers); }, Qt::QueuedConnection);
+        });
 }

@@ -2,6 +2,7 @@
 
 #include "ControlIds.h"
 #include "PortList.h"
+#include "PortNames.h"
 #include "PrinterInstaller.h"
 #include "SetwellTexts.h"
 #include "UsbPrinterScan.h"
@@ -26,14 +27,42 @@ void WizardFlow::PortProbeStarted() {
 void WizardFlow::PortProbeFinished(const PortListResult& ports, bool refused) {
     portsKnown_ = true;
     SetPorts(ports.ports, ports.selected);
-    // Without the rights nothing may start, so nothing can be left half-installed.
-    blockedByRights_ = refused || !installer_.MayInstall();
+    // Without the rights nothing may start, so nothing can be left half-installed. A store that
+    // even an administrator cannot write is named as it is: restarting would not help.
+    const DriverStoreAccess store = installer_.InstallAccess();
+    blockedByRights_ = refused || (!store.writable && store.needsRights);
     if (blockedByRights_)
         blocker_ = SetwellTexts::NoInstallRights();
+    else if (!store.writable)
+        blocker_ = store.reason;
     else if (!ports.error.isEmpty())
         blocker_ = SetwellTexts::PrintSystemUnavailable(ports.error);
     else
         blocker_.clear();
+}
+
+void WizardFlow::RestartStarted() {
+    restarting_ = true;
+    restartNote_ = SetwellTexts::WaitingForAdministrator();
+}
+
+void WizardFlow::RestartFailed(const QString& reason) {
+    restarting_ = false;
+    restartNote_ = SetwellTexts::RestartFailed(reason);
+}
+
+QString WizardFlow::Status() const {
+    if (!licenceError_.isEmpty())
+        return licenceError_;
+    return restartNote_.isEmpty() ? blocker_ : restartNote_;
+}
+
+void WizardFlow::NetworkPrintersFound(const QStringList& uris) {
+    const QString selected = selectedPort_ >= 0 ? ports_[selectedPort_] : QString();
+    ports_ = SortedPorts(uris, ports_);
+    selectedPort_ = selected.isEmpty() ? PreselectedPort(ports_) : ports_.indexOf(selected);
+    if (selected.isEmpty())
+        TakeSettingsOf(selectedPort_);
 }
 
 void WizardFlow::ClickSeries(int radioId) {
@@ -52,14 +81,41 @@ void WizardFlow::ClickPaper(int radioId) {
 
 void WizardFlow::SetPorts(const QStringList& ports, int selected) {
     ports_ = ports;
-    selectedPort_ = selected;
-    // Disabled whatever was preselected, until the user chooses.
+    selectedPort_ = selected >= 0 && selected < ports_.size() ? selected : -1;
+    // Disabled whatever was preselected, until the user chooses; they show what is installed.
     serialListsEnabled_ = false;
+    TakeSettingsOf(selectedPort_);
+}
+
+QString WizardFlow::PortName(int index) const {
+    return index >= 0 && index < ports_.size() ? PortDisplayName(ports_[index]) : QString();
 }
 
 void WizardFlow::SelectPort(int index) {
     selectedPort_ = index >= 0 && index < ports_.size() ? index : -1;
     serialListsEnabled_ = selectedPort_ >= 0 && SerialSettingsApply(ports_[selectedPort_]);
+    TakeSettingsOf(selectedPort_);
+}
+
+void WizardFlow::TakeSettingsOf(int index) {
+    if (index < 0 || KindOfPort(ports_[index]) != PortKind::Serial)
+        return;
+    const ComSettings shown = SettingsFromSelection(com_).value_or(ComSettings{});
+    if (const auto selection = SelectionOf(SettingsFromUri(ports_[index], shown)))
+        com_ = *selection;
+}
+
+void WizardFlow::AddNetworkPrinter(const QString& uri) {
+    // A printer listed already (found by CUPS, or typed before) is chosen, not listed twice.
+    const QString name = PortDisplayName(uri);
+    for (int i = 0; i < ports_.size(); ++i) {
+        if (KindOfPort(ports_[i]) == PortKind::Network && PortDisplayName(ports_[i]) == name) {
+            SelectPort(i);
+            return;
+        }
+    }
+    ports_ = SortedPorts({uri}, ports_);
+    SelectPort(ports_.indexOf(uri));
 }
 
 void WizardFlow::EnterModelPage() {
@@ -147,7 +203,22 @@ WizardFlow::Decision WizardFlow::InstallClicked() {
 
 WizardFlow::Decision WizardFlow::Install(const QString& port) {
     installing_ = true;
+    installPort_ = port;
+    progressLine_ = SetwellTexts::InstallingOn(Series().installedName, PortDisplayName(port));
     return {Step::Install, 0, port};
+}
+
+void WizardFlow::TestReceiptStarted(const QString& installedName) {
+    progressLine_ = SetwellTexts::PrintingTestReceipt(installedName);
+}
+
+TestReceiptFacts WizardFlow::ReceiptFacts(const QString& installedName,
+                                          const QDateTime& when) const {
+    const PrinterSeries row = Series();
+    const QString models = row.seriesRadio == ControlId::Series80   ? SetwellTexts::Models80()
+                           : row.seriesRadio == ControlId::Series76 ? SetwellTexts::Models76()
+                                                                    : SetwellTexts::Models58();
+    return {installedName, row.installedName, models, PortDisplayName(installPort_), when};
 }
 
 QString WizardFlow::Title() const {

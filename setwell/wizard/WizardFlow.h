@@ -9,6 +9,7 @@
 #include "ComSettings.h"
 #include "PortList.h"
 #include "PrinterSeries.h"
+#include "TestReceipt.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,11 +51,21 @@ public:
     // The start-up look at the print system (PortProbe): Next waits for it.
     void PortProbeStarted();
     // Its answer: the port page's list, and what blocks Installing (no rights to install
-    // printers, or no print system to install them in).
+    // printers, a driver store that cannot be written, or no print system to install them in).
     void PortProbeFinished(const PortListResult& ports, bool refused);
     bool PortsKnown() const { return portsKnown_; }
+    // The network printers the print system found later: they join the list, the selection
+    // stays where it was.
+    void NetworkPrintersFound(const QStringList& uris);
     // Installing is blocked for want of rights: the licence page offers the restart with them.
     bool RestartOffered() const { return blockedByRights_; }
+    // The restart with rights: under way (the window waits hidden), or it did not happen.
+    void RestartStarted();
+    void RestartFailed(const QString& reason);
+    bool Restarting() const { return restarting_; }
+    // The licence page's status line: why the licence cannot be shown, how the restart went,
+    // or what blocks installing; empty when all is well.
+    QString Status() const;
 
     // "I agree"
     void SetAgreed(bool agreed) { agreed_ = agreed; }
@@ -74,12 +85,16 @@ public:
     const QString& SeriesName() const { return seriesName_; }
     int EarlierCount() const { return earlierCount_; }
 
-    // The port page.
+    // The port page. Ports are device URIs; the list shows their names (PortName).
     void SetPorts(const QStringList& ports, int selected);
     const QStringList& Ports() const { return ports_; }
+    QString PortName(int index) const;
     int SelectedPort() const { return selectedPort_; }
-    // A selection made by the user: the serial lists follow it.
+    // A selection made by the user: the serial lists follow it. A serial port's own settings
+    // (the speed CUPS lists for it) show in the lists, as they are what gets installed.
     void SelectPort(int index);
+    // A network printer typed in (and answering): it joins the list, chosen.
+    void AddNetworkPrinter(const QString& uri);
     bool SerialListsEnabled() const { return serialListsEnabled_; }
     ComSelection& Com() { return com_; }
     const ComSelection& Com() const { return com_; }
@@ -90,14 +105,24 @@ public:
     // The prompt's answer (PromptResult): 1 Install goes on, anything else stays on page 2.
     Decision PromptAnswered(int promptResult);
 
+    // The installation has ended; after a success the test receipt is offered.
+    void InstallEnded(bool success) { succeeded_ = success; }
+    bool TestReceiptOffered() const { return succeeded_; }
+    // The test receipt is printing: the progress line says so.
+    void TestReceiptStarted(const QString& installedName);
+    // What the test receipt of the printer just installed says.
+    TestReceiptFacts ReceiptFacts(const QString& installedName, const QDateTime& when) const;
+
     // What the window shows.
     int PageNumber() const { return page_; }
     bool Installing() const { return installing_; }
+    // The progress line: the printer and the port it is installed on, by name.
+    const QString& ProgressLine() const { return progressLine_; }
     bool FrameVisible() const { return frameVisible_; }
     QString Title() const;
     bool BackEnabled() const;
     bool NextEnabled() const;
-    bool CancelEnabled() const { return !installing_; }
+    bool CancelEnabled() const { return !installing_ && !restarting_; }
     QString NextCaption() const;
 
 private:
@@ -105,6 +130,8 @@ private:
     Decision AfterEarlierInstallations();
     Decision InstallClicked();
     Decision Install(const QString& port);
+    // The port's own settings into the serial lists.
+    void TakeSettingsOf(int index);
 
     PrinterInstaller& installer_;
     int page_ = NoPage;
@@ -113,6 +140,8 @@ private:
     QString licenceText_, licenceError_, blocker_;
     bool portsKnown_ = false;
     bool blockedByRights_ = false;
+    bool restarting_ = false;
+    QString restartNote_;
     bool agreed_ = false;
     SeriesChoice choice_;
     int modelsShownFor_ = 0;
@@ -124,4 +153,7 @@ private:
     int selectedPort_ = -1;
     bool serialListsEnabled_ = false;
     ComSelection com_;
+    QString progressLine_;
+    QString installPort_;
+    bool succeeded_ = false;
 };

@@ -31,6 +31,8 @@ public:
     PrivateCupsd& operator=(const PrivateCupsd&) = delete;
 
     bool ok() const { return ok_; }
+    // Its process (a test may end it to see what its clients do then).
+    int pid() const { return cupsd_ ? cupsd_->pid() : -1; }
     // For CUPS_SERVER: the path of its socket, or 127.0.0.1:PORT with Auth::None.
     std::string server() const { return server_; }
     // For CUPS_DATADIR: the private data folder (the system's files, its own model/).

@@ -4,8 +4,13 @@
 
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
 #include <cups/cups.h>
 #include <memory>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -95,15 +100,69 @@ bool CupsPrintSystem::FailWith(PrintSystemFailure failure, const QString& error)
     return false;
 }
 
-bool CupsPrintSystem::Run(Request& r, const char* resource) {
+void CupsPrintSystem::Interrupt() {
+    const std::lock_guard lock(liveMutex_);
+    interrupted_ = true;
+    // The waiting read or write fails at once; the socket is closed by its owner.
+    if (liveFd_ >= 0)
+        ::shutdown(liveFd_, SHUT_RDWR);
+}
+
+bool CupsPrintSystem::Run(Request& r, const char* resource, const QByteArray* document) {
     lastFailure_ = PrintSystemFailure::None;
+    auto interrupted = [this] {
+        return FailWith(PrintSystemFailure::Other, SetwellTexts::PrintSystemInterrupted());
+    };
+    {
+        const std::lock_guard lock(liveMutex_);
+        if (interrupted_)
+            return interrupted();
+    }
     if (!r.connect())
         return FailWith(PrintSystemFailure::Unreachable,
                         SetwellTexts::PrintSystemUnreachable(Server()));
+    {
+        const std::lock_guard lock(liveMutex_);
+        if (interrupted_)
+            return interrupted();
+        liveFd_ = httpGetFd(r.http.get());
+    }
+    // Cleared before the connection closes, so Interrupt never touches a reused descriptor.
+    struct Unpublish {
+        CupsPrintSystem* self;
+        ~Unpublish() {
+            const std::lock_guard lock(self->liveMutex_);
+            self->liveFd_ = -1;
+        }
+    } unpublish{this};
     ipp_t* request = r.ipp;
-    r.ipp = nullptr; // cupsDoRequest takes it
-    r.answer.reset(cupsDoRequest(r.http.get(), request, resource));
+    r.ipp = nullptr; // cupsDoRequest and cupsSendRequest take it
+    if (!document) {
+        r.answer.reset(cupsDoRequest(r.http.get(), request, resource));
+    } else {
+        // libcups sends the document from a file it can read again (after an authentication
+        // round it starts over): one in memory.
+        const int fd = ::memfd_create("setwell-document", MFD_CLOEXEC);
+        const bool staged = fd >= 0 &&
+                            ::write(fd, document->constData(),
+                                    static_cast<size_t>(document->size())) == document->size() &&
+                            ::lseek(fd, 0, SEEK_SET) == 0;
+        if (!staged) {
+            const QString why = QString::fromLocal8Bit(strerror(errno));
+            if (fd >= 0)
+                ::close(fd);
+            ippDelete(request);
+            return FailWith(PrintSystemFailure::Other, why);
+        }
+        r.answer.reset(cupsDoIORequest(r.http.get(), request, resource, fd, -1));
+        ::close(fd);
+    }
     r.status = cupsLastError();
+    {
+        const std::lock_guard lock(liveMutex_);
+        if (interrupted_)
+            return interrupted();
+    }
     if (r.timedOut)
         return FailWith(PrintSystemFailure::TimedOut,
                         SetwellTexts::PrintSystemTimedOut(Server(), r.seconds));
@@ -216,6 +275,10 @@ bool CupsPrintSystem::DiscardDriver(const QString& driverPath) {
     return store_.Discard(driverPath) || FailWith(PrintSystemFailure::Other, store_.LastError());
 }
 
+bool CupsPrintSystem::KeepDriver(const QString& driverPath) {
+    return store_.Keep(driverPath) || FailWith(PrintSystemFailure::Other, store_.LastError());
+}
+
 std::optional<QStringList> CupsPrintSystem::StoredDrivers() {
     return store_.Models();
 }
@@ -224,6 +287,67 @@ bool CupsPrintSystem::DeleteDriver(const QString& modelName) {
     if (store_.Remove(modelName))
         return true;
     return FailWith(PrintSystemFailure::Other, store_.LastError());
+}
+
+std::optional<int> CupsPrintSystem::PrintText(const QString& queue, const QString& title,
+                                              const QByteArray& text) {
+    Request r(IPP_OP_PRINT_JOB, kRequestSeconds);
+    ippAddString(r.ipp, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 PrinterUri(queue).toUtf8().constData());
+    ippAddString(r.ipp, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr,
+                 title.toUtf8().constData());
+    ippAddString(r.ipp, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+                 "text/plain");
+    const QByteArray resource = "/printers/" + queue.toUtf8();
+    if (!Run(r, resource.constData(), &text))
+        return std::nullopt;
+    ipp_attribute_t* id =
+        r.answer ? ippFindAttribute(r.answer.get(), "job-id", IPP_TAG_INTEGER) : nullptr;
+    if (!id) {
+        FailWith(PrintSystemFailure::Other, QString::fromUtf8(cupsLastErrorString()));
+        return std::nullopt;
+    }
+    return ippGetInteger(id, 0);
+}
+
+std::optional<JobStatus> CupsPrintSystem::JobStatusOf(int jobId) {
+    Request r(IPP_OP_GET_JOB_ATTRIBUTES, kRequestSeconds);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                     "/jobs/%d", jobId);
+    ippAddString(r.ipp, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    static const char* const wanted[] = {"job-state", "job-state-reasons",
+                                         "job-printer-state-message"};
+    ippAddStrings(r.ipp, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(std::size(wanted)), nullptr, wanted);
+    if (!Run(r, "/"))
+        return std::nullopt;
+    if (!r.answer || r.status == IPP_STATUS_ERROR_NOT_FOUND) {
+        FailWith(PrintSystemFailure::Other, QString::fromUtf8(cupsLastErrorString()));
+        return std::nullopt;
+    }
+    JobStatus status;
+    if (ipp_attribute_t* a = ippFindAttribute(r.answer.get(), "job-state", IPP_TAG_ENUM)) {
+        using State = JobStatus::State;
+        static const std::pair<ipp_jstate_t, State> states[] = {
+            {IPP_JSTATE_PENDING, State::Pending},       {IPP_JSTATE_HELD, State::Held},
+            {IPP_JSTATE_PROCESSING, State::Processing}, {IPP_JSTATE_STOPPED, State::Stopped},
+            {IPP_JSTATE_CANCELED, State::Canceled},     {IPP_JSTATE_ABORTED, State::Aborted},
+            {IPP_JSTATE_COMPLETED, State::Completed}};
+        for (const auto& [ipp, state] : states)
+            if (ippGetInteger(a, 0) == ipp)
+                status.state = state;
+    }
+    if (ipp_attribute_t* a = ippFindAttribute(r.answer.get(), "job-state-reasons", IPP_TAG_ZERO)) {
+        QStringList reasons;
+        for (int i = 0; i < ippGetCount(a); ++i)
+            reasons << QString::fromUtf8(ippGetString(a, i, nullptr));
+        status.reasons = reasons.join(u',');
+    }
+    if (ipp_attribute_t* a =
+            ippFindAttribute(r.answer.get(), "job-printer-state-message", IPP_TAG_ZERO))
+        status.printerMessage = Text(a);
+    return status;
 }
 
 QString CupsPrintSystem::SetupProgram() const {

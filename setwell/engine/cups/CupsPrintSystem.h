@@ -13,6 +13,8 @@
 #include "DriverStore.h"
 #include "PrintSystem.h"
 
+#include <mutex>
+
 class CupsPrintSystem : public PrintSystem {
 public:
     CupsPrintSystem();
@@ -23,15 +25,20 @@ public:
     bool DeletePrinter(const QString& queue) override;
     std::optional<StagedDriver> StageDriver(const QString& driverPath) override;
     bool DiscardDriver(const QString& driverPath) override;
-    bool DriverStoreWritable() const override { return store_.Writable(); }
+    bool KeepDriver(const QString& driverPath) override;
+    DriverStoreAccess StoreAccess() const override { return store_.Access(); }
     std::optional<QStringList> StoredDrivers() override;
     bool DeleteDriver(const QString& modelName) override;
+    std::optional<int> PrintText(const QString& queue, const QString& title,
+                                 const QByteArray& text) override;
+    std::optional<JobStatus> JobStatusOf(int jobId) override;
     QString SetupProgram() const override;
     QStringList InstallArguments(const QString& queue, const QString& displayName,
                                  const QString& port, const QString& model) const override;
     QStringList DefaultPrinterArguments(const QString& queue) const override;
     QString LastError() const override { return lastError_; }
     PrintSystemFailure LastFailure() const override { return lastFailure_; }
+    void Interrupt() override;
 
     // Seconds the backends get to report their devices.
     static constexpr int kDeviceTimeoutSeconds = 10;
@@ -41,10 +48,15 @@ public:
 private:
     struct Request;
     bool FailWith(PrintSystemFailure failure, const QString& error);
-    // Sends the request (taking it) and keeps the answer; false with the failure set.
-    bool Run(Request& request, const char* resource);
+    // Sends the request (taking it) and keeps the answer; false with the failure set. A
+    // document, when given, follows the request.
+    bool Run(Request& request, const char* resource, const QByteArray* document = nullptr);
 
     DriverStore store_;
     QString lastError_;
     PrintSystemFailure lastFailure_ = PrintSystemFailure::None;
+    // The connection a request waits on, for Interrupt from another thread.
+    std::mutex liveMutex_;
+    int liveFd_ = -1;
+    bool interrupted_ = false;
 };

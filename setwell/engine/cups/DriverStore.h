@@ -18,14 +18,17 @@ public:
     // Copies the driver file into the store unless a file of that name with the same ModelName
     // and the same or a later FileVersion is there (a foreign file of that name is replaced:
     // counting and removal key on the ModelName; so is an earlier version of the driver).
-    // Written to a temporary file and renamed, so lpadmin never sees half a file.
+    // Written to a temporary file and renamed, so lpadmin never sees half a file. A file it
+    // replaces is kept aside (a hidden name beside it) until Keep or Discard.
     // The model argument is "setwell/FILE.ppd".
     std::optional<StagedDriver> Stage(const QString& driverPath);
-    // Removes the store's copy of that driver file.
+    // Takes the staged file back: the file it replaced returns, else it is removed.
     bool Discard(const QString& driverPath);
+    // The staged file stays: the file it replaced is let go.
+    bool Keep(const QString& driverPath);
 
-    // Whether this process may write the store (or create it).
-    bool Writable() const;
+    // Whether this process may write the store (or create it), and why not.
+    DriverStoreAccess Access() const;
 
     // Model names of the PPD files in the store, in file-name order.
     std::optional<QStringList> Models() const;
@@ -40,6 +43,10 @@ public:
     static QString FileVersionOf(const QByteArray& ppd);
 
 private:
+    QString PathOf(const QString& driverPath) const;
+    // Where a replaced file waits: a hidden name that neither the store nor CUPS lists.
+    QString AsidePathOf(const QString& driverPath) const;
+
     QString folder_;
     QString lastError_;
 };

@@ -11,6 +11,7 @@
 
 #include <QStringList>
 #include <cups/cups.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -62,6 +63,32 @@ protected:
     }
 
     static std::string DefaultPrinter() { return RunCommand({"lpstat", "-d"}).out; }
+
+    // CUPS' network search (its snmp backend, which asks the machine's networks for printers)
+    // answered by a stand-in that reports these device URIs, as printers on a network would be
+    // reported: the one part of the search that cannot run here.
+    void FakeNetworkSearch(const std::vector<std::string>& uris) const {
+        namespace fs = std::filesystem;
+        const fs::path backends = fs::path(cupsd_.root()) / "bin" / "backend";
+        const fs::path system = fs::read_symlink(backends);
+        fs::remove(backends);
+        fs::create_directory(backends);
+        for (const auto& e : fs::directory_iterator(system))
+            if (e.path().filename() != "snmp")
+                fs::create_symlink(e.path(), backends / e.path().filename());
+        std::string script = "#!/bin/sh\n";
+        for (const std::string& uri : uris)
+            script += "echo 'network " + uri +
+                      " \"VK 80mm Series Printer\" \"VK 80mm Series "
+                      "Printer\" \"MFG:VK;MDL:80mm Series Printer;\" \"\"'\n";
+        // A search waits for answers a while: cups-deviced reads a backend's lines one at a time
+        // and stops reading when it has ended, so one that ends at once would lose some.
+        script += "sleep 1\n";
+        WriteFileBytes((backends / "snmp").string(), script);
+        fs::permissions(backends / "snmp", fs::perms::owner_all | fs::perms::group_read |
+                                               fs::perms::group_exec | fs::perms::others_read |
+                                               fs::perms::others_exec);
+    }
 
     PrivateCupsd cupsd_;
     std::unique_ptr<UseCupsd> use_;

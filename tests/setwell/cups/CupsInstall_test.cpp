@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <algorithm>
+#include <filesystem>
 #include <sys/stat.h>
 
 using namespace std::chrono_literals;
@@ -31,6 +33,15 @@ void Print(const std::string& queue, const std::string& bytes) {
     WriteFileBytes(dir.file("job"), bytes);
     const auto r = RunCommand({"lp", "-d", queue, "-o", "raw", dir.file("job")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
+}
+
+// What the driver store holds, hidden files included.
+std::vector<std::string> StoreListing(const std::string& store) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(store))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 int argc = 1;
@@ -196,6 +207,46 @@ TEST_F(CupsTest, OverLongFieldsAreRejectedNotCut) {
     EXPECT_NE(r.exitCode, 0);
 }
 
+// The print system goes away just after the set-up program made the queue (cupsd killed): the
+// installation fails, and the driver file it put into the store goes again.
+TEST_F(CupsTest, AnInstallationCutOffByThePrintSystemTakesItsDriverBack) {
+    TempDir dir;
+    const std::string setup = dir.file("lpadmin-then-cupsd-gone");
+    WriteFileBytes(setup, "#!/bin/sh\n/usr/sbin/lpadmin \"$@\" || exit\nkill -KILL " +
+                              std::to_string(cupsd_.pid()) + "\n");
+    chmod(setup.c_str(), 0755);
+    PrinterInstaller installer;
+    installer.SetSetupProgram(QString::fromStdString(setup));
+    Fill(installer, QStringLiteral("serial:/dev/null"));
+    EXPECT_FALSE(installer.Install());
+    EXPECT_TRUE(installer.LastError().contains(QStringLiteral("Cannot reach the print system")))
+        << installer.LastError().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(storeFile("VK300EN.ppd")));
+    EXPECT_EQ(StoreListing(cupsd_.modelDir() + "/setwell"), std::vector<std::string>{});
+}
+
+// A store file of the series' name that holds another model, or an earlier version of the
+// driver, is replaced for good only once the new installation is: a failed one leaves the store
+// as it was.
+TEST_F(CupsTest, AFailedInstallationLeavesTheDriverStoreAsItWas) {
+    MakeDirs(cupsd_.modelDir() + "/setwell");
+    const std::string shipped = ReadFileBytes(SETWELL_PPD_DIR "/VK300EN.ppd");
+    std::string foreign = shipped;
+    foreign.replace(foreign.find("*ModelName: \"80mm"), 17, "*ModelName: \"Else");
+    std::string earlier = shipped;
+    earlier.replace(earlier.find("*FileVersion: \"2.0\""), 20, "*FileVersion: \"1.0\"");
+    for (const std::string& before : {foreign, earlier}) {
+        WriteFileBytes(storeFile("VK300EN.ppd"), before);
+        PrinterInstaller installer;
+        Fill(installer, QStringLiteral("bogus:/nowhere"));
+        EXPECT_FALSE(installer.Install());
+        EXPECT_EQ(ReadFileBytes(storeFile("VK300EN.ppd")), before);
+        EXPECT_EQ(StoreListing(cupsd_.modelDir() + "/setwell"),
+                  std::vector<std::string>{"VK300EN.ppd"});
+    }
+    EXPECT_TRUE(Queues().isEmpty());
+}
+
 TEST_F(CupsTest, TheStoreKeepsItsOwnDriverAndReplacesAForeignOrEarlierOne) {
     MakeDirs(cupsd_.modelDir() + "/setwell");
     const std::string shipped = ReadFileBytes(SETWELL_PPD_DIR "/VK300EN.ppd");
@@ -214,6 +265,9 @@ TEST_F(CupsTest, TheStoreKeepsItsOwnDriverAndReplacesAForeignOrEarlierOne) {
         Fill(installer, QStringLiteral("serial:/dev/null"));
         ASSERT_TRUE(installer.Install()) << installer.LastError().toStdString();
         EXPECT_EQ(ReadFileBytes(storeFile("VK300EN.ppd")), row.after);
+        // Known good: nothing is kept aside any more.
+        EXPECT_EQ(StoreListing(cupsd_.modelDir() + "/setwell"),
+                  std::vector<std::string>{"VK300EN.ppd"});
         EXPECT_EQ(installer.CountInstalledDrivers(installer.GetPrinterName()), 1);
         ASSERT_TRUE(RemovePrinterInstances(installer, installer.GetPrinterName()).ok);
     }

@@ -55,22 +55,42 @@ TEST_F(CupsTest, CopiesAndNamesThatOnlyContainTheSeries) {
     EXPECT_EQ(installer.FindPrinterInstances(k80, found), 2);
     EXPECT_EQ(found, QStringList({"80mm_Series_Printer", "80mm_Series_Printer_(Copy_1)"}));
 
-    // Both go, but the removal fails: the other printers still use the driver, and no driver
-    // is named after the copy.
+    // Both go; the driver stays, as the other two printers still use it: the removal says so
+    // and names them, and is not reported as done.
+    const QString stays =
+        QStringLiteral("The driver \"80mm Series Printer\" stays: it is still "
+                       "used by 80mm_Series_Printer2, Office_80mm_Series_Printer.");
     const RemovalResult first = RemovePrinterInstances(installer, k80);
     EXPECT_FALSE(first.ok);
-    ASSERT_EQ(first.messages.size(), 2);
-    EXPECT_TRUE(first.messages[0].contains(QStringLiteral("still used")))
-        << first.messages[0].toStdString();
-    EXPECT_TRUE(first.messages[1].contains(QStringLiteral("No installed driver")));
+    EXPECT_EQ(first.messages, QStringList({stays}));
     EXPECT_EQ(Queues(), QStringList({"58mm_Series_Printer", "80mm_Series_Printer2",
                                      "Office_80mm_Series_Printer"}));
     EXPECT_TRUE(QFile::exists(QString::fromStdString(storeFile("VK300EN.ppd"))));
-    // Again: nothing is found, which counts as done.
+    // Again: nothing more is found, and the driver is still there: still not done.
     const RemovalResult second = RemovePrinterInstances(installer, k80);
-    EXPECT_TRUE(second.ok);
+    EXPECT_FALSE(second.ok);
     EXPECT_TRUE(second.found.isEmpty());
+    EXPECT_EQ(second.messages, QStringList({stays}));
     EXPECT_EQ(installer.CountInstalledDrivers(k80), 2);
+}
+
+// The series' printer and its copy with queued jobs: both go with their jobs, then the driver
+// they shared, and the removal is a success (the copy names no driver of its own).
+TEST_F(CupsTest, ASeriesWithACopyIsRemovedWholeAndReportedDone) {
+    AddQueue("80mm_Series_Printer");
+    AddQueue("80mm_Series_Printer_(Copy_1)");
+    TempDir dir;
+    WriteFileBytes(dir.file("job"), "held\r\n");
+    for (const char* queue : {"80mm_Series_Printer", "80mm_Series_Printer_(Copy_1)"})
+        ASSERT_EQ(RunCommand({"lp", "-d", queue, "-H", "hold", dir.file("job")}).exitCode, 0);
+    PrinterInstaller remover;
+    const RemovalResult result = RemovePrinterInstances(remover, k80);
+    EXPECT_TRUE(result.ok) << result.messages.join(' ').toStdString();
+    EXPECT_TRUE(result.messages.isEmpty());
+    EXPECT_EQ(result.found, QStringList({"80mm_Series_Printer", "80mm_Series_Printer_(Copy_1)"}));
+    EXPECT_TRUE(Queues().isEmpty());
+    EXPECT_TRUE(RunCommand({"lpstat", "-o"}).out.empty());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(storeFile("VK300EN.ppd"))));
 }
 
 TEST_F(CupsTest, RemovalTakesJobsPrinterAndDriver) {
@@ -107,9 +127,9 @@ TEST_F(CupsTest, APrinterAlreadyGoneStillLeadsToTheDriverDeletion) {
     PrinterInstaller installer;
     EXPECT_TRUE(installer.DeletePrinterAndDriver(k80)) << installer.LastError().toStdString();
     EXPECT_FALSE(QFile::exists(QString::fromStdString(storeFile("VK300EN.ppd"))));
-    EXPECT_FALSE(installer.DeletePrinterAndDriver(k80));
-    EXPECT_EQ(installer.LastError(),
-              QStringLiteral("No installed driver is named \"80mm Series Printer\"."));
+    // Nothing left of it: done, again.
+    EXPECT_TRUE(installer.DeletePrinterAndDriver(k80));
+    EXPECT_TRUE(installer.LastError().isEmpty());
 }
 
 TEST_F(CupsTest, AnOverLongNameRemovesNothing) {

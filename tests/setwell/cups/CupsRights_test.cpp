@@ -57,12 +57,12 @@ TEST(CupsRights, RootAdministersUnderEitherStockPolicy) {
 
         PrinterInstaller remover;
         EXPECT_EQ(remover.CountInstalledDrivers(k80), 2);
-        // Both printers go; the copy's driver name names no driver, so this run fails.
-        const RemovalResult first = RemovePrinterInstances(remover, k80);
-        EXPECT_FALSE(first.ok);
-        EXPECT_FALSE(first.refused) << first.messages.join(' ').toStdString();
+        // Both printers go, then their driver.
+        const RemovalResult removal = RemovePrinterInstances(remover, k80);
+        EXPECT_TRUE(removal.ok) << removal.messages.join(' ').toStdString();
+        EXPECT_FALSE(removal.refused);
         EXPECT_TRUE(system.Printers().value().empty());
-        EXPECT_TRUE(RemovePrinterInstances(remover, k80).ok);
+        EXPECT_TRUE(system.StoredDrivers().value().isEmpty());
     }
 }
 
@@ -94,5 +94,37 @@ TEST_F(CupsTest, WithoutRightsNothingIsInstalledAndTheUserIsToldWhy) {
     r = CliAsNobody({"remove", "--series", "80"});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_TRUE(Contains(r.err, "needs administrator rights")) << r.err;
+    EXPECT_EQ(Queues(), QStringList({"80mm_Series_Printer"}));
+}
+
+// As root, with a driver store on a read-only file system: the reason given is that one, not a
+// want of rights that restarting as root could not mend.
+TEST_F(CupsTest, AStoreEvenRootCannotWriteIsGivenAsTheReason) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a read-only mount needs root";
+    FakeDeviceTree tree;
+    AddQueue("80mm_Series_Printer");
+    const std::string store = cupsd_.modelDir() + "/setwell";
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"install", "--series", "80", "--port", "serial:/dev/null"},
+             {"remove", "--series", "80"}}) {
+        // A read-only tmpfs over the store, in a mount namespace of the command's own.
+        std::vector<std::string> argv{"unshare",
+                                      "-m",
+                                      "--propagation",
+                                      "private",
+                                      "sh",
+                                      "-c",
+                                      "mount -t tmpfs -o ro none \"$0\" && exec \"$@\"",
+                                      store,
+                                      SETWELL_CLI};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const auto r = RunCommand(argv, 120000);
+        EXPECT_EQ(r.exitCode, 1) << args[0] << r.err;
+        EXPECT_TRUE(Contains(r.err, "The driver store " + store +
+                                        " cannot be written: Read-only file system."))
+            << args[0] << r.err;
+        EXPECT_FALSE(Contains(r.err, "administrator rights")) << args[0] << r.err;
+    }
     EXPECT_EQ(Queues(), QStringList({"80mm_Series_Printer"}));
 }

@@ -4,7 +4,10 @@
 #include "SocatPair.h"
 #include "TcpPeer.h"
 
+#include <filesystem>
 #include <sys/stat.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 CommandResult Cli(const std::vector<std::string>& args) {
@@ -24,11 +27,28 @@ TEST_F(CupsTest, CliListsPortsWithTheFirstChoiceMarked) {
     ScopedEnv extra("PORTWISE_EXTRA_PORTS", pair.a());
     const auto r = Cli({"ports"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(Contains(r.out, "serial:" + pair.a() + "\n")) << r.out;
+    // The URI that --port takes, then the port's name.
+    EXPECT_TRUE(Contains(r.out, "serial:" + pair.a() + "\tSerial port (" + pair.a() + ")\n"))
+        << r.out;
     int marked = 0;
     for (std::size_t at = 0; (at = r.out.find("* ", at)) != std::string::npos; ++at)
         ++marked;
     EXPECT_EQ(marked, 1) << r.out;
+}
+
+// The network receipt printers CUPS' search finds (socket: URIs, as lpinfo -v shows them) join
+// the port list by name; other network schemes do not.
+TEST_F(CupsTest, CliListsTheNetworkPrintersCupsFinds) {
+    FakeDeviceTree tree;
+    FakeNetworkSearch(
+        {"socket://127.0.10.31:9100", "lpd://127.0.10.32/queue", "socket://127.0.10.33"});
+    const auto r = Cli({"ports"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Contains(r.out, "  socket://127.0.10.31:9100\tNetwork printer 127.0.10.31:9100\n"))
+        << r.out;
+    EXPECT_TRUE(Contains(r.out, "  socket://127.0.10.33\tNetwork printer 127.0.10.33:9100\n"))
+        << r.out;
+    EXPECT_FALSE(Contains(r.out, "lpd:")) << r.out;
 }
 
 TEST_F(CupsTest, CliInstallsOnASerialPortAsDefaultAndPrints) {
@@ -78,6 +98,61 @@ TEST_F(CupsTest, CliInstallsOnTheUsbPrinter) {
     EXPECT_EQ(usb.read(13, 60000), "usb receipt\r\n") << ReadFileBytes(cupsd_.errorLog());
 }
 
+// A series with a copy beside it: remove takes both printers, then their driver, and says so.
+TEST_F(CupsTest, CliRemovesASeriesWithItsCopyAndTheDriver) {
+    FakeDeviceTree tree;
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(Cli({"install", "--series", "76", "--port", "serial:/dev/null"}).exitCode, 0);
+    ASSERT_EQ(Queues(), QStringList({"76mm_Series_Printer", "76mm_Series_Printer_(Copy_1)"}));
+    const auto r = Cli({"remove", "--series", "76"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "\"76mm Series Printer\" drivers have been deleted\n");
+    EXPECT_TRUE(Queues().isEmpty());
+    EXPECT_FALSE(fs::exists(storeFile("VK200_76EN.ppd")));
+    EXPECT_EQ(Cli({"remove", "--series", "76"}).exitCode, 0); // nothing left: done again
+}
+
+// The 57 mm row installs a printer of its own name, so it is counted and removed as 57 mm; a
+// printer an earlier Setwell installed for it (named and modelled "76mm Series Printer") is
+// still counted, and removed, with the 76 mm series.
+TEST_F(CupsTest, CliCountsAndRemovesThe57mmRowAndStillFindsEarlierInstallations) {
+    FakeDeviceTree tree;
+    // An earlier installation of the row: its driver file carried the 76 mm name.
+    MakeDirs(cupsd_.modelDir() + "/setwell");
+    std::string earlier = ReadFileBytes(SETWELL_PPD_DIR "/VK200_57EN.ppd");
+    for (std::string::size_type at;
+         (at = earlier.find("57mm Series Printer")) != std::string::npos;)
+        earlier.replace(at, 19, "76mm Series Printer");
+    WriteFileBytes(storeFile("VK200_57EN.ppd"), earlier);
+    chmod(storeFile("VK200_57EN.ppd").c_str(), 0644);
+    ASSERT_EQ(RunCommand({"lpadmin", "-p", "76mm_Series_Printer", "-v", "serial:/dev/null", "-m",
+                          "setwell/VK200_57EN.ppd", "-E"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(Cli({"count", "--series", "76"}).out, "1\n");
+    EXPECT_EQ(Cli({"count", "--series", "57"}).out, "0\n");
+
+    auto r = Cli({"install", "--series", "57", "--port", "serial:/dev/zero"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Queues(), QStringList({"57mm_Series_Printer", "76mm_Series_Printer"}));
+    EXPECT_EQ(Cli({"count", "--series", "57"}).out, "1\n");
+    EXPECT_EQ(Cli({"count", "--series", "76"}).out, "1\n");
+    EXPECT_NE(
+        ReadFileBytes(storeFile("VK200_57EN.ppd")).find("*ModelName: \"57mm Series Printer\""),
+        std::string::npos);
+
+    r = Cli({"remove", "--series", "57"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "\"57mm Series Printer\" drivers have been deleted\n");
+    EXPECT_EQ(Queues(), QStringList({"76mm_Series_Printer"}));
+    EXPECT_FALSE(fs::exists(storeFile("VK200_57EN.ppd")));
+    // A 76 mm printer installed now meets the earlier one as what it is.
+    EXPECT_EQ(Cli({"count", "--series", "76"}).out, "1\n");
+    r = Cli({"remove", "--series", "76"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Queues().isEmpty());
+}
+
 TEST_F(CupsTest, CliRemovesWhatItInstalled) {
     FakeDeviceTree tree;
     ASSERT_EQ(Cli({"install", "--series", "80", "--port", "serial:/dev/null"}).exitCode, 0);
@@ -107,6 +182,15 @@ TEST_F(CupsTest, CliFailuresSayWhyAndExitNonZero) {
          2,
          "",
          "serial: ports only"},
+        // Settings a CUPS serial port cannot send are refused, never sent as others.
+        {{"install", "--series", "80", "--port", "serial:/dev/null", "--serial", "9600,n,8,1.5,p"},
+         2,
+         "",
+         "cannot send 1.5 stop bits"},
+        {{"install", "--series", "80", "--port", "serial:/dev/null", "--serial", "9600,n,6,1,p"},
+         2,
+         "",
+         "cannot send 6 data bits"},
         {{"install", "--series", "99"}, 2, "", "Unknown series"},
         {{"install"}, 2, "", "--series"},
         {{"frobnicate"}, 2, "", "Unknown command"},

@@ -2,19 +2,21 @@
 
 #include <gtest/gtest.h>
 
-TEST(ComSettings, ListsAndDefaults) {
-    EXPECT_EQ(BaudItems(),
-              QStringList({"1200", "2400", "4800", "9600", "19200", "38400", "115200"}));
+TEST(ComSettings, ListsOfferWhatTheCupsSerialPortCanDo) {
+    EXPECT_EQ(BaudItems(), QStringList({"1200", "2400", "4800", "9600", "19200", "38400", "57600",
+                                        "115200", "230400"}));
     EXPECT_EQ(ParityItems(), QStringList({"EVEN", "ODD", "NONE"}));
-    EXPECT_EQ(DataBitItems(), QStringList({"5", "6", "7", "8"}));
-    EXPECT_EQ(StopBitItems(), QStringList({"1", "1.5", "2"}));
+    EXPECT_EQ(DataBitItems(), QStringList({"7", "8"}));
+    EXPECT_EQ(StopBitItems(), QStringList({"1", "2"}));
     EXPECT_EQ(FlowItems(), QStringList({"Xon/Xoff", "Hardware", "None"}));
     const auto defaults = SettingsFromSelection(ComSelection{});
     ASSERT_TRUE(defaults);
     EXPECT_EQ(*defaults, ComSettings{});
     EXPECT_EQ(ComSettingsText(*defaults), QStringLiteral("9600,n,8,1,p"));
-    EXPECT_FALSE(SettingsFromSelection(ComSelection{7, 0, 0, 0, 0}));
-    EXPECT_FALSE(SettingsFromSelection(ComSelection{0, 0, 4, 0, 0}));
+    EXPECT_EQ(SelectionOf(*defaults), ComSelection{});
+    EXPECT_FALSE(SettingsFromSelection(ComSelection{9, 0, 0, 0, 0}));
+    EXPECT_FALSE(SettingsFromSelection(ComSelection{0, 0, 2, 0, 0}));
+    EXPECT_FALSE(SettingsFromSelection(ComSelection{0, 0, 0, 2, 0}));
 }
 
 struct SettingsRow {
@@ -38,33 +40,71 @@ TEST_P(ComSettingsTable, TextAndUri) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, ComSettingsTable,
     ::testing::Values(
-        SettingsRow{{3, 2, 3, 0, 1},
+        SettingsRow{{3, 2, 1, 0, 1},
                     "9600,n,8,1,p",
                     "serial:/dev/ttyS4?baud=9600+bits=8+parity=none+flow=hard+stop=1"},
-        // 1.5 stop bits go out as 2: a receiver set for 1.5 takes them.
-        SettingsRow{{3, 2, 3, 1, 0},
-                    "9600,n,8,1.5,x",
-                    "serial:/dev/ttyS4?baud=9600+bits=8+parity=none+flow=soft+stop=2"},
-        SettingsRow{{3, 2, 3, 0, 2},
+        SettingsRow{{3, 2, 1, 0, 2},
                     "9600,n,8,1,",
                     "serial:/dev/ttyS4?baud=9600+bits=8+parity=none+flow=none+stop=1"},
-        SettingsRow{{0, 0, 2, 2, 2},
+        SettingsRow{{0, 0, 0, 1, 2},
                     "1200,e,7,2,",
                     "serial:/dev/ttyS4?baud=1200+bits=7+parity=even+flow=none+stop=2"},
-        SettingsRow{{6, 1, 3, 0, 1},
+        SettingsRow{{7, 1, 1, 0, 1},
                     "115200,o,8,1,p",
                     "serial:/dev/ttyS4?baud=115200+bits=8+parity=odd+flow=hard+stop=1"},
-        // 5 and 6 data bits: the backend offers 7 as its fewest.
-        SettingsRow{{1, 2, 0, 0, 2},
-                    "2400,n,5,1,",
-                    "serial:/dev/ttyS4?baud=2400+bits=7+parity=none+flow=none+stop=1"},
-        SettingsRow{{2, 0, 1, 0, 0},
-                    "4800,e,6,1,x",
-                    "serial:/dev/ttyS4?baud=4800+bits=7+parity=even+flow=soft+stop=1"}));
+        SettingsRow{{6, 2, 1, 1, 0},
+                    "57600,n,8,2,x",
+                    "serial:/dev/ttyS4?baud=57600+bits=8+parity=none+flow=soft+stop=2"},
+        SettingsRow{{8, 2, 1, 0, 1},
+                    "230400,n,8,1,p",
+                    "serial:/dev/ttyS4?baud=230400+bits=8+parity=none+flow=hard+stop=1"}));
+
+// The classic text still says 5 or 6 data bits and 1.5 stop bits; a CUPS port cannot send
+// them, so they are refused with the reason, never sent as something else.
+TEST(ComSettings, WhatTheCupsSerialPortCannotDoIsRefusedWithTheReason) {
+    struct Row {
+        const char* text;
+        const char* why;
+    };
+    for (const Row& row : {Row{"9600,n,8,1.5,x", "1.5 stop bits"},
+                           Row{"2400,n,5,1,", "5 data bits"}, Row{"4800,e,6,1,x", "6 data bits"}}) {
+        const auto s = ParseComSettings(QString::fromLatin1(row.text));
+        ASSERT_TRUE(s) << row.text;
+        EXPECT_TRUE(CupsSerialProblem(*s).contains(QString::fromLatin1(row.why)))
+            << CupsSerialProblem(*s).toStdString();
+        EXPECT_TRUE(WriteComSettings(QStringLiteral("serial:/dev/ttyS4"), *s).isEmpty());
+        EXPECT_FALSE(SelectionOf(*s));
+    }
+    EXPECT_TRUE(CupsSerialProblem(ComSettings{}).isEmpty());
+}
+
+// A port's own settings show in the lists: the speed CUPS lists for it, or an installed
+// port's whole set; what the URI does not say stays as it was.
+TEST(ComSettings, TheSettingsAPortUriCarries) {
+    const ComSettings shown{19200, 'e', 7, '2', 'x'};
+    struct Row {
+        const char* uri;
+        ComSettings settings;
+    };
+    for (const Row& row : {
+             Row{"serial:/dev/ttyS0?baud=115200", {115200, 'e', 7, '2', 'x'}},
+             Row{"serial:/dev/usb/ttyUSB0?baud=230400", {230400, 'e', 7, '2', 'x'}},
+             Row{"serial:/dev/ttyS1", shown},
+             Row{"serial:/dev/ttyS1?baud=921600+bits=5+stop=1.5", shown},
+             Row{"serial:/dev/ttyS1?baud=9600+bits=8+parity=none+flow=hard+stop=1", ComSettings{}},
+             Row{"serial:/dev/ttyS1?baud=4800&flow=rtscts&parity=odd", {4800, 'o', 7, '2', 'p'}},
+         }) {
+        EXPECT_EQ(SettingsFromUri(QString::fromLatin1(row.uri), shown), row.settings) << row.uri;
+    }
+    EXPECT_EQ(SelectionOf(SettingsFromUri(QStringLiteral("serial:/dev/ttyS0?baud=115200"), {})),
+              (ComSelection{7, 2, 1, 0, 1}));
+}
 
 TEST(ComSettings, ParseTakesListItemsAndRefusesTheRest) {
     EXPECT_EQ(ParseComSettings(QStringLiteral("19200,EVEN,7,1.5,Xon/Xoff")),
               (ComSettings{19200, 'e', 7, '5', 'x'}));
+    EXPECT_EQ(ParseComSettings(QStringLiteral("230400,n,8,1,p")),
+              (ComSettings{230400, 'n', 8, '1', 'p'}));
     EXPECT_EQ(ParseComSettings(QStringLiteral(" 9600 , None , 8 , 2 , none ")),
               (ComSettings{9600, 'n', 8, '2', 0}));
     for (const char* bad :

@@ -3,13 +3,15 @@
 
 #include <gtest/gtest.h>
 
-TEST(PortList, KeepsLocalSchemesSortedWithoutDuplicates) {
-    const QStringList ports =
-        SortedPorts({"usb://VK/VK-400?serial=1", "socket://127.0.0.1",
-                     "serial:/dev/ttyS1?baud=115200", "parallel:/dev/lp0",
-                     "serial:/dev/ttyS4?baud=115200", "ipp://x/printers/y", "parallel:/dev/lp0"});
+TEST(PortList, KeepsLocalSchemesAndNetworkPrintersSortedWithoutDuplicates) {
+    const QStringList ports = SortedPorts(
+        {"usb://VK/VK-400?serial=1", "socket://127.0.0.1", "serial:/dev/ttyS10?baud=115200",
+         "serial:/dev/ttyS1?baud=115200", "parallel:/dev/lp0", "serial:/dev/ttyS4?baud=115200",
+         "ipp://x/printers/y", "parallel:/dev/lp0", "lpd://192.0.2.4/queue"});
+    // Numbers in order: ttyS4 before ttyS10.
     EXPECT_EQ(ports, QStringList({"parallel:/dev/lp0", "serial:/dev/ttyS1?baud=115200",
-                                  "serial:/dev/ttyS4?baud=115200", "usb://VK/VK-400?serial=1"}));
+                                  "serial:/dev/ttyS4?baud=115200", "serial:/dev/ttyS10?baud=115200",
+                                  "socket://127.0.0.1", "usb://VK/VK-400?serial=1"}));
 }
 
 TEST(PortList, PreselectsTheFirstParallelPortElseTheFirst) {
@@ -23,7 +25,9 @@ TEST(PortList, KindsAndSerialLists) {
     EXPECT_EQ(KindOfPort(QStringLiteral("serial:/dev/ttyS4")), PortKind::Serial);
     EXPECT_EQ(KindOfPort(QStringLiteral("parallel:/dev/lp0")), PortKind::Parallel);
     EXPECT_EQ(KindOfPort(QStringLiteral("usb://VK/VK-400")), PortKind::Usb);
-    EXPECT_EQ(KindOfPort(QStringLiteral("socket://127.0.0.1")), PortKind::Other);
+    EXPECT_EQ(KindOfPort(QStringLiteral("socket://127.0.0.1")), PortKind::Network);
+    EXPECT_EQ(KindOfPort(QStringLiteral("socket")), PortKind::Other); // a scheme, no printer
+    EXPECT_EQ(KindOfPort(QStringLiteral("ipp://x/printers/y")), PortKind::Other);
     EXPECT_TRUE(SerialSettingsApply(QStringLiteral("serial:/dev/ttyS4?baud=9600")));
     EXPECT_FALSE(SerialSettingsApply(QStringLiteral("usb://VK/serial:x")));
 }

@@ -6,6 +6,7 @@
 
 #include "CupsFixture.h"
 #include "EscPosReader.h"
+#include "VirtualPrinter.h"
 
 #include <QImage>
 #include <memory>
@@ -14,43 +15,6 @@
 using namespace std::string_literals;
 
 namespace {
-
-constexpr int kDeadlineMs = 60000; // ghostscript on a loaded machine
-
-// portwise-printer on a loopback print port: it ends a receipt at a cut or when the connection
-// closes, and keeps each one's bytes, picture and text.
-class VirtualPrinter {
-public:
-    VirtualPrinter(const std::string& address, const std::string& paper) : address_(address) {
-        proc_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{PORTWISE_PRINTER, "--tcp", address, "--web-port", "0",
-                                     "--paper", paper, "--flush-after", "0", "--out",
-                                     dir_.file("out")},
-            dir_.file("log"), dir_.file("err"));
-    }
-    bool ready() const {
-        return WaitUntil(kDeadlineMs, [&] { return Has(log(), "\nready\n"); });
-    }
-    std::string uri() const { return "socket://" + address_ + ":9100/?snmp=false"; }
-    std::string log() const { return "\n" + ReadFileBytes(dir_.file("log")); }
-    // The files of receipt n (1, 2, ...) once the printer has finished it: "bin", "png", "txt".
-    std::string receipt(int n, const std::string& kind) const {
-        const std::string line = "\nreceipt " + std::to_string(n) + " ";
-        WaitUntil(kDeadlineMs, [&] { return Has(log(), line); });
-        char name[32];
-        std::snprintf(name, sizeof name, "/receipt-%04d.", n);
-        return dir_.file("out") + name + kind;
-    }
-    std::string bytes(int n) const { return ReadFileBytes(receipt(n, "bin")); }
-
-private:
-    static bool Has(const std::string& text, const std::string& part) {
-        return text.find(part) != std::string::npos;
-    }
-    TempDir dir_;
-    std::string address_;
-    std::unique_ptr<ChildProcess> proc_;
-};
 
 // Prints a file to the queue with lp; returns the job's id, after the job completed.
 std::string Lp(const std::string& queue, const std::string& file,
@@ -215,7 +179,8 @@ TEST_F(PrintPath, TheOtherSeriesPrintOnTheirOwnWidthsAndHeads) {
          "A line of seventy-two characters\n"},
         {"76", "127.0.78.3", "80", "76mm_Series_Printer", 200, 2, "ESC *",
          "A line of seventy-two characters that\n"},
-        {"57", "127.0.78.4", "58", "76mm_Series_Printer_(Copy_1)", 150, 2, "ESC *",
+        // The 57 mm row has a printer of its own name beside the 76 mm one.
+        {"57", "127.0.78.4", "58", "57mm_Series_Printer", 150, 2, "ESC *",
          "A line of seventy-two\n"},
     };
     TempDir dir;

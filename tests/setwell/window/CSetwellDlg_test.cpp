@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -139,12 +140,21 @@ TEST_F(CupsTest, WizardInstallsTheUsbPrinterWithoutThePortPage) {
     EXPECT_EQ(usb.read(13, 60000), "usb receipt\r\n");
 }
 
+// Delete with a copy beside the series' printer: both go with their jobs, then the driver they
+// shared, the prompt says so, and Install goes on to the port page.
 TEST_F(CupsTest, WizardDeletesEarlierInstallationsTheCopyIncluded) {
     FakeDeviceTree tree;
     AddQueue("80mm_Series_Printer");
     AddQueue("80mm_Series_Printer_(Copy_1)");
+    TempDir dir;
+    WriteFileBytes(dir.file("job"), "held\r\n");
+    ASSERT_EQ(
+        RunCommand({"lp", "-d", "80mm_Series_Printer_(Copy_1)", "-H", "hold", dir.file("job")})
+            .exitCode,
+        0);
     ModalScript modals;
     QStringList texts;
+    QString details;
     std::vector<std::array<bool, 3>> buttons;
     modals.then([&](QWidget* modal) {
         if (!IsPrompt(modal))
@@ -156,11 +166,10 @@ TEST_F(CupsTest, WizardDeletesEarlierInstallationsTheCopyIncluded) {
                                p->CancelButton()->isEnabled()});
         };
         record();
-        Click(p->DeleteButton()); // both printers go, but the copy names no driver
+        Click(p->DeleteButton());
         record();
-        Click(p->DeleteButton()); // nothing left: done
-        record();
-        Click(p->CancelButton());
+        details = p->DetailsLabel()->isVisible() ? p->DetailsLabel()->text() : QString();
+        Click(p->InstallButton());
         return true;
     });
     auto w = ShowWizard();
@@ -168,14 +177,13 @@ TEST_F(CupsTest, WizardDeletesEarlierInstallationsTheCopyIncluded) {
     Click(w->NextButton());
     EXPECT_EQ(texts, QStringList({"There are 2 80mm Series Printer Drivers Installed\n\nPlease "
                                   "choose Delete or still Install",
-                                  "   Driver delete failed",
                                   "\n      \"80mm Series Printer\" drivers have been deleted"}));
-    EXPECT_EQ(buttons, (std::vector<std::array<bool, 3>>{
-                           {true, true, true}, {true, false, true}, {false, true, true}}));
+    EXPECT_EQ(buttons, (std::vector<std::array<bool, 3>>{{true, true, true}, {false, true, true}}));
+    EXPECT_TRUE(details.isEmpty()) << details.toStdString();
     EXPECT_TRUE(Queues().isEmpty());
-    // Cancel: still on the model page; Next counts afresh and finds none.
-    EXPECT_EQ(w->Flow().PageNumber(), WizardFlow::ModelPage);
-    Click(w->NextButton());
+    EXPECT_TRUE(RunCommand({"lpstat", "-o"}).out.empty());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(storeFile("VK300EN.ppd"))));
+    // Install: on to the port page.
     EXPECT_EQ(w->Flow().PageNumber(), WizardFlow::PortPage);
     EXPECT_TRUE(modals.messages.isEmpty());
 }
@@ -331,12 +339,8 @@ TEST(WizardRights, WithoutRightsTheLicencePageSaysSoAndNextStaysDisabled) {
     ASSERT_TRUE(cupsd.ok());
     UseCupsd use(cupsd);
     FakeDeviceTree tree;
-    char self[4096] = "";
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    const auto r = RunCommand(
-        {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", self,
-         "--gtest_filter=WizardRights.WithoutRightsTheLicencePageSaysSoAndNextStaysDisabled"},
-        120000);
+    const auto r =
+        RunTestAsNobody("WizardRights.WithoutRightsTheLicencePageSaysSoAndNextStaysDisabled");
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
 }

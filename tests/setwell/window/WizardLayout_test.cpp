@@ -38,6 +38,17 @@ void Check(QWidget* window, const QString& name) {
     window->resize(own);
     QApplication::processEvents();
 }
+// The wizard is a fixed-size window: every page, the progress view and the licence page's
+// status lines fit in the one size, and the banner beside them is whole (its own proportions).
+void ExpectOneSizeAndAWholeBanner(CSetwellDlg& w, const QSize& size, const QString& where) {
+    QApplication::processEvents();
+    EXPECT_EQ(w.size(), size) << where.toStdString();
+    EXPECT_EQ(w.minimumSize(), w.maximumSize()) << where.toStdString();
+    const QSize banner = w.Banner()->size();
+    const double proportion = 180.0 / 299.0; // banner.svg
+    EXPECT_NEAR(banner.width(), banner.height() * proportion, 1.0) << where.toStdString();
+    EXPECT_TRUE(w.rect().contains(w.Banner()->geometry())) << where.toStdString();
+}
 } // namespace
 
 TEST_F(CupsTest, WizardLayoutEveryPageInBothLanguages) {
@@ -61,15 +72,19 @@ TEST_F(CupsTest, WizardLayoutEveryPageInBothLanguages) {
             return true;
         });
         auto w = ShowWizard(WizardOptions(chinese));
+        const QSize size = w->size();
         Check(w.get(), QStringLiteral("1-licence-") + lang);
+        ExpectOneSizeAndAWholeBanner(*w, size, QStringLiteral("licence ") + lang);
         Click(w->AgreeBox());
         Click(w->NextButton());
         Click(w->Series80());
         Check(w.get(), QStringLiteral("2-model-") + lang);
+        ExpectOneSizeAndAWholeBanner(*w, size, QStringLiteral("model ") + lang);
         Click(w->NextButton());
         ASSERT_EQ(w->Flow().PageNumber(), WizardFlow::PortPage);
         ChoosePort(*w, QStringLiteral("serial:/dev/null"));
         Check(w.get(), QStringLiteral("3-port-") + lang);
+        ExpectOneSizeAndAWholeBanner(*w, size, QStringLiteral("port ") + lang);
         Click(w->CancelButton());
         if (chinese)
             QCoreApplication::removeTranslator(&translator);
@@ -103,8 +118,12 @@ TEST_F(CupsTest, WizardKeyboardAlone) {
     ASSERT_EQ(w->Flow().PageNumber(), WizardFlow::PortPage);
     ASSERT_EQ(QApplication::focusWidget(), w->PortList());
     key(Qt::Key_End);
-    EXPECT_EQ(w->PortList()->currentText(), uri);
+    EXPECT_EQ(w->PortList()->currentData().toString(), uri);
+    EXPECT_EQ(w->PortList()->currentText(),
+              QStringLiteral("Network printer 127.0.10.5:%1").arg(port));
     // Tab walks the port page, then the buttons.
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w->NetworkButton());
     key(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), w->BackButton());
     key(Qt::Key_Tab);

@@ -19,6 +19,7 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 // Answers the modal windows the wizard opens, in turn: each handler gets the active modal
 // window and returns true once it has dealt with it. Message boxes no handler takes are
@@ -125,9 +126,20 @@ inline void Click(QAbstractButton* button) {
                       QPoint(std::min(8, button->width() / 2), button->height() / 2));
 }
 
-// Chooses a port the way a user does (the list's activated signal follows a choice).
+// Runs one test of this program again as the user nobody, who may not install printers.
+inline CommandResult RunTestAsNobody(const std::string& test) {
+    char self[4096] = "";
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
+        return {};
+    return RunCommand({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", self,
+                       "--gtest_filter=" + test},
+                      120000);
+}
+
+// Chooses a port the way a user does (the list's activated signal follows a choice). The list
+// shows names; each item carries its URI.
 inline bool ChoosePort(CSetwellDlg& w, const QString& uri) {
-    const int index = w.PortList()->findText(uri);
+    const int index = w.PortList()->findData(uri);
     if (index < 0)
         return false;
     w.PortList()->setCurrentIndex(index);

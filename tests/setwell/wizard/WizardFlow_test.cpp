@@ -9,6 +9,7 @@
 #include "WizardFlow.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 using Step = WizardFlow::Step;
@@ -84,6 +85,57 @@ TEST(WizardFlow, ThePrintSystemsAnswerSaysWhatBlocksInstallingAndWhenToOfferTheR
         EXPECT_EQ(w.flow.RestartOffered(), row.restart) << row.refused;
         EXPECT_EQ(w.flow.NextEnabled(), row.blocker.isEmpty());
     }
+}
+
+// A driver store that even root cannot write (a read-only file system): the licence page names
+// that, and offers no restart with rights, which would not help.
+TEST(WizardFlow, AStoreNobodyCanWriteIsNamedAndNoRestartOffered) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a read-only mount needs root";
+    const char* const kChild = "SETWELL_TEST_READ_ONLY_STORE";
+    if (const QString store = qEnvironmentVariable(kChild); !store.isEmpty()) {
+        Wizard w;
+        w.flow.PortProbeFinished({{QStringLiteral("serial:/dev/null")}, 0, {}}, false);
+        EXPECT_EQ(w.flow.Blocker(), QStringLiteral("The driver store %1 cannot be written: "
+                                                   "Read-only file system.")
+                                        .arg(store));
+        EXPECT_FALSE(w.flow.RestartOffered());
+        EXPECT_FALSE(w.flow.NextEnabled());
+        return;
+    }
+    TempDir data;
+    const std::string store = data.file("model/setwell");
+    MakeDirs(store);
+    ScopedEnv dataDir("CUPS_DATADIR", data.path());
+    ScopedEnv child(kChild, store);
+    char self[4096] = "";
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    const auto r = RunCommand({"unshare", "-m", "--propagation", "private", "sh", "-c",
+                               "mount -t tmpfs -o ro none \"$0\" && exec \"$@\"", store, self,
+                               "--gtest_filter=WizardFlow.AStoreNobodyCanWriteIsNamedAndNoRestart"
+                               "Offered"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+}
+
+// While the restart runs the wizard cannot be cancelled; a restart that did not happen is said
+// on the licence page until another one starts.
+TEST(WizardFlow, TheRestartWithRightsAndWhatTheLicencePageSays) {
+    Wizard w;
+    w.flow.PortProbeFinished({{QStringLiteral("serial:/dev/null")}, 0, {}}, true);
+    EXPECT_EQ(w.flow.Status(), SetwellTexts::NoInstallRights());
+    w.flow.RestartStarted();
+    EXPECT_TRUE(w.flow.Restarting());
+    EXPECT_FALSE(w.flow.CancelEnabled());
+    EXPECT_EQ(w.flow.Status(), SetwellTexts::WaitingForAdministrator());
+    w.flow.RestartFailed(SetwellTexts::RestartCancelled());
+    EXPECT_FALSE(w.flow.Restarting());
+    EXPECT_TRUE(w.flow.CancelEnabled());
+    EXPECT_TRUE(w.flow.RestartOffered());
+    EXPECT_EQ(w.flow.Status(), SetwellTexts::RestartFailed(SetwellTexts::RestartCancelled()));
+    w.flow.SetAgreed(true); // the page is shown again: the reason stays
+    EXPECT_EQ(w.flow.Status(), SetwellTexts::RestartFailed(SetwellTexts::RestartCancelled()));
+    EXPECT_FALSE(w.flow.NextEnabled());
 }
 
 TEST_F(CupsTest, BackReadsTheLicenceAgainAndTicksDefaultAgain) {
@@ -178,6 +230,41 @@ TEST_F(CupsTest, TheMakersUsbPrinterIsInstalledWithoutThePortPage) {
     EXPECT_FALSE(w.flow.BackEnabled() || w.flow.NextEnabled() || w.flow.CancelEnabled());
 }
 
+TEST(WizardFlow, PortsByNameWithTheirOwnSpeedAndNetworkPrintersJoining) {
+    Wizard w;
+    WizardFlow& flow = w.flow;
+    auto baud = [&] { return SettingsFromSelection(flow.Com()).value().baud; };
+    flow.SetPorts({QStringLiteral("serial:/dev/ttyS0?baud=115200"),
+                   QStringLiteral("serial:/dev/usb/ttyUSB0?baud=230400")},
+                  0);
+    EXPECT_EQ(flow.PortName(0), QStringLiteral("Serial port 1 (/dev/ttyS0)"));
+    EXPECT_EQ(flow.PortName(1), QStringLiteral("USB serial port 1 (/dev/usb/ttyUSB0)"));
+    // The preselected port's own speed shows, though the lists wait for a choice.
+    EXPECT_EQ(baud(), 115200);
+    EXPECT_FALSE(flow.SerialListsEnabled());
+    flow.SelectPort(1);
+    EXPECT_TRUE(flow.SerialListsEnabled());
+    EXPECT_EQ(baud(), 230400);
+    flow.Com().baud = 4; // the user's 19200
+    // Network printers found later join the list; the choice and its settings stay.
+    flow.NetworkPrintersFound({QStringLiteral("socket://192.0.2.10:9100")});
+    EXPECT_EQ(flow.Ports(),
+              QStringList({"serial:/dev/ttyS0?baud=115200", "serial:/dev/usb/ttyUSB0?baud=230400",
+                           "socket://192.0.2.10:9100"}));
+    EXPECT_EQ(flow.SelectedPort(), 1);
+    EXPECT_EQ(baud(), 19200);
+    EXPECT_EQ(flow.PortName(2), QStringLiteral("Network printer 192.0.2.10:9100"));
+    // A printer typed in joins the list, chosen.
+    flow.AddNetworkPrinter(QStringLiteral("socket://192.0.2.20:9100"));
+    EXPECT_EQ(flow.SelectedPort(), 3);
+    EXPECT_EQ(flow.Ports().at(3), QStringLiteral("socket://192.0.2.20:9100"));
+    EXPECT_FALSE(flow.SerialListsEnabled());
+    // One listed already is chosen, not listed twice.
+    flow.AddNetworkPrinter(QStringLiteral("socket://192.0.2.10:9100/?snmp=false"));
+    EXPECT_EQ(flow.Ports().size(), 4);
+    EXPECT_EQ(flow.SelectedPort(), 2);
+}
+
 TEST(WizardFlow, InstallTakesThePortOfThePortPage) {
     FakeDeviceTree tree;
     // No print system here: the count fails, which the wizard takes as none.
@@ -186,27 +273,37 @@ TEST(WizardFlow, InstallTakesThePortOfThePortPage) {
     cupsSetServer(away.file("no-cupsd.sock").c_str());
     struct Row {
         QString port;
-        ComSelection com;
+        std::optional<ComSelection> com; // what the user chose in the lists, if anything
         bool serialLists;
         QString installedOn;
+        QString progress;
     };
     const std::vector<Row> rows = {
-        {QStringLiteral("parallel:/dev/lp0"), {}, false, QStringLiteral("parallel:/dev/lp0")},
+        {QStringLiteral("parallel:/dev/lp0"),
+         {},
+         false,
+         QStringLiteral("parallel:/dev/lp0"),
+         QStringLiteral("Installing 80mm Series Printer on Parallel port 1 (/dev/lp0) ...")},
+        // The speed CUPS lists for the port is what the lists show and what is installed.
         {QStringLiteral("serial:/dev/ttyUSB0?baud=115200"),
          {},
          true,
-         QStringLiteral("serial:/dev/ttyUSB0?baud=9600+bits=8+parity=none+flow=hard+stop=1")},
-        {QStringLiteral("serial:/dev/ttyUSB0"), ComSelection{4, 0, 3, 1, 2}, true,
-         QStringLiteral("serial:/dev/ttyUSB0?baud=19200+bits=8+parity=even+flow=none+stop=2")},
+         QStringLiteral("serial:/dev/ttyUSB0?baud=115200+bits=8+parity=none+flow=hard+stop=1"),
+         QStringLiteral("Installing 80mm Series Printer on USB serial port 1 (/dev/ttyUSB0) ...")},
+        {QStringLiteral("serial:/dev/ttyUSB0"), ComSelection{4, 0, 1, 1, 2}, true,
+         QStringLiteral("serial:/dev/ttyUSB0?baud=19200+bits=8+parity=even+flow=none+stop=2"),
+         QStringLiteral("Installing 80mm Series Printer on USB serial port 1 (/dev/ttyUSB0) ...")},
         // A USB item while the maker's printer is not there: the item itself.
         {QStringLiteral("usb://VK/VK-400?serial=1"),
          {},
          false,
-         QStringLiteral("usb://VK/VK-400?serial=1")},
+         QStringLiteral("usb://VK/VK-400?serial=1"),
+         QStringLiteral("Installing 80mm Series Printer on USB: VK-400 (serial 1) ...")},
         {QStringLiteral("socket://127.0.0.1:9100"),
          {},
          false,
-         QStringLiteral("socket://127.0.0.1:9100")},
+         QStringLiteral("socket://127.0.0.1:9100"),
+         QStringLiteral("Installing 80mm Series Printer on Network printer 127.0.0.1:9100 ...")},
     };
     for (const Row& row : rows) {
         Wizard w;
@@ -218,10 +315,12 @@ TEST(WizardFlow, InstallTakesThePortOfThePortPage) {
         EXPECT_FALSE(flow.SerialListsEnabled()); // whatever was preselected
         flow.SelectPort(1);
         EXPECT_EQ(flow.SerialListsEnabled(), row.serialLists) << row.port.toStdString();
-        flow.Com() = row.com;
+        if (row.com)
+            flow.Com() = *row.com;
         const WizardFlow::Decision d = flow.Next();
         ASSERT_EQ(d.step, Step::Install);
         EXPECT_EQ(d.port, row.installedOn);
+        EXPECT_EQ(flow.ProgressLine(), row.progress);
         EXPECT_FALSE(flow.FrameVisible());
     }
     // No port at all: Install waits.
