@@ -60,6 +60,7 @@ ReceiptWriter::~ReceiptWriter() {
 }
 
 void ReceiptWriter::Submit(FinishedJob job) {
+    bool first = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (render_ && job.receipt.WantsPicture()) {
@@ -69,9 +70,12 @@ void ReceiptWriter::Submit(FinishedJob job) {
             else
                 ++waitingPictures_;
         }
+        first = queue_.empty();
         queue_.push_back(std::move(job));
     }
-    cv_.notify_one();
+    // The thread takes the whole queue at once: it was woken for the first job already.
+    if (first)
+        cv_.notify_one();
 }
 
 void ReceiptWriter::NoteInput() {
