@@ -2,7 +2,7 @@
 //
 //   intake:  bytes a second the printer takes from its pty, unpaced, with its interpreter and
 //            renderer at work, beside socat reading the same stream from the same kind of pty
-//            to /dev/null in the same run (the printer must reach at least half of that);
+//            to /dev/null in the same run (the printer must reach at least 0.8 of that);
 //   render:  the time to lay out and paint a 1 m receipt, and to write its PNG; the same for
 //            a receipt with a QR code and a barcode (the golden corpus' qr-and-barcode.bin);
 //   random:  a long run of random bytes and random commands through the interpreter, with a
@@ -283,10 +283,17 @@ void Intake(const std::string& dir, std::size_t total, int rounds) {
     row("socat pty -> /dev/null (the limit)", s, "");
     row("portwise-printer (interpreting, rendering)", p, "then its status answer");
     row("portwise-printer --no-render", n, "then its status answer");
+    // The two of a round ran within seconds of each other, under much the same load: the
+    // median of their ratios moves less with the machine's other work than the ratio of the
+    // medians.
+    std::vector<double> paired;
+    for (std::size_t i = 0; i < socat.size(); ++i)
+        if (socat[i].rate > 0)
+            paired.push_back(printer[i].rate / socat[i].rate);
     if (s.best > 0)
-        std::printf(
-            "printer / socat: best %.2f, median %.2f (the median must be at least 0.80)\n\n",
-            p.best / s.best, p.median / s.median);
+        std::printf("printer / socat: best %.2f, median %.2f (the median must be at least 0.80); "
+                    "round by round, median %.2f\n\n",
+                    p.best / s.best, p.median / s.median, Median(paired));
 }
 
 // Lays out, paints and writes one receipt, rounds times; prints the medians.

@@ -5,6 +5,7 @@
 #include "LineLayout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -12,6 +13,34 @@ namespace {
 using namespace EscPos;
 
 constexpr std::size_t kMaxGbkCache = 1u << 15;
+
+// Printable ASCII: 0x20 to 0x7E.
+constexpr uint8_t kFirstPrintable = 0x20, kPastPrintable = 0x7F;
+
+bool IsPrintable(uint8_t b) {
+    return b >= kFirstPrintable && b < kPastPrintable;
+}
+
+// How many bytes from data on are printable ASCII. Eight at a time, as plain text is most of
+// every receipt: a byte below the first printable one sets its high bit when that is
+// subtracted, one from kPastPrintable up sets it when the difference to 0x80 is added, or has
+// it set already (a borrow or a carry only follows such a byte, so a word without one passes).
+std::size_t PrintableSpan(const uint8_t* data, std::size_t size) {
+    constexpr uint64_t kEachByte = 0x0101010101010101ull;
+    constexpr uint64_t kHighBit = 0x80;
+    std::size_t n = 0;
+    for (; n + sizeof(uint64_t) <= size; n += sizeof(uint64_t)) {
+        uint64_t x;
+        std::memcpy(&x, data + n, sizeof x);
+        const uint64_t below = (x - kFirstPrintable * kEachByte) & ~x;
+        const uint64_t above = (x + (kHighBit - kPastPrintable) * kEachByte) | x;
+        if (((below | above) & kHighBit * kEachByte) != 0)
+            break;
+    }
+    while (n < size && IsPrintable(data[n]))
+        ++n;
+    return n;
+}
 
 int Word(const uint8_t* p) {
     return p[0] | (p[1] << 8);
@@ -152,19 +181,27 @@ std::size_t EscPosInterpreter::Interpret(const uint8_t* data, std::size_t size) 
                 FinishPayload();
             continue;
         }
-        if (payload_ == Payload::None && !inCommand_ && leadByte_ < 0) {
+        const bool plainText = payload_ == Payload::None && !inCommand_ && leadByte_ < 0;
+        if (plainText && IsPrintable(data[i])) {
             // Plain printable ASCII, the bulk of every receipt, goes onto the line in spans.
-            // (A national character set takes the characters it replaces one by one.)
-            const bool national = ReplacesAnyAscii(modes_.internationalSet);
-            std::size_t end = i;
-            while (end < size && data[end] >= 0x20 && data[end] < 0x7F &&
-                   !(national &&
-                     InternationalCharacter(modes_.internationalSet, data[end]) != data[end]))
-                ++end;
+            std::size_t end = i + 1 + PrintableSpan(data + i + 1, size - i - 1);
+            if (ReplacesAnyAscii(modes_.internationalSet)) {
+                // A national character set takes the characters it replaces one by one.
+                std::size_t plain = i;
+                while (plain < end &&
+                       InternationalCharacter(modes_.internationalSet, data[plain]) == data[plain])
+                    ++plain;
+                end = plain;
+            }
             if (end > i) {
                 i += PlaceAscii(data + i, end - i);
                 continue;
             }
+        }
+        if (plainText && data[i] == kLF) { // the byte that follows nearly every span
+            ++i;
+            PrintLine(modes_.lineSpacing);
+            continue;
         }
         const uint8_t b = data[i++];
         if (payload_ != Payload::None)
@@ -438,9 +475,14 @@ Receipt EscPosInterpreter::TakeReceipt(ReceiptEnd why) {
     Receipt done = std::move(current_);
     current_ = Receipt{};
     current_.widthDots = config_.paperDots;
-    // The next receipt is likely as long as this one: no growing a page at a time.
-    current_.runs.reserve(done.runs.size());
-    current_.text.reserve(done.text.size());
+    // The text and runs grow line by line: their memory stays for the next receipt (no growing
+    // a page at a time again), and this one leaves with copies of its own size.
+    current_.text.swap(done.text);
+    current_.runs.swap(done.runs);
+    done.text = current_.text;
+    done.runs = current_.runs;
+    current_.text.clear();
+    current_.runs.clear();
     y_ = 0; // an unfinished line (left by the length limit) waits in the line buffer
     rasterBytesInReceipt_ = 0;
     return done;

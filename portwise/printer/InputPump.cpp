@@ -43,10 +43,17 @@ void InputPump::Take(std::vector<uint8_t>& out, std::size_t max) {
     ready_.Reset();
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        // Copied, not swapped: both buffers keep their memory, so no page is touched fresh.
-        const std::size_t n = std::min(max, buffer_.size());
-        out.insert(out.end(), buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(n));
-        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(n));
+        if (out.empty() && max >= buffer_.size()) {
+            // All of it: the buffers trade places, and each keeps its memory for the next
+            // round (no copy, and no page touched fresh).
+            out.swap(buffer_);
+            buffer_.clear();
+        } else {
+            const std::size_t n = std::min(max, buffer_.size());
+            out.insert(out.end(), buffer_.begin(),
+                       buffer_.begin() + static_cast<std::ptrdiff_t>(n));
+            buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(n));
+        }
         if (ended_ || !buffer_.empty())
             ready_.Signal(); // stays readable: the rest, or the end, is still to be seen
     }

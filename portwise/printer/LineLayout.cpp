@@ -83,17 +83,10 @@ void LineLayout::RefreshCells() {
     cellsDirty_ = false;
 }
 
-void LineLayout::Begin() {
-    if (!started_) {
-        started_ = true;
-        justification_ = modes_.justification;
-    }
-}
-
 LineLayout::PendingRun& LineLayout::RunFor(const Cell& cell) {
     Begin();
     if (runs_.empty() || runs_.back().key != cell.key || runs_.back().end != x_) {
-        PendingRun pending;
+        PendingRun& pending = runs_.emplace_back();
         pending.key = cell.key;
         pending.end = x_;
         TextRun& run = pending.run;
@@ -106,14 +99,11 @@ LineLayout::PendingRun& LineLayout::RunFor(const Cell& cell) {
         run.scaleX = cell.scaleX;
         run.scaleY = cell.scaleY;
         run.first = static_cast<uint32_t>(text_.size());
-        runs_.push_back(pending);
     }
     return runs_.back();
 }
 
-void LineLayout::Overprint(int from, int to) {
-    if (from >= reach_)
-        return;
+void LineLayout::RemoveMarks(int from, int to) {
     // The cells outside [from, to) stay, regrouped into runs over a fresh text.
     std::vector<PendingRun> kept;
     std::string text;
@@ -230,7 +220,7 @@ void LineLayout::MoveTo(int x) {
     }
 }
 
-int LineLayout::Print(int y, Receipt& receipt) {
+int LineLayout::PrintMarks(int y, Receipt& receipt) {
     if (cellsDirty_)
         RefreshCells();
     int height = 0;
@@ -255,22 +245,24 @@ int LineLayout::Print(int y, Receipt& receipt) {
         column = std::max(column, at);
     };
     auto emitRun = [&](const PendingRun& pending, std::size_t byteEnd) {
-        TextRun run = pending.run;
-        run.x = static_cast<int16_t>(run.x + offset);
-        run.y = y + height - run.height;
+        const int x = pending.run.x + offset;
+        uint32_t count = pending.run.count;
         // Cells beyond the print head are not printed.
-        const int paperRoom = paperDots_ - run.x;
-        if (static_cast<int>(run.count * run.cellWidth) > paperRoom) {
-            run.count = paperRoom > 0 ? static_cast<uint32_t>(paperRoom / run.cellWidth) : 0;
-            byteEnd = SkipChars(text_, run.first, run.count);
+        const int paperRoom = paperDots_ - x;
+        if (static_cast<int>(count * pending.run.cellWidth) > paperRoom) {
+            count = paperRoom > 0 ? static_cast<uint32_t>(paperRoom / pending.run.cellWidth) : 0;
+            byteEnd = SkipChars(text_, pending.run.first, count);
         }
-        if (run.count == 0)
+        if (count == 0)
             return;
-        pad(run.x);
+        pad(x);
+        TextRun& run = receipt.runs.emplace_back(pending.run);
+        run.x = static_cast<int16_t>(x);
+        run.y = y + height - run.height;
+        run.count = count;
         run.first = static_cast<uint32_t>(text.size());
-        text.append(text_, pending.run.first, byteEnd - pending.run.first);
-        column += static_cast<int>(run.count) * ((run.flags & kGlyphWide) ? 2 : 1);
-        receipt.runs.push_back(run);
+        text.append(text_.data() + pending.run.first, byteEnd - pending.run.first);
+        column += static_cast<int>(count) * ((run.flags & kGlyphWide) ? 2 : 1);
     };
     auto emitImage = [&](const PendingImage& pending) {
         RasterMark image = pending.mark;
@@ -318,15 +310,6 @@ int LineLayout::Print(int y, Receipt& receipt) {
 void LineLayout::Clear() {
     cellsDirty_ = true;
     Empty();
-}
-
-void LineLayout::Empty() {
-    runs_.clear();
-    images_.clear();
-    text_.clear();
-    x_ = 0;
-    reach_ = 0;
-    started_ = false;
 }
 
 std::string LineLayout::PendingText() const {

@@ -70,7 +70,15 @@ public:
     // Puts the line onto the receipt's paper with its top at y: its cells and images, and its
     // text with the horizontal positions kept as spaces, ended by a line feed. Starts the next
     // line and returns this one's height (0 when nothing was placed).
-    int Print(int y, Receipt& receipt);
+    int Print(int y, Receipt& receipt) {
+        if (!HasMarks()) { // a line feed that only feeds paper, the most common line of all
+            receipt.text += '\n';
+            ++receipt.lines;
+            Empty();
+            return 0;
+        }
+        return PrintMarks(y, receipt);
+    }
     // Drops the line (ESC @).
     void Clear();
     // The characters waiting, left to right, as UTF-8.
@@ -97,10 +105,27 @@ private:
 
     void RefreshCells();
     PendingRun& RunFor(const Cell& cell); // the run the next cell joins, or a new one
-    void Begin();
+    void Begin() {
+        if (!started_) {
+            started_ = true;
+            justification_ = modes_.justification;
+        }
+    }
     // Takes away whatever was placed on [from, to): what prints there next replaces it.
-    void Overprint(int from, int to);
-    void Empty(); // the next line begins
+    void Overprint(int from, int to) {
+        if (from < reach_) // else nothing stands there yet: the usual case
+            RemoveMarks(from, to);
+    }
+    void RemoveMarks(int from, int to);
+    int PrintMarks(int y, Receipt& receipt); // Print() of a line with something on it
+    void Empty() {                           // the next line begins
+        runs_.clear();
+        images_.clear();
+        text_.clear();
+        x_ = 0;
+        reach_ = 0;
+        started_ = false;
+    }
 
     // What Print() lays out left to right (kept, so that no line allocates).
     struct Mark {

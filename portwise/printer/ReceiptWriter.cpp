@@ -60,18 +60,23 @@ ReceiptWriter::~ReceiptWriter() {
 }
 
 void ReceiptWriter::Submit(FinishedJob job) {
+    bool first = false;
     {
+        job.wantsPicture = job.receipt.WantsPicture();
         std::lock_guard<std::mutex> lock(mutex_);
-        if (render_ && job.receipt.WantsPicture()) {
+        if (render_ && job.wantsPicture) {
             // Far behind: this receipt is written without its picture.
             if (waitingPictures_ >= kMaxWaiting)
                 job.behind = true;
             else
                 ++waitingPictures_;
         }
+        first = queue_.empty();
         queue_.push_back(std::move(job));
     }
-    cv_.notify_one();
+    // The thread takes the whole queue at once: it was woken for the first job already.
+    if (first)
+        cv_.notify_one();
 }
 
 void ReceiptWriter::NoteInput() {
@@ -144,7 +149,7 @@ void ReceiptWriter::Run() {
 }
 
 bool ReceiptWriter::NeedsPicture(const FinishedJob& job) const {
-    return render_ && job.receipt.WantsPicture() && !job.behind;
+    return render_ && job.wantsPicture && !job.behind;
 }
 
 std::chrono::steady_clock::time_point ReceiptWriter::NextDue(const FinishedJob& job) const {
@@ -187,7 +192,7 @@ void ReceiptWriter::Report(const FinishedJob& job, const std::string& png) {
     report.pngPath = png;
     if (!job.receipt.HasPaper())
         report.output = JobReport::Output::NoPaper;
-    else if (!job.receipt.WantsPicture())
+    else if (!job.wantsPicture) // its runs may be gone: only its report was left to give
         report.output = JobReport::Output::NoInk;
     else if (!render_)
         report.output = JobReport::Output::RenderOff;

@@ -26,9 +26,10 @@ struct FinishedJob {
     std::string stem; // DIR/receipt-NNNN
     uint64_t bytes = 0;
     Receipt receipt;
-    std::string problem; // trouble keeping the raw bytes
-    bool behind = false; // queued while the renderer was far behind: no picture
-    int idleSeconds = 0; // > 0: ended as the printer closed the connection, idle this long
+    std::string problem;       // trouble keeping the raw bytes
+    bool wantsPicture = false; // ink or a drawer kick (known before the receipt is let go)
+    bool behind = false;       // queued while the renderer was far behind: no picture
+    int idleSeconds = 0;       // > 0: ended as the printer closed the connection, idle this long
     std::chrono::steady_clock::time_point finished = std::chrono::steady_clock::now();
 };
 

@@ -300,6 +300,44 @@ TEST_F(PrinterOnPty, FeedsAfterACutBelongToTheNextReceipt) {
         << printer.stdoutText();
 }
 
+TEST_F(PrinterOnPty, SaysWhyAReceiptWithInkHasNoPicture) {
+    // 70 inked receipts at once: with pictures off none gets one, and with pictures on the
+    // renderer keeps 64 waiting and lets the rest go. Neither kind is a receipt without ink.
+    std::string stream;
+    for (int i = 0; i < 70; ++i)
+        stream += std::string("A\n\x1d\x56\x00", 6);
+    const std::string file = links.file("receipts.bin");
+    WriteFileBytes(file, stream);
+    struct Case {
+        std::vector<std::string> flags;
+        std::string firstEnd, lastEnd; // how the first and the last job line end
+    };
+    const std::vector<Case> cases = {
+        {{"--no-render"}, "full cut -> .bin", "full cut -> .bin"},
+        {{}, "full cut -> .png", "full cut, not rendered (the renderer is behind) -> .bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags.empty() ? "pictures on" : c.flags[0]);
+        std::vector<std::string> args = {"--link", links.file("p")};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        Printer printer(args);
+        ASSERT_TRUE(printer.ready()) << printer.stderrText();
+        ASSERT_EQ(Cli({"send", printer.value("link"), "--file", file}).exitCode, 0);
+        const auto jobs = printer.receipts(70);
+        ASSERT_EQ(jobs.size(), 70u) << printer.stdoutText();
+        for (const auto& [line, end] :
+             {std::pair{jobs.front(), c.firstEnd}, std::pair{jobs.back(), c.lastEnd}}) {
+            const std::string path = PathOf(line);
+            const auto arrow = end.find("-> ") + 3;
+            EXPECT_TRUE(line.ends_with(end.substr(0, arrow) + path) &&
+                        path.ends_with(end.substr(arrow)))
+                << line;
+        }
+        EXPECT_EQ(printer.stdoutText().find("no ink"), std::string::npos);
+        EXPECT_EQ(printer.stop(), 0);
+    }
+}
+
 TEST_F(PrinterOnPty, ItsBarcodeAndQrCodeReadBackFromThePng) {
     Printer printer({"--link", links.file("p")});
     ASSERT_TRUE(printer.ready()) << printer.stderrText();
