@@ -3,8 +3,8 @@
 #include "AnsiCodec.h"
 #include "IpAddress.h"
 #include "PortDiscovery.h"
+#include "PortFailureReasons.h"
 #include "PortwiseTexts.h"
-#include "ReceiveSaver.h"
 #include "SendData.h"
 #include "SerialSettings.h"
 #include "SettingsFile.h"
@@ -13,13 +13,18 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <utility>
 
 namespace {
 
 const char* const kDefaultAddress = "192.168.1.114";
-constexpr int kPaneColumns = 80; // until the window tells the pane's width
+// The newer values of the settings file.
+const QLatin1String kReconnectValue("Reconnect");
+const QLatin1String kTimeValue("Time");
+const QLatin1String kWindowValue("Window");
 
 std::string Utf8(const QString& s) {
     const QByteArray b = s.toUtf8();
@@ -59,10 +64,12 @@ QString Bit(bool on) {
 ConsoleCore::ConsoleCore(ConsolePrompts& prompts, ConsoleTimers& timers, std::string codePage)
     : prompts_(prompts), timers_(timers),
       codePage_(codePage.empty() ? CurrentAnsiCodePage() : std::move(codePage)),
-      pane_(codePage_, PortwiseTexts::HelpText(), PortwiseTexts::AutoClearLine(), kPaneColumns),
       port_([this](uint32_t msg, uint32_t wParam) { OnLinkNotification(msg, wParam); },
-            [this](const uint8_t* data, std::size_t count) { OnReceivedBytes(data, count); }),
-      sender_(*this, controls_, prompts_, timers_, codePage_) {
+            [this](const uint8_t* data, std::size_t count, int64_t msecs) {
+                OnReceivedBytes(data, count, msecs);
+            }),
+      sender_(*this, controls_, prompts_, timers_, codePage_),
+      receiver_(*this, controls_, prompts_, timers_, codePage_) {
     controls_.openCaption = PortwiseTexts::OpenPort();
     controls_.pauseCaption = PortwiseTexts::Pause();
     controls_.moreCaption = PortwiseTexts::Hidden();
@@ -71,7 +78,8 @@ ConsoleCore::ConsoleCore(ConsolePrompts& prompts, ConsoleTimers& timers, std::st
     portStateText_ = PortwiseTexts::PortClosed();
     controls_.statusText = portStateText_;
     controls_.sendFileText = PortwiseTexts::NoFileSelected();
-    SetCounters();
+    controls_.captureToolTip = PortwiseTexts::CaptureToolTip();
+    ShowTxCount();
 }
 
 ConsoleCore::~ConsoleCore() = default;
@@ -103,9 +111,10 @@ void ConsoleCore::Message(const QString& text) {
 // ---- Start-up and close ------------------------------------------------------------------
 
 void ConsoleCore::Start() {
-    controls_.hexShow = false;
-    pane_.SetHexShow(false);
+    receiver_.HexShowClicked(false);
+    receiver_.TimeClicked(false);
     controls_.hexSend = true;
+    controls_.reconnect = false;
     controls_.lampOn = false;
     controls_.baudIndex = 3;
     controls_.parityIndex = 0;
@@ -136,9 +145,9 @@ void ConsoleCore::Start() {
     } else {
         SetExpanded(true);
     }
-    if (saveDirectory_.isEmpty())
-        saveDirectory_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    controls_.savePathText = saveDirectory_;
+    if (receiver_.SaveDirectory().isEmpty())
+        receiver_.SetSaveDirectory(
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     sender_.ShowSendData();
     DeriveSelectedKind(true);
     UpdateControls();
@@ -148,6 +157,8 @@ void ConsoleCore::Start() {
 void ConsoleCore::CloseRequest() {
     sender_.KeepSendPaneText();
     SaveSettings();
+    reconnect_.Cancel();
+    timers_.Stop(ConsoleTimer::Reconnect);
     if (portOpen_)
         TogglePort();
     for (CyclePage* page : {comPage_, netPage_})
@@ -159,9 +170,10 @@ void ConsoleCore::CloseRequest() {
 void ConsoleCore::Destroy() {
     if (controls_.autoSend)
         timers_.Stop(ConsoleTimer::AutoSend);
+    timers_.Stop(ConsoleTimer::Reconnect);
     if (portOpen_)
         port_.Close();
-    pane_.Clear();
+    receiver_.Destroy();
 }
 
 // ---- Port list and kind ------------------------------------------------------------------
@@ -220,8 +232,10 @@ void ConsoleCore::SelectPort(int index) {
 // ---- Serial settings ---------------------------------------------------------------------
 
 const QStringList& ConsoleCore::BaudItems() {
-    static const QStringList items{"1200",  "2400",  "4800",  "9600",
-                                   "19200", "38400", "57600", "115200"};
+    // The three fastest where a port takes them (USB adapters do); one that does not fails
+    // its open with the reason.
+    static const QStringList items{"1200",  "2400",   "4800",   "9600",   "19200", "38400",
+                                   "57600", "115200", "230400", "460800", "921600"};
     return items;
 }
 const QStringList& ConsoleCore::ParityItems() {
@@ -322,53 +336,83 @@ void ConsoleCore::SetRts(bool on) {
 
 // ---- Opening and closing -----------------------------------------------------------------
 
+PortChoice ConsoleCore::ChoiceFromControls() {
+    PortChoice c;
+    c.kind = selectedKind_ == LinkKind::None ? LinkKind::Network : selectedKind_;
+    c.entry = controls_.portEntries.value(controls_.portIndex);
+    c.device = QFile::encodeName(c.entry).toStdString();
+    switch (c.kind) {
+    case LinkKind::Serial:
+        BuildSettingsText();
+        c.baud = baud_;
+        c.parity = parity_;
+        c.dataBits = dataBits_;
+        c.stopBits = stopBits_;
+        c.flow = controls_.flowIndex;
+        c.dtr = controls_.dtr;
+        c.rts = controls_.rts;
+        break;
+    case LinkKind::Usb: {
+        const int n =
+            static_cast<int>(LeadingDecimal(c.device.size() > 3 ? c.device.substr(3) : ""));
+        const auto it = usbPaths_.find(n);
+        c.device = it != usbPaths_.end() ? it->second : std::string();
+        break;
+    }
+    case LinkKind::Network:
+        c.device = Utf8(controls_.address);
+        c.tcpPort = netPort_;
+        break;
+    default:
+        break;
+    }
+    return c;
+}
+
+bool ConsoleCore::OpenChoice(const PortChoice& c) {
+    portName_ = c.entry;
+    portOpen_ = port_.Open(c, kLineEventMask);
+    if (!portOpen_) {
+        portStateText_ = PortwiseTexts::PortClosed();
+        return false;
+    }
+    reconnect_.Opened(c);
+    portStateText_ =
+        c.kind == LinkKind::Serial
+            ? PortwiseTexts::ComOpened(c.entry, c.baud, c.parity, c.dataBits, c.stopBits, c.flow)
+            : PortwiseTexts::PortOpened(c.entry);
+    return true;
+}
+
+void ConsoleCore::CloseNow() {
+    sender_.PortClosing();
+    receiver_.PortClosed();
+    port_.Close();
+    portOpen_ = false;
+    portStateText_ = PortwiseTexts::PortClosed();
+    portName_.clear();
+}
+
 void ConsoleCore::TogglePort() {
     // A status answer belongs to the port it came from.
-    statusQueries_.Reset();
-    controls_.printerStatus.clear();
+    receiver_.ForgetStatus();
+    // Whatever the user opens or closes now, a lost port is no longer waited for.
+    reconnect_.Cancel();
+    timers_.Stop(ConsoleTimer::Reconnect);
     if (!portOpen_) {
-        portName_ = controls_.portEntries.value(controls_.portIndex);
-        const std::string name = QFile::encodeName(portName_).toStdString();
-        switch (selectedKind_) {
-        case LinkKind::Serial:
-            BuildSettingsText();
-            portOpen_ =
-                port_.OpenSerial(name, baud_, parity_, dataBits_, stopBits_, controls_.flowIndex,
-                                 kLineEventMask, controls_.dtr, controls_.rts);
-            if (portOpen_)
-                portStateText_ =
-                    PortwiseTexts::ComOpened(portName_, baud_, parity_, dataBits_, stopBits_);
-            break;
-        case LinkKind::Parallel:
-            portOpen_ = port_.OpenParallel(name);
-            portStateText_ = PortwiseTexts::PortOpened(portName_);
-            break;
-        case LinkKind::Usb: {
-            portStateText_ = PortwiseTexts::PortOpened(portName_);
-            const int n = static_cast<int>(LeadingDecimal(name.size() > 3 ? name.substr(3) : ""));
-            const auto it = usbPaths_.find(n);
-            openUsbPath_ = it != usbPaths_.end() ? it->second : std::string();
-            portOpen_ = port_.OpenUsb(openUsbPath_);
-            break;
-        }
-        default: {
-            portStateText_ = PortwiseTexts::PortOpened(portName_);
-            portOpen_ = port_.OpenNetwork(Utf8(controls_.address), netPort_);
-            break;
-        }
-        }
-        if (!portOpen_) {
-            portStateText_ = PortwiseTexts::PortClosed();
+        const PortChoice choice = ChoiceFromControls();
+        if (!OpenChoice(choice)) {
             controls_.statusText = portStateText_;
-            Message(PortwiseTexts::OpenFailed(portName_));
+            Message(PortwiseTexts::OpenFailedBecause(portName_, port_.WhyFailed()));
         }
     } else {
-        sender_.PortClosing();
-        port_.Close();
-        portOpen_ = false;
-        portStateText_ = PortwiseTexts::PortClosed();
-        portName_.clear();
+        CloseNow();
     }
+    ShowPortState();
+    ReleaseHeld();
+}
+
+void ConsoleCore::ShowPortState() {
     if (port_.Kind() == LinkKind::Serial)
         ShowModemStatus();
     else
@@ -382,7 +426,59 @@ void ConsoleCore::TogglePort() {
         if (page)
             page->PortStateChanged(portOpen_);
     Changed(ChangedControls);
-    ReleaseHeld();
+}
+
+void ConsoleCore::PortLost(const QString& why) {
+    if (!portOpen_)
+        return;
+    const QString lost = PortwiseTexts::PortLost(port_.Opened().entry, why);
+    receiver_.ForgetStatus();
+    CloseNow();
+    const bool waiting = controls_.reconnect && reconnect_.Watch();
+    ShowPortState();
+    controls_.statusText = portStateText_ + QLatin1Char(' ') + lost;
+    if (waiting) {
+        // Said in the status line only: no box to click away while the port comes back.
+        controls_.statusText += QLatin1Char(' ') + PortwiseTexts::WaitingForPort();
+        timers_.Start(ConsoleTimer::Reconnect, kReconnectPollMs);
+        Changed(ChangedControls);
+        return;
+    }
+    Message(PortwiseTexts::ConnectionBroken() + QLatin1Char('\n') + lost);
+}
+
+void ConsoleCore::ReconnectClicked(bool ticked) {
+    controls_.reconnect = ticked;
+    if (!ticked && reconnect_.Waiting()) {
+        reconnect_.Cancel();
+        timers_.Stop(ConsoleTimer::Reconnect);
+    }
+    Changed(ChangedControls);
+}
+
+void ConsoleCore::TryReconnect() {
+    if (portOpen_ || !reconnect_.Waiting())
+        return;
+    const std::optional<PortChoice> back = reconnect_.Find();
+    if (back && OpenChoice(*back)) {
+        reconnect_.Cancel();
+        // The list shows the port again (a USB printer may have another number now).
+        RefreshPortList();
+        int entry = static_cast<int>(controls_.portEntries.indexOf(back->entry));
+        for (const auto& [n, identity] : usbPaths_)
+            if (back->kind == LinkKind::Usb && identity == back->device)
+                entry =
+                    static_cast<int>(controls_.portEntries.indexOf(QStringLiteral("USB%1").arg(n)));
+        controls_.portIndex = entry >= 0 ? entry : 0;
+        DeriveSelectedKind(false);
+        portName_ = controls_.portEntries.value(controls_.portIndex);
+        ShowPortState();
+        controls_.statusText = PortwiseTexts::Reopened(controls_.statusText);
+        Changed(ChangedControls);
+        ReleaseHeld();
+        return;
+    }
+    timers_.Start(ConsoleTimer::Reconnect, kReconnectPollMs);
 }
 
 void ConsoleCore::ReleaseHeld() {
@@ -392,7 +488,8 @@ void ConsoleCore::ReleaseHeld() {
         if (!portOpen_)
             break;
         if (r.bytes)
-            OnReceivedBytes(reinterpret_cast<const uint8_t*>(r.data.data()), r.data.size());
+            OnReceivedBytes(reinterpret_cast<const uint8_t*>(r.data.data()), r.data.size(),
+                            r.msecs);
         else
             OnLinkNotification(r.msg, r.wParam);
     }
@@ -454,14 +551,40 @@ void ConsoleCore::MultipleRule() {
 }
 
 void ConsoleCore::SetUpPages() {
+    KeepOwnSerialSettings();
     if (!MultipleYes()) {
         comCycleHasChecked_ = false;
         netCycleHasChecked_ = false;
+    } else {
+        // A cycle page owns sending now: a lost port is not opened behind its back.
+        reconnect_.Cancel();
+        timers_.Stop(ConsoleTimer::Reconnect);
     }
     if (netPage_)
         netPage_->Setup(true, MultipleYes() && selectedKind_ == LinkKind::Network);
     if (comPage_)
         comPage_->Setup(true, MultipleYes() && selectedKind_ == LinkKind::Serial);
+}
+
+// While a cycle page owns sending, the serial combos show and edit its selected row; the
+// console's own settings are kept aside and come back unchanged when it hands sending back.
+void ConsoleCore::KeepOwnSerialSettings() {
+    if (MultipleYes()) {
+        if (!ownSerial_)
+            ownSerial_ =
+                SerialChoice{controls_.baudIndex, controls_.parityIndex, controls_.dataBitsIndex,
+                             controls_.stopBitsIndex, controls_.flowIndex};
+        return;
+    }
+    if (!ownSerial_)
+        return;
+    controls_.baudIndex = ownSerial_->baud;
+    controls_.parityIndex = ownSerial_->parity;
+    controls_.dataBitsIndex = ownSerial_->dataBits;
+    controls_.stopBitsIndex = ownSerial_->stopBits;
+    controls_.flowIndex = ownSerial_->flow;
+    ownSerial_.reset();
+    BuildSettingsText();
 }
 
 // ---- Page area and pin -------------------------------------------------------------------
@@ -526,7 +649,7 @@ void ConsoleCore::UpdateControls() {
 bool ConsoleCore::Queue(const Bytes& bytes) {
     if (!port_.Queue(bytes.data(), bytes.size()))
         return false;
-    statusQueries_.Sent(bytes.data(), bytes.size());
+    receiver_.Sent(bytes.data(), bytes.size());
     return true;
 }
 
@@ -571,44 +694,38 @@ void ConsoleCore::OnLinkNotification(uint32_t msg, uint32_t wParam) {
     case WM_LINK_NET_CLOSED:
         OnNetClosed();
         break;
+    case WM_LINK_LOST:
+        PortLost(WhyLost(port_.Kind(), static_cast<int>(wParam)));
+        break;
     default:
         break;
     }
 }
 
-void ConsoleCore::ReceiveByte(uint8_t byte) {
-    ++rxCount_;
-    pane_.Receive(byte);
-    if (statusQueries_.Received(byte))
-        controls_.printerStatus = statusQueries_.Meaning();
-}
-
-void ConsoleCore::OnReceivedBytes(const uint8_t* data, std::size_t count) {
-    if (port_.HoldBytes(data, count))
+void ConsoleCore::OnReceivedBytes(const uint8_t* data, std::size_t count, int64_t msecs) {
+    if (msecs < 0)
+        msecs = QDateTime::currentMSecsSinceEpoch();
+    if (port_.HoldBytes(data, count, msecs))
         return;
-    const QString status = controls_.printerStatus;
-    for (std::size_t i = 0; i < count; ++i)
-        ReceiveByte(data[i]);
-    SetCounters();
-    Changed(ChangedPane | ChangedCounters |
-            (controls_.printerStatus != status ? ChangedControls : 0u));
+    receiver_.Receive(data, count, msecs);
 }
 
-void ConsoleCore::SetCounters() {
-    controls_.rxText = PortwiseTexts::RxCount(rxCount_);
+void ConsoleCore::ShowTxCount() {
     controls_.txText = PortwiseTexts::TxCount(txCount_);
 }
 
 void ConsoleCore::OnTxDone(uint32_t count) {
-    if (portOpen_)
-        port_.WriteReported();
+    // A parallel port is opened afresh after each write; when that fails, it is gone.
+    const bool reopened = !portOpen_ || port_.WriteReported();
     if (sender_.WriteReported()) {
         Changed(ChangedControls); // a file send ended: it counts for nothing else
-        return;
+    } else {
+        txCount_ += count;
+        ShowTxCount();
+        Changed(ChangedCounters);
     }
-    txCount_ += count;
-    SetCounters();
-    Changed(ChangedCounters);
+    if (!reopened)
+        PortLost(port_.WhyFailed());
 }
 
 void ConsoleCore::OnNetClosed() {
@@ -627,13 +744,24 @@ void ConsoleCore::OnTimer(ConsoleTimer id) {
         sender_.AutoSendDue();
         break;
     case ConsoleTimer::SavePath:
-        controls_.savePathText = saveDirectory_;
+        receiver_.ShowSaveFolder();
         break;
     case ConsoleTimer::SendFilePath:
         sender_.ShowFilePath();
         break;
+    case ConsoleTimer::Reconnect:
+        TryReconnect();
+        break;
     }
     Changed(ChangedControls);
+}
+
+void ConsoleCore::RefreshKeepingSelection() {
+    const QString selected = controls_.portEntries.value(controls_.portIndex);
+    RefreshPortList();
+    const int i = static_cast<int>(controls_.portEntries.indexOf(selected));
+    controls_.portIndex = i >= 0 ? i : 0;
+    DeriveSelectedKind(false);
 }
 
 void ConsoleCore::OnDeviceChange(int code) {
@@ -641,15 +769,8 @@ void ConsoleCore::OnDeviceChange(int code) {
         return;
     if (port_.HoldDeviceChange())
         return;
-    const auto refreshKeepingSelection = [this] {
-        const QString selected = controls_.portEntries.value(controls_.portIndex);
-        RefreshPortList();
-        const int i = static_cast<int>(controls_.portEntries.indexOf(selected));
-        controls_.portIndex = i >= 0 ? i : 0;
-        DeriveSelectedKind(false);
-    };
     if (!portOpen_) {
-        refreshKeepingSelection();
+        RefreshKeepingSelection();
         // With Multiple "YES" the pages follow the new list at once (a serial page keeps each
         // tick with its port).
         if (MultipleYes()) {
@@ -658,79 +779,37 @@ void ConsoleCore::OnDeviceChange(int code) {
             SetUpPages();
         }
         UpdateControls();
+        if (reconnect_.Waiting())
+            TryReconnect(); // it may be back
         return;
     }
-    if (port_.Kind() != LinkKind::Usb)
+    const PortChoice& open = port_.Opened();
+    if (open.kind == LinkKind::Usb) {
+        PortList paths;
+        EnumUsbDevicePaths(paths);
+        if (std::find(paths.begin(), paths.end(), open.device) != paths.end())
+            return;
+    } else if (open.kind == LinkKind::Serial || open.kind == LinkKind::Parallel) {
+        struct stat st {};
+        if (::stat(open.device.c_str(), &st) == 0)
+            return;
+    } else {
         return;
-    PortList paths;
-    EnumUsbDevicePaths(paths);
-    if (std::find(paths.begin(), paths.end(), openUsbPath_) != paths.end())
-        return;
-    // The open printer is gone. The kind follows the new selection, so the next Open opens
+    }
+    // The open device is gone. The kind follows the new selection, so the next Open opens
     // what the list shows.
-    refreshKeepingSelection();
-    TogglePort();
-    Message(PortwiseTexts::ConnectionBroken());
+    RefreshKeepingSelection();
+    PortLost(open.kind == LinkKind::Usb ? PortwiseTexts::LostUnplugged()
+                                        : PortwiseTexts::LostRemoved());
 }
 
-// ---- Receive pane ------------------------------------------------------------------------
-
-void ConsoleCore::SetPaneColumns(int columns) {
-    if (columns == pane_.Columns())
-        return;
-    pane_.SetColumns(columns);
-    Changed(ChangedPane);
-}
-
-void ConsoleCore::HexShowClicked(bool ticked) {
-    controls_.hexShow = ticked;
-    pane_.SetHexShow(ticked);
-    Changed(ChangedControls | ChangedPane);
-}
-
-void ConsoleCore::PauseClicked() {
-    pane_.SetPaused(!pane_.Paused());
-    controls_.pauseCaption = pane_.Paused() ? PortwiseTexts::Continue() : PortwiseTexts::Pause();
-    Changed(ChangedControls);
-}
-
-void ConsoleCore::ClearReceive() {
-    pane_.Clear();
-    Changed(ChangedControls | ChangedPane);
-}
-
-void ConsoleCore::HelpClicked() {
-    pane_.ToggleHelp();
-    Changed(ChangedControls | ChangedPane);
-}
+// ---- Counters ----------------------------------------------------------------------------
 
 void ConsoleCore::ReCount() {
-    rxCount_ = txCount_ = 0;
-    SetCounters();
+    receiver_.ResetCount();
+    txCount_ = 0;
+    ShowTxCount();
     Changed(ChangedControls | ChangedCounters);
-}
-
-// ---- Saving ------------------------------------------------------------------------------
-
-void ConsoleCore::ModifyFolder() {
-    const auto chosen = prompts_.ChooseFolder(PortwiseTexts::ChooseSaveDirectory(), saveDirectory_);
-    if (!chosen || chosen->isEmpty())
-        return;
-    saveDirectory_ = *chosen;
-    controls_.savePathText = saveDirectory_;
-    Changed(ChangedControls);
-}
-
-void ConsoleCore::Save() {
-    const SaveResult r =
-        SaveReceivedData(saveDirectory_, pane_.SelectedTranscript(), QDateTime::currentDateTime());
-    if (!r.ok) {
-        Message(PortwiseTexts::CreateLogFileFailed());
-        return;
-    }
-    controls_.savePathText = PortwiseTexts::SavedOk(r.fileName);
-    timers_.Start(ConsoleTimer::SavePath, kSaveNoticeMs);
-    Changed(ChangedControls);
 }
 
 // ---- Settings file -----------------------------------------------------------------------
@@ -755,14 +834,12 @@ void ConsoleCore::LoadSettings() {
         controls_.address = NormalizeAddress(l[2]);
     if (n >= 4)
         controls_.hexSend = ticked(4);
-    if (n >= 5) {
-        controls_.hexShow = ticked(5);
-        pane_.SetHexShow(controls_.hexShow);
-    }
+    if (n >= 5)
+        receiver_.HexShowClicked(ticked(5));
     if (n >= 6)
         SetIntervalText(l[5]);
     if (n >= 7)
-        saveDirectory_ = l[6];
+        receiver_.SetSaveDirectory(l[6]);
     if (n >= 8)
         controls_.sendNewLine = ticked(8);
     if (n >= 9)
@@ -775,21 +852,66 @@ void ConsoleCore::LoadSettings() {
         controls_.expanded = ticked(12);
     if (file.hasSendData)
         sender_.SetSendData(file.asciiSendData, file.hexSendData);
+
+    const auto value = [&](const QLatin1String& name) {
+        const auto it = file.values.find(name);
+        return it == file.values.end() ? QString() : it->second;
+    };
+    controls_.reconnect = value(kReconnectValue) == QLatin1String("1");
+    receiver_.TimeClicked(value(kTimeValue) == QLatin1String("1"));
+    const QStringList place = value(kWindowValue).split(QLatin1Char(','));
+    if (place.size() == 4) {
+        const QRect r(place[0].toInt(), place[1].toInt(), place[2].toInt(), place[3].toInt());
+        if (r.width() > 0 && r.height() > 0)
+            windowGeometry_ = r;
+    }
 }
 
 void ConsoleCore::SaveSettings() {
+    // The console's own serial settings, also while a cycle page edits its rows with the combos.
+    const SerialChoice shown{controls_.baudIndex, controls_.parityIndex, controls_.dataBitsIndex,
+                             controls_.stopBitsIndex, controls_.flowIndex};
+    const SerialChoice own = ownSerial_.value_or(shown);
+    controls_.baudIndex = own.baud;
+    controls_.parityIndex = own.parity;
+    controls_.dataBitsIndex = own.dataBits;
+    controls_.stopBitsIndex = own.stopBits;
+    controls_.flowIndex = own.flow;
     BuildSettingsText();
+    const QString serial = QString::fromStdString(settingsText_);
+    controls_.baudIndex = shown.baud;
+    controls_.parityIndex = shown.parity;
+    controls_.dataBitsIndex = shown.dataBits;
+    controls_.stopBitsIndex = shown.stopBits;
+    controls_.flowIndex = shown.flow;
+    BuildSettingsText();
+
     const QStringList head{controls_.portEntries.value(controls_.portIndex),
-                           QString::fromStdString(settingsText_),
+                           serial,
                            controls_.address,
                            Bit(controls_.hexSend),
                            Bit(controls_.hexShow),
                            QString::number(sender_.CycleMs()),
-                           saveDirectory_,
+                           receiver_.SaveDirectory(),
                            Bit(controls_.sendNewLine),
                            Bit(controls_.chineseMode),
                            Bit(controls_.dtr),
                            Bit(controls_.rts),
                            Bit(controls_.expanded)};
-    WriteSettingsFile(FormatSettingsFile(head, sender_.AsciiSendData(), sender_.HexSendData()));
+    // Only what differs from its default: a file without them is what older versions write.
+    std::map<QString, QString> values;
+    if (controls_.reconnect)
+        values[kReconnectValue] = Bit(true);
+    if (controls_.timestamps)
+        values[kTimeValue] = Bit(true);
+    if (windowGeometry_.isValid())
+        values[kWindowValue] = QStringLiteral("%1,%2,%3,%4")
+                                   .arg(windowGeometry_.x())
+                                   .arg(windowGeometry_.y())
+                                   .arg(windowGeometry_.width())
+                                   .arg(windowGeometry_.height());
+    const SettingsWriteResult written = WriteSettingsFile(
+        FormatSettingsFile(head, sender_.AsciiSendData(), sender_.HexSendData(), values));
+    if (!written.ok)
+        Message(PortwiseTexts::SettingsNotSaved(written.path, written.error));
 }

@@ -18,6 +18,21 @@
 #include <string>
 #include <vector>
 
+// What the console opens: a port-list entry of a kind, with what that kind needs.
+struct PortChoice {
+    LinkKind kind = LinkKind::None;
+    QString entry;      // the port list's text ("/dev/ttyUSB0", "USB1", "Ethernet")
+    std::string device; // serial or parallel path, USB identity, or IPv4 address
+    int baud = 9600;    // serial: the line settings and the two lines
+    char parity = 'N';
+    int dataBits = 8;
+    int stopBits = 1;
+    int flow = 0;
+    bool dtr = true;
+    bool rts = true;
+    int tcpPort = 9100; // network
+};
+
 class ConsolePort {
 public:
     // Runs a call that may take seconds; without a runner it runs at once.
@@ -29,6 +44,7 @@ public:
         uint32_t msg = 0;
         uint32_t wParam = 0;
         std::string data;
+        int64_t msecs = 0; // when the bytes came
     };
     struct Held {
         std::vector<HeldReport> reports;
@@ -45,20 +61,21 @@ public:
 
     void SetSlowCallRunner(SlowCallRunner runner) { slowCalls_ = std::move(runner); }
 
-    // Each open closes what was open first; false when nothing opened.
-    bool OpenSerial(const std::string& path, int baud, char parity, int dataBits, int stopBits,
-                    int flow, uint32_t eventMask, bool dtr, bool rts);
-    bool OpenParallel(const std::string& path);
-    bool OpenUsb(const std::string& identity);
-    bool OpenNetwork(const std::string& address, int port); // through the slow-call runner
+    // Opens the choice (a network printer through the slow-call runner); each open closes
+    // what was open first. False when nothing opened: WhyFailed() says why.
+    bool Open(const PortChoice& choice, uint32_t eventMask);
     void Close();
+    // What the last successful open opened.
+    const PortChoice& Opened() const { return opened_; }
+    QString WhyFailed() const;
 
     // Queues a send on the open link; false when it was not queued.
     bool Queue(const uint8_t* data, std::size_t count);
     // A write was reported. The parallel driver takes the next job on a fresh open: once every
     // queued request was written the port is opened again (a request queued meanwhile still
-    // goes out on this open, and the reopen follows its report).
-    void WriteReported();
+    // goes out on this open, and the reopen follows its report). False when that reopen
+    // failed: the port is gone (WhyFailed() says why) and the link is closed.
+    bool WriteReported();
 
     LinkKind Kind() const { return link_.Kind(); }
     CommonUtils& Link() { return link_; }
@@ -66,7 +83,7 @@ public:
     // While an open runs, what comes is held: true when it was.
     bool Opening() const { return opening_; }
     bool HoldNotification(uint32_t msg, uint32_t wParam);
-    bool HoldBytes(const uint8_t* data, std::size_t count);
+    bool HoldBytes(const uint8_t* data, std::size_t count, int64_t msecs);
     bool HoldMessage(const QString& text);
     bool HoldDeviceChange();
     // What was held, handed over once; nothing is held afterwards.
@@ -75,14 +92,16 @@ public:
 private:
     std::shared_ptr<ConsoleLinkSink> NewSink();
     void RetireSink();
-    template <typename Open> bool OpenWith(Open open);
+    template <typename OpenCall> bool OpenWith(OpenCall open);
+    bool OpenNetwork(const std::string& address, int port);
 
     ConsoleLinkSink::NotificationHandler onNotification_;
     ConsoleLinkSink::BytesHandler onBytes_;
     CommonUtils link_;
     std::shared_ptr<ConsoleLinkSink> sink_;
     SlowCallRunner slowCalls_;
-    std::string parallelPath_;
+    PortChoice opened_;
+    QString whyFailed_;
     int parallelUnreported_ = 0; // requests on a parallel link whose write is not reported yet
     bool opening_ = false;
     Held held_;

@@ -1,5 +1,7 @@
 #include "ReceivePane.h"
 
+#include <QDateTime>
+
 namespace {
 // "%02X " of a byte, without a temporary string.
 void HexForm(uint8_t byte, char out[3]) {
@@ -7,6 +9,12 @@ void HexForm(uint8_t byte, char out[3]) {
     out[0] = digits[byte >> 4];
     out[1] = digits[byte & 0x0F];
     out[2] = ' ';
+}
+
+QString StampText(qint64 msecs) {
+    return QLatin1Char('[') +
+           QDateTime::fromMSecsSinceEpoch(msecs).toString(QStringLiteral("HH:mm:ss.zzz")) +
+           QStringLiteral("] ");
 }
 } // namespace
 
@@ -26,25 +34,57 @@ ReceivePane::ReceivePane(std::string codePage, QString helpText, QString clearLi
 }
 
 void ReceivePane::Receive(uint8_t byte) {
+    Receive(&byte, 1, QDateTime::currentMSecsSinceEpoch());
+}
+
+void ReceivePane::Receive(const uint8_t* data, std::size_t count, qint64 msecs) {
+    if (count == 0)
+        return;
     if (helpShown_)
         ShowTranscript();
     if (paused_)
         return;
-    if (layout_.LineCount() > kMaxLines || chars_.size() >= kMaxTranscriptBytes) {
-        hex_.clear();
-        chars_.clear();
-        lead_ = clearLine_;
-        Relayout();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (layout_.LineCount() > kMaxLines || chars_.size() >= kMaxTranscriptBytes) {
+            ClearTranscripts();
+            lead_ = clearLine_;
+            Relayout();
+        }
+        const uint8_t byte = data[i];
+        const std::size_t index = chars_.size();
+        // The bytes of one read arrived together: only the first may follow a quiet gap.
+        const bool line = index == 0 || chars_.back() == '\n';
+        const bool burst = index == 0 || (i == 0 && msecs - lastMsecs_ > kBurstGapMs);
+        const Mark* mark = nullptr;
+        if (line || burst) {
+            marks_.push_back({index, msecs, line, burst});
+            mark = &marks_.back();
+        }
+        char form[3];
+        HexForm(byte, form);
+        hex_.append(form, 3);
+        chars_.push_back(static_cast<char>(byte));
+        AppendShown(byte, mark);
     }
-    char form[3];
-    HexForm(byte, form);
-    hex_.append(form, 3);
-    chars_.push_back(static_cast<char>(byte));
-    AppendShown(byte);
+    lastMsecs_ = msecs;
     ++version_;
 }
 
-void ReceivePane::AppendShown(uint8_t byte) {
+const QString& ReceivePane::Stamp(qint64 msecs) {
+    if (msecs != stampMsecs_) {
+        stampMsecs_ = msecs;
+        stampText_ = StampText(msecs);
+    }
+    return stampText_;
+}
+
+void ReceivePane::AppendShown(uint8_t byte, const Mark* mark) {
+    if (stamps_ && mark && (hexShow_ ? mark->burst : mark->line)) {
+        if (hexShow_ && shownAny_)
+            layout_.AppendLatin1('\n');
+        layout_.Append(Stamp(mark->msecs));
+    }
+    shownAny_ = true;
     if (hexShow_) {
         char form[3];
         HexForm(byte, form);
@@ -76,9 +116,44 @@ void ReceivePane::Relayout() {
     layout_.Append(lead_);
     decoder_ = std::make_unique<AnsiDecoder>(codePage_);
     decoderPending_ = false;
-    for (char c : chars_)
-        AppendShown(static_cast<uint8_t>(c));
+    shownAny_ = false;
+    auto m = marks_.cbegin();
+    for (std::size_t i = 0; i < chars_.size(); ++i) {
+        const Mark* mark = nullptr;
+        if (m != marks_.cend() && m->index == i)
+            mark = &*m++;
+        AppendShown(static_cast<uint8_t>(chars_[i]), mark);
+    }
     ++version_;
+}
+
+std::string ReceivePane::TranscriptForSave() const {
+    if (!stamps_)
+        return SelectedTranscript();
+    std::string out;
+    out.reserve(SelectedTranscript().size() + marks_.size() * 20);
+    auto m = marks_.cbegin();
+    for (std::size_t i = 0; i < chars_.size(); ++i) {
+        if (m != marks_.cend() && m->index == i) {
+            if (hexShow_ ? m->burst : m->line) {
+                if (hexShow_ && i > 0)
+                    out += "\r\n";
+                out += StampText(m->msecs).toStdString();
+            }
+            ++m;
+        }
+        if (hexShow_)
+            out.append(hex_, i * 3, 3);
+        else
+            out.push_back(chars_[i]);
+    }
+    return out;
+}
+
+void ReceivePane::ClearTranscripts() {
+    hex_.clear();
+    chars_.clear();
+    marks_.clear();
 }
 
 void ReceivePane::ShowTranscript() {
@@ -99,6 +174,13 @@ void ReceivePane::SetHexShow(bool hex) {
     ShowTranscript();
 }
 
+void ReceivePane::SetTimestamps(bool on) {
+    if (stamps_ == on)
+        return;
+    stamps_ = on;
+    Relayout();
+}
+
 void ReceivePane::ToggleHelp() {
     if (helpShown_) {
         ShowTranscript();
@@ -109,8 +191,7 @@ void ReceivePane::ToggleHelp() {
 }
 
 void ReceivePane::Clear() {
-    hex_.clear();
-    chars_.clear();
+    ClearTranscripts();
     helpShown_ = false;
     lead_.clear();
     Relayout();

@@ -178,6 +178,16 @@ bool PlausibleUsbName(const std::string& name) {
            name.find_first_of("/:") == std::string::npos;
 }
 
+// The path with every link resolved; empty when it does not lead anywhere.
+std::string RealPath(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return {};
+    std::string out = real;
+    std::free(real);
+    return out;
+}
+
 bool IsUsblpName(const std::string& name) {
     return name.size() > 2 && name.compare(0, 2, "lp") == 0 &&
            name.find_first_not_of("0123456789", 2) == std::string::npos;
@@ -275,6 +285,40 @@ std::vector<std::string> AcceptUsbPrinters(const PortList& usbPaths,
         usbPathByNumber[number] = path;
     }
     return entries;
+}
+
+std::string UsbDeviceKey(const std::string& identity) {
+    // usb#vid_XXXX&pid_YYYY#SERIAL#SYSFSNAME
+    static const std::string head = "usb#";
+    if (identity.compare(0, head.size(), head) != 0)
+        return {};
+    const auto hash2 = identity.find('#', head.size());
+    const auto hash3 = hash2 == std::string::npos ? hash2 : identity.find('#', hash2 + 1);
+    if (hash3 == std::string::npos || hash3 == hash2 + 1)
+        return {};
+    return identity.substr(head.size(), hash3 - head.size());
+}
+
+std::string UsbDeviceKeyOfTty(const std::string& devicePath) {
+    // The tty's sysfs entry by the path's own name (ttyUSB0), else by the node it leads to.
+    const std::string classDir = SysfsRoot() + "/class/tty/";
+    std::string name = devicePath.substr(devicePath.rfind('/') + 1);
+    if (!EntryPresent(classDir + name)) {
+        const std::string target = RealPath(devicePath);
+        name = target.substr(target.rfind('/') + 1);
+    }
+    std::string dir = RealPath(classDir + name + "/device");
+    // Up from the serial port to the USB device that carries it.
+    const std::string root = RealPath(SysfsRoot());
+    while (!dir.empty() && !root.empty() && dir.size() > root.size() &&
+           dir.compare(0, root.size(), root) == 0) {
+        UsbIds ids;
+        if (ReadUsbIds(dir, ids))
+            return ids.serial.empty() ? std::string()
+                                      : "vid_" + ids.vid + "&pid_" + ids.pid + "#" + ids.serial;
+        dir.erase(dir.rfind('/'));
+    }
+    return {};
 }
 
 std::string UsbNodeForIdentity(const std::string& identity) {

@@ -12,6 +12,11 @@
 SocatPair::SocatPair() {
     a_ = dir_.file("ttyA");
     b_ = dir_.file("ttyB");
+    start();
+}
+
+bool SocatPair::start() {
+    proc_.reset();
     proc_ = std::make_unique<ChildProcess>(std::vector<std::string>{"socat", "-d", "-d",
                                                                     "pty,raw,echo=0,link=" + a_,
                                                                     "pty,raw,echo=0,link=" + b_},
@@ -24,6 +29,7 @@ SocatPair::SocatPair() {
                                !proc_->running();
                     }) &&
           proc_->running();
+    return ok_;
 }
 
 PtyPeer::PtyPeer(const std::string& path) {

@@ -16,6 +16,8 @@ public:
     bool ok() const { return ok_; }
     // Ends socat now (both ptys go away).
     void stop() { proc_.reset(); }
+    // Makes the pair again at the same two paths (new ptys behind them).
+    bool start();
 
 private:
     TempDir dir_;

@@ -37,8 +37,9 @@ private:
 
 // One read of what the driver holds, reported to the owner. One read a pass, never "until the
 // driver is empty": a printer that streams status faster than the owner takes it would
-// otherwise hold every waiting send back. False when the device failed or hung up.
-bool SerialReadOnce(LinkSession& s, uint32_t token) {
+// otherwise hold every waiting send back. False when the device failed (err: its errno) or hung
+// up (err 0).
+bool SerialReadOnce(LinkSession& s, uint32_t token, int& err) {
     uint8_t buf[kSerialReadChunk];
     ssize_t n;
     do {
@@ -53,7 +54,8 @@ bool SerialReadOnce(LinkSession& s, uint32_t token) {
         return true;
     }
     // 0 is the end a hung-up tty reports.
-    return n < 0 && errno == EAGAIN;
+    err = n < 0 ? errno : 0;
+    return n < 0 && err == EAGAIN;
 }
 
 void SerialWriteBatch(LinkSession& s, const Request& r, uint32_t token) {
@@ -118,8 +120,9 @@ void SerialMonitorLoop(LinkSession& s, uint32_t token) {
 
         bool event = false;
         bool failed = false;
+        int err = 0;
         if (input && (s.eventMask & EV_RXCHAR)) {
-            failed = !SerialReadOnce(s, token);
+            failed = !SerialReadOnce(s, token, err);
             event = true;
         } else if (input && !hangup) {
             // Nobody asked for received data: drop it, as the next write's purge would.
@@ -131,7 +134,7 @@ void SerialMonitorLoop(LinkSession& s, uint32_t token) {
             // The device went away (unplugged, pty closed). A hung-up tty reports input with
             // the hang-up, whatever the owner asked to hear: stop watching it rather than spin.
             devUsable = false;
-            s.deviceLost = true;
+            s.MarkLost(failed ? err : 0);
         }
         if (s.modemLines && devUsable) {
             const int m = readModem();
@@ -190,8 +193,8 @@ void LinkWriterLoop(LinkSession& s, uint32_t token) {
                 // unless the connection fails (ClosePort's shutdown ends a stuck send).
                 n = ::send(s.sock.get(), r->data(), r->size(), MSG_NOSIGNAL);
             }
-            if (n < 0 && MeansLoss(s.kind, errno))
-                s.deviceLost = true;
+            if (const int err = errno; n < 0 && MeansLoss(s.kind, err))
+                s.MarkLost(err);
             count = n > 0 ? static_cast<std::size_t>(n) : 0;
         } else {
             count = WriteInPieces(s, &LinkSession::dev, r->data(), r->size());
@@ -231,11 +234,12 @@ void LinkReaderLoop(LinkSession& s, uint32_t token) {
                 s.Notify(WM_LINK_NET_CLOSED, 0);
             break;
         }
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        const int err = n < 0 ? errno : 0;
+        if (err == EAGAIN || err == EINTR)
             continue;
         // A reset connection or a vanished device fails every later read at once: end the
-        // reader quietly instead of spinning on it.
-        s.deviceLost = true;
+        // reader (telling the owner) instead of spinning on it.
+        s.MarkLost(err);
         break;
     }
 }

@@ -130,14 +130,14 @@ TEST(SettingsFile, FolderFollowsTheEnvironmentAndAFailedWriteIsQuiet) {
     {
         ScopedEnv env("PORTWISE_SETTINGS_DIR", dir.file("a/b"));
         EXPECT_EQ(SettingsFilePath().toStdString(), dir.file("a/b/Portwise.ini"));
-        EXPECT_TRUE(WriteSettingsFile("x\n"));
+        EXPECT_TRUE(WriteSettingsFile("x\n").ok);
         EXPECT_EQ(ReadFileBytes(dir.file("a/b/Portwise.ini")), "x\n");
     }
     {
         // A folder that cannot be made: nothing is written, nothing is reported.
         WriteFileBytes(dir.file("plain"), "");
         ScopedEnv env("PORTWISE_SETTINGS_DIR", dir.file("plain/sub"));
-        EXPECT_FALSE(WriteSettingsFile("x\n"));
+        EXPECT_FALSE(WriteSettingsFile("x\n").ok);
         SettingsFileContent content;
         EXPECT_FALSE(ReadSettingsFile(content));
     }
