@@ -125,7 +125,7 @@ QString SettingsNotSaved(const QString& path, const QString& reason) {
     return tr("The settings could not be saved to %1: %2").arg(path, reason);
 }
 QString CaptureFailed(const QString& path, const QString& reason) {
-    return tr("Capture to %1 stopped: %2").arg(path, reason);
+    return tr("Capture to %1 failed: %2").arg(path, reason);
 }
 
 } // namespace PortwiseTexts

@@ -4,9 +4,8 @@
 // automatic clear). Each read is written at once and whole (no buffer of its own), so nothing
 // waits in memory and a failed write is known at once.
 //
-// Window thread only; Qt Core.
+// Window thread only; Qt Core and POSIX.
 
-#include <QFile>
 #include <QString>
 
 #include <cstddef>
@@ -14,6 +13,11 @@
 
 class ReceiveCapture {
 public:
+    ReceiveCapture() = default;
+    ~ReceiveCapture() { Stop(); }
+    ReceiveCapture(const ReceiveCapture&) = delete;
+    ReceiveCapture& operator=(const ReceiveCapture&) = delete;
+
     // Creates (or empties) the file and starts capturing. False, with Error() saying why, when
     // it cannot be made.
     bool Start(const QString& path);
@@ -22,11 +26,14 @@ public:
     bool Write(const uint8_t* data, std::size_t count);
     void Stop();
 
-    bool Active() const { return file_.isOpen(); }
-    QString Path() const { return file_.fileName(); }
+    bool Active() const { return fd_ >= 0; }
+    const QString& Path() const { return path_; }
     const QString& Error() const { return error_; }
 
 private:
-    QFile file_;
+    void Failed(int err);
+
+    int fd_ = -1;
+    QString path_;
     QString error_;
 };

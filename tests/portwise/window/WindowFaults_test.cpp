@@ -1,7 +1,7 @@
 // Faults a technician met in the real window, each through the window as they met it: a cycle
 // row's settings switching the console's own port to XON/XOFF, a lost port left "open", Print
-// Test with a cycle page in charge, Qt's own texts in English under a Chinese window, and the
-// focus handed to the pin.
+// Test with a cycle page in charge, Qt's own texts in English under a Chinese window, the focus
+// handed to the pin, and an interval cut to nine digits.
 
 #include "ElidedLabel.h"
 #include "QtConsolePrompts.h"
@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -177,4 +178,30 @@ TEST(WindowFaults, TheFocusStaysWithSendFileWhileItsFileGoesOut) {
     // Done: the focus is back on Send File.
     EXPECT_TRUE(WindowBench::WaitFor([&] { return sendFile->isEnabled(); }));
     EXPECT_EQ(QApplication::focusWidget(), sendFile);
+}
+
+TEST(WindowFaults, TheIntervalIsTakenWholeOrRefusedNeverCut) {
+    WindowBench b;
+    b.Open();
+    b.Click(ControlId::OpenPort); // the interval is Auto Send's
+    auto* interval = b.Control<QLineEdit>(ControlId::Interval);
+    for (const char* typed : {"1500000000", "2147483647"}) {
+        interval->selectAll();
+        WindowBench::TypeInto(interval, typed);
+        EXPECT_EQ(interval->text(), typed);
+        EXPECT_EQ(b.Core().CycleMs(), QString(typed).toInt()) << typed;
+    }
+    // One digit more than an interval can hold is refused: the field shows what is used.
+    interval->selectAll();
+    WindowBench::TypeInto(interval, "2147483648");
+    EXPECT_EQ(interval->text(), "214748364");
+    EXPECT_EQ(b.Core().CycleMs(), 214748364);
+    WindowBench::TypeInto(interval, "0");
+    EXPECT_EQ(interval->text(), "2147483640");
+    EXPECT_EQ(b.Core().CycleMs(), 2147483640);
+
+    // And so it comes back at the next start.
+    b.Close();
+    b.Open();
+    EXPECT_EQ(b.Core().CycleMs(), 2147483640);
 }
