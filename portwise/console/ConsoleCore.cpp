@@ -1,13 +1,14 @@
 #include "ConsoleCore.h"
 
 #include "AnsiCodec.h"
+#include "ConsoleSettings.h"
 #include "IpAddress.h"
 #include "PortDiscovery.h"
 #include "PortFailureReasons.h"
 #include "PortwiseTexts.h"
 #include "SendData.h"
+#include "SerialCombos.h"
 #include "SerialSettings.h"
-#include "SettingsFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -21,10 +22,6 @@
 namespace {
 
 const char* const kDefaultAddress = "192.168.1.114";
-// The newer values of the settings file.
-const QLatin1String kReconnectValue("Reconnect");
-const QLatin1String kTimeValue("Time");
-const QLatin1String kWindowValue("Window");
 
 std::string Utf8(const QString& s) {
     const QByteArray b = s.toUtf8();
@@ -39,24 +36,6 @@ QString NormalizeAddress(const QString& text) {
     for (int i = 0; i < 4 && i < parts.size(); ++i)
         fields[static_cast<std::size_t>(i)] = Utf8(parts[i]);
     return QString::fromStdString(FormatIpAddress(fields));
-}
-
-int ItemValue(const QStringList& items, int index) {
-    if (index < 0 || index >= items.size())
-        return 0;
-    return static_cast<int>(LeadingDecimal(Utf8(items[index])));
-}
-
-// The first item whose decimal value is v; -1 when none.
-int IndexOfValue(const QStringList& items, int v) {
-    for (int i = 0; i < items.size(); ++i)
-        if (LeadingDecimal(Utf8(items[i])) == v)
-            return i;
-    return -1;
-}
-
-QString Bit(bool on) {
-    return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 } // namespace
@@ -132,7 +111,7 @@ void ConsoleCore::Start() {
     controls_.sendFileText = PortwiseTexts::NoFileSelected();
 
     RefreshPortList();
-    LoadSettings();
+    ConsoleSettings::Load(*this);
     if (comPage_)
         comPage_->Create(*this);
     if (netPage_)
@@ -156,7 +135,7 @@ void ConsoleCore::Start() {
 
 void ConsoleCore::CloseRequest() {
     sender_.KeepSendPaneText();
-    SaveSettings();
+    ConsoleSettings::Save(*this);
     reconnect_.Cancel();
     timers_.Stop(ConsoleTimer::Reconnect);
     if (portOpen_)
@@ -179,41 +158,13 @@ void ConsoleCore::Destroy() {
 // ---- Port list and kind ------------------------------------------------------------------
 
 void ConsoleCore::RefreshPortList() {
-    controls_.portEntries.clear();
-    comPortNames_.clear();
-    EnumComPorts(comPortNames_);
-    comCount_ = static_cast<int>(comPortNames_.size());
-    for (const std::string& name : comPortNames_)
-        controls_.portEntries << QFile::decodeName(name.c_str());
-
-    PortList lpt;
-    EnumLptPorts(lpt);
-    lptCount_ = static_cast<int>(lpt.size());
-    for (const std::string& name : lpt)
-        controls_.portEntries << QFile::decodeName(name.c_str());
-
-    PortList usb;
-    EnumUsbDevicePaths(usb);
-    const std::vector<std::string> usbEntries = AcceptUsbPrinters(usb, usbPaths_);
-    usbCount_ = static_cast<int>(usbEntries.size());
-    for (const std::string& entry : usbEntries)
-        controls_.portEntries << QString::fromStdString(entry);
-
-    controls_.portEntries << PortwiseTexts::Ethernet();
+    entries_.Refresh();
+    controls_.portEntries = entries_.Texts();
     controls_.portIndex = 0;
 }
 
 void ConsoleCore::DeriveSelectedKind(bool withMultipleRule) {
-    const int i = controls_.portIndex;
-    const int n = static_cast<int>(controls_.portEntries.size());
-    if (i >= 0 && i < comCount_)
-        selectedKind_ = LinkKind::Serial;
-    else if (i >= 0 && i < comCount_ + lptCount_)
-        selectedKind_ = LinkKind::Parallel;
-    else if (i >= 0 && i < comCount_ + lptCount_ + usbCount_)
-        selectedKind_ = LinkKind::Usb;
-    else if (i == n - 1)
-        selectedKind_ = LinkKind::Network;
+    selectedKind_ = entries_.KindAt(controls_.portIndex, selectedKind_);
     if (!withMultipleRule)
         return;
     if (selectedKind_ != LinkKind::Serial && selectedKind_ != LinkKind::Network)
@@ -231,29 +182,6 @@ void ConsoleCore::SelectPort(int index) {
 
 // ---- Serial settings ---------------------------------------------------------------------
 
-const QStringList& ConsoleCore::BaudItems() {
-    // The three fastest where a port takes them (USB adapters do); one that does not fails
-    // its open with the reason.
-    static const QStringList items{"1200",  "2400",   "4800",   "9600",   "19200", "38400",
-                                   "57600", "115200", "230400", "460800", "921600"};
-    return items;
-}
-const QStringList& ConsoleCore::ParityItems() {
-    static const QStringList items{"NONE", "ODD", "EVEN"};
-    return items;
-}
-const QStringList& ConsoleCore::DataBitsItems() {
-    static const QStringList items{"8", "7", "6"};
-    return items;
-}
-const QStringList& ConsoleCore::StopBitsItems() {
-    static const QStringList items{"1", "2"};
-    return items;
-}
-const QStringList& ConsoleCore::FlowItems() {
-    static const QStringList items{"NONE", "XON/XOFF", "RTS/CTS"};
-    return items;
-}
 const QStringList& ConsoleCore::NetPortItems() {
     static const QStringList items{"80", "4000", "9100"};
     return items;
@@ -263,38 +191,11 @@ QStringList ConsoleCore::MultipleItems() {
 }
 
 void ConsoleCore::BuildSettingsText() {
-    baud_ = ItemValue(BaudItems(), controls_.baudIndex);
-    parity_ = controls_.parityIndex == 1 ? 'O' : controls_.parityIndex == 2 ? 'E' : 'N';
-    dataBits_ = ItemValue(DataBitsItems(), controls_.dataBitsIndex);
-    stopBits_ = ItemValue(StopBitsItems(), controls_.stopBitsIndex);
-    flow_ = controls_.flowIndex;
-    SerialSettings s{baud_, parity_, dataBits_, stopBits_, flow_};
-    settingsText_ = FormatSerialSettings(s);
+    settingsText_ = FormatSerialSettings(SerialCombos::Read(controls_));
 }
 
 void ConsoleCore::ApplySettingsText() {
-    int baud = 0, data = 0, stop = 0, flow = 0;
-    char parity = 0;
-    ParseSerialSettings(settingsText_, baud, parity, data, stop, flow);
-    baud_ = baud;
-    parity_ = parity;
-    dataBits_ = data;
-    stopBits_ = stop;
-    flow_ = flow;
-    if (const int i = IndexOfValue(BaudItems(), baud); i >= 0)
-        controls_.baudIndex = i;
-    if (parity == 'E')
-        controls_.parityIndex = 2;
-    else if (parity == 'N')
-        controls_.parityIndex = 0;
-    else if (parity == 'O')
-        controls_.parityIndex = 1;
-    if (const int i = IndexOfValue(DataBitsItems(), data); i >= 0)
-        controls_.dataBitsIndex = i;
-    // A port uses one stop bit for any field but 2 (the cycle page's four-field default has
-    // none), so that is what the combo shows rather than the previous port's choice.
-    controls_.stopBitsIndex = stop == 2 ? 1 : 0;
-    controls_.flowIndex = flow >= 0 && flow <= 2 ? flow : -1;
+    SerialCombos::Show(ParseSerialSettings(settingsText_), controls_);
     Changed(ChangedControls);
 }
 
@@ -342,23 +243,21 @@ PortChoice ConsoleCore::ChoiceFromControls() {
     c.entry = controls_.portEntries.value(controls_.portIndex);
     c.device = QFile::encodeName(c.entry).toStdString();
     switch (c.kind) {
-    case LinkKind::Serial:
+    case LinkKind::Serial: {
         BuildSettingsText();
-        c.baud = baud_;
-        c.parity = parity_;
-        c.dataBits = dataBits_;
-        c.stopBits = stopBits_;
-        c.flow = controls_.flowIndex;
+        const SerialSettings s = SerialCombos::Read(controls_);
+        c.baud = s.baudRate;
+        c.parity = s.parity;
+        c.dataBits = s.dataBits;
+        c.stopBits = s.stopBits;
+        c.flow = s.flowControl;
         c.dtr = controls_.dtr;
         c.rts = controls_.rts;
         break;
-    case LinkKind::Usb: {
-        const int n =
-            static_cast<int>(LeadingDecimal(c.device.size() > 3 ? c.device.substr(3) : ""));
-        const auto it = usbPaths_.find(n);
-        c.device = it != usbPaths_.end() ? it->second : std::string();
-        break;
     }
+    case LinkKind::Usb:
+        c.device = entries_.UsbIdentity(c.entry);
+        break;
     case LinkKind::Network:
         c.device = Utf8(controls_.address);
         c.tcpPort = netPort_;
@@ -459,19 +358,18 @@ void ConsoleCore::ReconnectClicked(bool ticked) {
 void ConsoleCore::TryReconnect() {
     if (portOpen_ || !reconnect_.Waiting())
         return;
-    const std::optional<PortChoice> back = reconnect_.Find();
+    std::optional<PortChoice> back = reconnect_.Find();
+    if (back) {
+        // The list shows the port again (a USB printer may have another number now).
+        RefreshKeepingSelection();
+        if (back->kind == LinkKind::Usb && !entries_.UsbEntry(back->device).isEmpty())
+            back->entry = entries_.UsbEntry(back->device);
+    }
     if (back && OpenChoice(*back)) {
         reconnect_.Cancel();
-        // The list shows the port again (a USB printer may have another number now).
-        RefreshPortList();
-        int entry = static_cast<int>(controls_.portEntries.indexOf(back->entry));
-        for (const auto& [n, identity] : usbPaths_)
-            if (back->kind == LinkKind::Usb && identity == back->device)
-                entry =
-                    static_cast<int>(controls_.portEntries.indexOf(QStringLiteral("USB%1").arg(n)));
-        controls_.portIndex = entry >= 0 ? entry : 0;
+        if (const int i = static_cast<int>(controls_.portEntries.indexOf(back->entry)); i >= 0)
+            controls_.portIndex = i;
         DeriveSelectedKind(false);
-        portName_ = controls_.portEntries.value(controls_.portIndex);
         ShowPortState();
         controls_.statusText = PortwiseTexts::Reopened(controls_.statusText);
         Changed(ChangedControls);
@@ -525,7 +423,7 @@ void ConsoleCore::SelectNetPort(int index) {
     if (index < 0 || index >= NetPortItems().size())
         return;
     controls_.netPortIndex = index;
-    netPort_ = ItemValue(NetPortItems(), index);
+    netPort_ = SerialCombos::ItemValue(NetPortItems(), index);
 }
 
 void ConsoleCore::SelectMultiple(int index) {
@@ -571,18 +469,12 @@ void ConsoleCore::SetUpPages() {
 void ConsoleCore::KeepOwnSerialSettings() {
     if (MultipleYes()) {
         if (!ownSerial_)
-            ownSerial_ =
-                SerialChoice{controls_.baudIndex, controls_.parityIndex, controls_.dataBitsIndex,
-                             controls_.stopBitsIndex, controls_.flowIndex};
+            ownSerial_ = SerialCombos::Take(controls_);
         return;
     }
     if (!ownSerial_)
         return;
-    controls_.baudIndex = ownSerial_->baud;
-    controls_.parityIndex = ownSerial_->parity;
-    controls_.dataBitsIndex = ownSerial_->dataBits;
-    controls_.stopBitsIndex = ownSerial_->stopBits;
-    controls_.flowIndex = ownSerial_->flow;
+    SerialCombos::Put(*ownSerial_, controls_);
     ownSerial_.reset();
     BuildSettingsText();
 }
@@ -810,108 +702,4 @@ void ConsoleCore::ReCount() {
     txCount_ = 0;
     ShowTxCount();
     Changed(ChangedControls | ChangedCounters);
-}
-
-// ---- Settings file -----------------------------------------------------------------------
-
-void ConsoleCore::LoadSettings() {
-    SettingsFileContent file;
-    if (!ReadSettingsFile(file))
-        return;
-    const QStringList& l = file.lines;
-    const auto ticked = [&](int line) { return l.value(line - 1) == QLatin1String("1"); };
-    const int n = static_cast<int>(l.size());
-    if (n >= 1) {
-        const int i = static_cast<int>(controls_.portEntries.indexOf(l[0]));
-        if (i >= 0)
-            controls_.portIndex = i;
-    }
-    if (n >= 2) {
-        settingsText_ = Utf8(l[1]);
-        ApplySettingsText();
-    }
-    if (n >= 3)
-        controls_.address = NormalizeAddress(l[2]);
-    if (n >= 4)
-        controls_.hexSend = ticked(4);
-    if (n >= 5)
-        receiver_.HexShowClicked(ticked(5));
-    if (n >= 6)
-        SetIntervalText(l[5]);
-    if (n >= 7)
-        receiver_.SetSaveDirectory(l[6]);
-    if (n >= 8)
-        controls_.sendNewLine = ticked(8);
-    if (n >= 9)
-        controls_.chineseMode = ticked(9);
-    if (n >= 10)
-        controls_.dtr = ticked(10);
-    if (n >= 11)
-        controls_.rts = ticked(11);
-    if (n >= 12)
-        controls_.expanded = ticked(12);
-    if (file.hasSendData)
-        sender_.SetSendData(file.asciiSendData, file.hexSendData);
-
-    const auto value = [&](const QLatin1String& name) {
-        const auto it = file.values.find(name);
-        return it == file.values.end() ? QString() : it->second;
-    };
-    controls_.reconnect = value(kReconnectValue) == QLatin1String("1");
-    receiver_.TimeClicked(value(kTimeValue) == QLatin1String("1"));
-    const QStringList place = value(kWindowValue).split(QLatin1Char(','));
-    if (place.size() == 4) {
-        const QRect r(place[0].toInt(), place[1].toInt(), place[2].toInt(), place[3].toInt());
-        if (r.width() > 0 && r.height() > 0)
-            windowGeometry_ = r;
-    }
-}
-
-void ConsoleCore::SaveSettings() {
-    // The console's own serial settings, also while a cycle page edits its rows with the combos.
-    const SerialChoice shown{controls_.baudIndex, controls_.parityIndex, controls_.dataBitsIndex,
-                             controls_.stopBitsIndex, controls_.flowIndex};
-    const SerialChoice own = ownSerial_.value_or(shown);
-    controls_.baudIndex = own.baud;
-    controls_.parityIndex = own.parity;
-    controls_.dataBitsIndex = own.dataBits;
-    controls_.stopBitsIndex = own.stopBits;
-    controls_.flowIndex = own.flow;
-    BuildSettingsText();
-    const QString serial = QString::fromStdString(settingsText_);
-    controls_.baudIndex = shown.baud;
-    controls_.parityIndex = shown.parity;
-    controls_.dataBitsIndex = shown.dataBits;
-    controls_.stopBitsIndex = shown.stopBits;
-    controls_.flowIndex = shown.flow;
-    BuildSettingsText();
-
-    const QStringList head{controls_.portEntries.value(controls_.portIndex),
-                           serial,
-                           controls_.address,
-                           Bit(controls_.hexSend),
-                           Bit(controls_.hexShow),
-                           QString::number(sender_.CycleMs()),
-                           receiver_.SaveDirectory(),
-                           Bit(controls_.sendNewLine),
-                           Bit(controls_.chineseMode),
-                           Bit(controls_.dtr),
-                           Bit(controls_.rts),
-                           Bit(controls_.expanded)};
-    // Only what differs from its default: a file without them is what older versions write.
-    std::map<QString, QString> values;
-    if (controls_.reconnect)
-        values[kReconnectValue] = Bit(true);
-    if (controls_.timestamps)
-        values[kTimeValue] = Bit(true);
-    if (windowGeometry_.isValid())
-        values[kWindowValue] = QStringLiteral("%1,%2,%3,%4")
-                                   .arg(windowGeometry_.x())
-                                   .arg(windowGeometry_.y())
-                                   .arg(windowGeometry_.width())
-                                   .arg(windowGeometry_.height());
-    const SettingsWriteResult written = WriteSettingsFile(
-        FormatSettingsFile(head, sender_.AsciiSendData(), sender_.HexSendData(), values));
-    if (!written.ok)
-        Message(PortwiseTexts::SettingsNotSaved(written.path, written.error));
 }

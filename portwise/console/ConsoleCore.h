@@ -17,7 +17,9 @@
 #include "ConsoleReceiver.h"
 #include "ConsoleSender.h"
 #include "CyclePage.h"
+#include "PortEntries.h"
 #include "PortReconnect.h"
+#include "SerialCombos.h"
 
 #include <QRect>
 #include <QString>
@@ -33,6 +35,7 @@
 class ConsoleCore : public CycleConsole,
                     private ConsoleSender::Host,
                     private ConsoleReceiver::Host {
+    friend class ConsoleSettings; // reads and sets the choices the settings file keeps
 public:
     static constexpr uint32_t kLineEventMask = 0x39; // EV_RXCHAR | EV_CTS | EV_DSR | EV_RLSD
     static constexpr int kDeviceChangeCode = 7;      // the device tree changed
@@ -143,10 +146,9 @@ public:
     QString AsciiSendData() const { return sender_.AsciiSendData(); }
     QString HexSendData() const { return sender_.HexSendData(); }
     QString SendFilePath() const { return sender_.SendFilePath(); }
-    int SerialBaud() const { return baud_; }
 
     // The cycle pages' view of the console.
-    std::vector<std::string> ComPortNames() const override { return comPortNames_; }
+    std::vector<std::string> ComPortNames() const override { return entries_.ComPortNames(); }
     QString LastSendText() const override { return sender_.LastSendText(); }
     int CycleMs() const override { return sender_.CycleMs(); }
     int NetPort() const override { return netPort_; }
@@ -166,21 +168,11 @@ public:
     void ShowMessage(const QString& text) override { Message(text); }
     void RequestCycleStop() override { sender_.RequestCycleStop(); }
 
-    // Items of the fixed combos, in order.
-    static const QStringList& BaudItems();
-    static const QStringList& ParityItems();
-    static const QStringList& DataBitsItems();
-    static const QStringList& StopBitsItems();
-    static const QStringList& FlowItems();
+    // Items of the fixed combos, in order (the serial ones: SerialCombos).
     static const QStringList& NetPortItems();
     static QStringList MultipleItems(); // translated
 
 private:
-    // The serial combos' choices, kept while a cycle page edits its rows with them.
-    struct SerialChoice {
-        int baud, parity, dataBits, stopBits, flow;
-    };
-
     // What the sending and receiving sides ask of the console (and PortOpen, UpdateControls).
     bool Queue(const Bytes& bytes) override;
     CyclePage* PageOfSelectedKind() const override;
@@ -204,8 +196,6 @@ private:
     void PortLost(const QString& why);
     void TryReconnect();
     void ShowModemStatus();
-    void LoadSettings();
-    void SaveSettings();
     void OnTxDone(uint32_t count);
     void OnNetClosed();
     void ReleaseHeld();
@@ -230,18 +220,10 @@ private:
     LinkKind selectedKind_ = LinkKind::None;
     QString portName_;
     QString portStateText_;
-    int baud_ = 9600;
-    char parity_ = 'N';
-    int dataBits_ = 8;
-    int stopBits_ = 1;
-    int flow_ = 0;
     std::string settingsText_;
-    std::optional<SerialChoice> ownSerial_; // the console's own, while Multiple is "YES"
-    std::vector<std::string> comPortNames_;
-    int comCount_ = 0;
-    int lptCount_ = 0;
-    int usbCount_ = 0;
-    std::map<int, std::string> usbPaths_;
+    // The console's own serial combos, kept aside while a cycle page edits its rows with them.
+    std::optional<SerialCombos::Selection> ownSerial_;
+    PortEntries entries_;
     int netPort_ = 9100;
     int64_t txCount_ = 0;
     bool comCycleHasChecked_ = false;

@@ -11,8 +11,8 @@ bool ReceiveCapture::Start(const QString& path) {
     Stop();
     error_.clear();
     path_ = path;
-    fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                 0666);
+    fd_ =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) {
         Failed(errno);
         return false;

@@ -44,28 +44,36 @@ void ReceivePane::Receive(const uint8_t* data, std::size_t count, qint64 msecs) 
         ShowTranscript();
     if (paused_)
         return;
+    // The transcripts take the read's bytes in one piece at the end: from `from` on, after the
+    // last automatic clear within it.
+    std::size_t from = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (layout_.LineCount() > kMaxLines || chars_.size() >= kMaxTranscriptBytes) {
+        const std::size_t index = chars_.size() + (i - from);
+        if (layout_.LineCount() > kMaxLines || index >= kMaxTranscriptBytes) {
             ClearTranscripts();
+            from = i;
             lead_ = clearLine_;
             Relayout();
         }
         const uint8_t byte = data[i];
-        const std::size_t index = chars_.size();
+        const bool first = i == from && chars_.empty();
+        const uint8_t before = i > from ? data[i - 1] : first ? 0 : chars_.back();
         // The bytes of one read arrived together: only the first may follow a quiet gap.
-        const bool line = index == 0 || chars_.back() == '\n';
-        const bool burst = index == 0 || (i == 0 && msecs - lastMsecs_ > kBurstGapMs);
+        const bool line = first || before == '\n';
+        const bool burst = first || (i == 0 && msecs - lastMsecs_ > kBurstGapMs);
         const Mark* mark = nullptr;
         if (line || burst) {
-            marks_.push_back({index, msecs, line, burst});
+            marks_.push_back({chars_.size() + (i - from), msecs, line, burst});
             mark = &marks_.back();
         }
-        char form[3];
-        HexForm(byte, form);
-        hex_.append(form, 3);
-        chars_.push_back(static_cast<char>(byte));
         AppendShown(byte, mark);
     }
+    const std::size_t n = count - from;
+    chars_.append(reinterpret_cast<const char*>(data + from), n);
+    const std::size_t hexAt = hex_.size();
+    hex_.resize(hexAt + 3 * n);
+    for (std::size_t i = 0; i < n; ++i)
+        HexForm(data[from + i], &hex_[hexAt + 3 * i]);
     lastMsecs_ = msecs;
     ++version_;
 }
@@ -88,8 +96,7 @@ void ReceivePane::AppendShown(uint8_t byte, const Mark* mark) {
     if (hexShow_) {
         char form[3];
         HexForm(byte, form);
-        for (char c : form)
-            layout_.AppendLatin1(c);
+        layout_.AppendHex(form);
         return;
     }
     if (byte < 0x80 && !decoderPending_) {

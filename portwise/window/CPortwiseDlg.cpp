@@ -14,6 +14,7 @@
 #include "PortwiseTexts.h"
 #include "QtConsolePrompts.h"
 #include "ReceivePaneView.h"
+#include "SerialCombos.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -173,11 +174,11 @@ void CPortwiseDlg::CreateControls() {
     // Long device paths show in full in the open list; the field keeps a sensible width.
     port_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     port_->setMinimumContentsLength(14);
-    baud_ = combo(ControlId::Baud, ConsoleCore::BaudItems());
-    parity_ = combo(ControlId::Parity, ConsoleCore::ParityItems());
-    dataBits_ = combo(ControlId::DataBits, ConsoleCore::DataBitsItems());
-    stopBits_ = combo(ControlId::StopBits, ConsoleCore::StopBitsItems());
-    flow_ = combo(ControlId::Flow, ConsoleCore::FlowItems());
+    baud_ = combo(ControlId::Baud, SerialCombos::BaudItems());
+    parity_ = combo(ControlId::Parity, SerialCombos::ParityItems());
+    dataBits_ = combo(ControlId::DataBits, SerialCombos::DataBitsItems());
+    stopBits_ = combo(ControlId::StopBits, SerialCombos::StopBitsItems());
+    flow_ = combo(ControlId::Flow, SerialCombos::FlowItems());
     dtr_ = Numbered(new QCheckBox(QStringLiteral("DTR"), this), ControlId::Dtr);
     rts_ = Numbered(new QCheckBox(QStringLiteral("RTS"), this), ControlId::Rts);
     open_ = Numbered(new QPushButton(this), ControlId::OpenPort);

@@ -315,7 +315,9 @@ TEST(Window, SpeaksChinese) {
     SelectEntry(b, 1000, ports->count() - 1);
     TypeInto(b.Control(ControlId::Address), "127.0.86.1");
     b.Click(ControlId::OpenPort);
-    EXPECT_EQ(b.prompts.messages, QStringList{QString::fromUtf8("以太网打开失败！")});
+    EXPECT_EQ(b.prompts.messages,
+              QStringList{QString::fromUtf8(
+                  "以太网打开失败！\n127.0.86.1 没有应答：其 80 端口上没有网页服务器。")});
 }
 
 TEST(Window, KeyboardAloneAndKeysThatMustNotCloseIt) {
