@@ -335,14 +335,14 @@ void ConsoleCore::PortLost(const QString& why) {
     CloseNow();
     const bool waiting = controls_.reconnect && reconnect_.Watch();
     ShowPortState();
-    controls_.statusText = portStateText_ + QLatin1Char(' ') + lost;
     if (waiting) {
         // Said in the status line only: no box to click away while the port comes back.
-        controls_.statusText += QLatin1Char(' ') + PortwiseTexts::WaitingForPort();
+        controls_.statusText = lost + QLatin1Char(' ') + PortwiseTexts::WaitingForPort();
         timers_.Start(ConsoleTimer::Reconnect, kReconnectPollMs);
         Changed(ChangedControls);
         return;
     }
+    controls_.statusText = portStateText_ + QLatin1Char(' ') + lost;
     Message(PortwiseTexts::ConnectionBroken() + QLatin1Char('\n') + lost);
 }
 

@@ -47,6 +47,7 @@ constexpr int kPaneWidthShare = 3;
 constexpr int kPagesWidthShare = 2;
 constexpr int kPaneHeightShare = 4;
 constexpr int kSendPaneHeightShare = 1;
+constexpr int kSavePathColumns = 20;
 
 template <typename W> W* Numbered(W* w, int id) {
     w->setObjectName(ControlName(id));
@@ -152,6 +153,9 @@ void CPortwiseDlg::CreateControls() {
     showGroup_ = new QGroupBox(PortwiseTexts::ShowReceiveData(), this);
 
     savePath_ = Numbered(new ElidedLabel(Qt::ElideMiddle, this), ControlId::SavePath);
+    // Room for a folder's name and the "OK, Rec00.txt saved" notice, even at the smallest.
+    savePath_->setMinimumWidth(savePath_->fontMetrics().horizontalAdvance(QLatin1Char('0')) *
+                               kSavePathColumns);
     modify_ = Numbered(new QPushButton(PortwiseTexts::Modify(), this), ControlId::Modify);
     save_ = Numbered(new QPushButton(PortwiseTexts::Save(), this), ControlId::Save);
     capture_ = Numbered(new QCheckBox(PortwiseTexts::CaptureToFile(), this), ControlId::Capture);

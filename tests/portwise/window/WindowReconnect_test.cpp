@@ -21,8 +21,8 @@ QString StatusText(const WindowBench& b) {
 void ExpectWaiting(const WindowBench& b, const QString& port, const QString& why) {
     ASSERT_TRUE(WindowBench::WaitFor([&] { return b.Core().WaitingToReconnect(); }, 5000));
     EXPECT_FALSE(b.Core().PortOpen());
-    EXPECT_EQ(StatusText(b), "Port closed. " + port + " was lost: " + why +
-                                 ". Waiting for it to come back (Reconnect).");
+    EXPECT_EQ(StatusText(b),
+              port + " was lost: " + why + ". Waiting for it to come back (Reconnect).");
     EXPECT_TRUE(b.prompts.messages.isEmpty()); // no box to click away meanwhile
 }
 
