@@ -243,18 +243,12 @@ PortChoice ConsoleCore::ChoiceFromControls() {
     c.entry = controls_.portEntries.value(controls_.portIndex);
     c.device = QFile::encodeName(c.entry).toStdString();
     switch (c.kind) {
-    case LinkKind::Serial: {
+    case LinkKind::Serial:
         BuildSettingsText();
-        const SerialSettings s = SerialCombos::Read(controls_);
-        c.baud = s.baudRate;
-        c.parity = s.parity;
-        c.dataBits = s.dataBits;
-        c.stopBits = s.stopBits;
-        c.flow = s.flowControl;
+        c.serial = SerialCombos::Read(controls_);
         c.dtr = controls_.dtr;
         c.rts = controls_.rts;
         break;
-    }
     case LinkKind::Usb:
         c.device = entries_.UsbIdentity(c.entry);
         break;
@@ -276,10 +270,11 @@ bool ConsoleCore::OpenChoice(const PortChoice& c) {
         return false;
     }
     reconnect_.Opened(c);
-    portStateText_ =
-        c.kind == LinkKind::Serial
-            ? PortwiseTexts::ComOpened(c.entry, c.baud, c.parity, c.dataBits, c.stopBits, c.flow)
-            : PortwiseTexts::PortOpened(c.entry);
+    const SerialSettings& s = c.serial;
+    portStateText_ = c.kind == LinkKind::Serial
+                         ? PortwiseTexts::ComOpened(c.entry, s.baudRate, s.parity, s.dataBits,
+                                                    s.stopBits, s.flowControl)
+                         : PortwiseTexts::PortOpened(c.entry);
     return true;
 }
 

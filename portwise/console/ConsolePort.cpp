@@ -39,8 +39,10 @@ bool ConsolePort::Open(const PortChoice& c, uint32_t eventMask) {
     switch (c.kind) {
     case LinkKind::Serial:
         opened = OpenWith([&](std::shared_ptr<ConsoleLinkSink> sink) {
-            return link_.OpenComPort(std::move(sink), c.device, c.baud, c.parity, c.dataBits,
-                                     c.stopBits, c.flow, eventMask, c.dtr ? 1 : 0, c.rts ? 1 : 0);
+            const SerialSettings& s = c.serial;
+            return link_.OpenComPort(std::move(sink), c.device, s.baudRate, s.parity, s.dataBits,
+                                     s.stopBits, s.flowControl, eventMask, c.dtr ? 1 : 0,
+                                     c.rts ? 1 : 0);
         });
         break;
     case LinkKind::Parallel:

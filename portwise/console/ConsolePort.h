@@ -8,6 +8,7 @@
 
 #include "CommonUtils.h"
 #include "ConsoleLinkSink.h"
+#include "SerialSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,11 +24,7 @@ struct PortChoice {
     LinkKind kind = LinkKind::None;
     QString entry;      // the port list's text ("/dev/ttyUSB0", "USB1", "Ethernet")
     std::string device; // serial or parallel path, USB identity, or IPv4 address
-    int baud = 9600;    // serial: the line settings and the two lines
-    char parity = 'N';
-    int dataBits = 8;
-    int stopBits = 1;
-    int flow = 0;
+    SerialSettings serial{9600, 'N', 8, 1, 0}; // serial: the line settings and the two lines
     bool dtr = true;
     bool rts = true;
     int tcpPort = 9100; // network

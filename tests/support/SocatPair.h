@@ -26,6 +26,9 @@ private:
     bool ok_ = false;
 };
 
+// True while another open of the port holds it (the link locks a port it opens).
+bool LockedElsewhere(const std::string& path);
+
 // The far end of a pty opened raw for a test: read and write with deadlines.
 class PtyPeer {
 public:

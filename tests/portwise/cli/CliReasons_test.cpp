@@ -11,7 +11,6 @@
 #include <fstream>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,15 +34,6 @@ std::string Reason(const CommandResult& r, const std::string& port) {
     return reason;
 }
 
-bool HeldElsewhere(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
-    close(fd);
-    return held;
-}
-
 // True when this network namespace has no route beyond loopback (scripts/sandbox.sh): only
 // then may a test name an address outside 127.0.0.0/8, which nothing can reach.
 bool OnlyLoopback() {
@@ -64,7 +54,7 @@ TEST(CliReasons, ASerialPortThatDoesNotOpenSaysWhy) {
     SocatPair pair;
     ASSERT_TRUE(pair.ok());
     ChildProcess holder({PORTWISE_CLI, "listen", pair.a(), "--seconds", "60"});
-    ASSERT_TRUE(WaitUntil(10000, [&] { return HeldElsewhere(pair.a()); }));
+    ASSERT_TRUE(WaitUntil(10000, [&] { return LockedElsewhere(pair.a()); }));
     const CommandResult busy = Send(pair.a());
     EXPECT_EQ(busy.exitCode, 1);
     EXPECT_EQ(Reason(busy, pair.a()), "The port is busy: portwise-cli (PID " +

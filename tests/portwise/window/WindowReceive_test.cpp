@@ -114,9 +114,9 @@ TEST(WindowReceive, ACaptureThatCannotWriteStopsAndSaysWhy) {
     bool written = false;
     std::thread writer([&] { written = printer.write(flood); }); // the window reads meanwhile
     ASSERT_TRUE(WindowBench::WaitFor([&] { return !b.prompts.messages.isEmpty(); }));
-    EXPECT_EQ(b.prompts.messages, QStringList{QString::fromStdString(
-                                      "Capture to " + folder +
-                                      "/capture.bin failed: No space left on device")});
+    EXPECT_EQ(b.prompts.messages,
+              QStringList{QString::fromStdString("Capture to " + folder +
+                                                 "/capture.bin failed: No space left on device")});
     EXPECT_FALSE(b.Control<QCheckBox>(ControlId::Capture)->isChecked());
     EXPECT_TRUE(b.Core().PortOpen()); // the port goes on; only the capture stopped
     EXPECT_TRUE(WindowBench::WaitFor([&] { return b.Core().RxCount() == 200000; }));

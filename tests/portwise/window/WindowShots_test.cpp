@@ -22,6 +22,13 @@ void Save(QWidget& w, const QString& name) {
     EXPECT_TRUE(w.grab().save(path)) << path.toStdString();
 }
 
+// Chinese when the pictures are taken for zh_CN.
+std::unique_ptr<ChineseTexts> LanguageOfTheShots() {
+    if (qEnvironmentVariable("LANG").startsWith(QLatin1String("zh_CN")))
+        return std::make_unique<ChineseTexts>();
+    return nullptr;
+}
+
 void SaveBothSizes(QWidget& w, const QString& name) {
     w.resize(940, 700);
     Save(w, name);
@@ -35,9 +42,7 @@ void SaveBothSizes(QWidget& w, const QString& name) {
 TEST(WindowShots, CyclePages) {
     if (qEnvironmentVariableIsEmpty("PORTWISE_SHOTS_DIR"))
         GTEST_SKIP() << "set PORTWISE_SHOTS_DIR to take the pictures";
-    std::unique_ptr<ChineseTexts> zh;
-    if (qEnvironmentVariable("LANG").startsWith(QLatin1String("zh_CN")))
-        zh = std::make_unique<ChineseTexts>();
+    const auto language = LanguageOfTheShots();
     WindowBench b(3);
     // Ports under the names USB serial adapters get.
     std::string extra;
@@ -75,9 +80,7 @@ TEST(WindowShots, CyclePages) {
 TEST(WindowShots, TimesCaptureAndALostPort) {
     if (qEnvironmentVariableIsEmpty("PORTWISE_SHOTS_DIR"))
         GTEST_SKIP() << "set PORTWISE_SHOTS_DIR to take the pictures";
-    std::unique_ptr<ChineseTexts> zh;
-    if (qEnvironmentVariable("LANG").startsWith(QLatin1String("zh_CN")))
-        zh = std::make_unique<ChineseTexts>();
+    const auto language = LanguageOfTheShots();
     WindowBench b;
     CPortwiseDlg& w = b.Open();
     w.resize(940, 700);
