@@ -612,7 +612,7 @@ void ConsoleCore::OnTxDone(uint32_t count) {
         Changed(ChangedCounters);
     }
     if (!reopened)
-        PortLost(port_.WhyFailed());
+        PortLost(WhyLost(LinkKind::Parallel, port_.ReopenErrno()));
 }
 
 void ConsoleCore::OnNetClosed() {

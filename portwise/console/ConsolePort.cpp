@@ -3,6 +3,7 @@
 #include "PortFailureReasons.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 ConsolePort::ConsolePort(ConsoleLinkSink::NotificationHandler onNotification,
@@ -113,7 +114,8 @@ bool ConsolePort::WriteReported() {
     link_.ClosePort();
     if (link_.OpenLptPort(NewSink(), opened_.device))
         return true;
-    whyFailed_ = WhyOpenFailed(link_);
+    // What is no longer a device node is as gone as a node that is not there.
+    reopenErrno_ = link_.LastOpenFailure().err ? link_.LastOpenFailure().err : ENODEV;
     RetireSink();
     return false;
 }

@@ -71,8 +71,9 @@ public:
     // A write was reported. The parallel driver takes the next job on a fresh open: once every
     // queued request was written the port is opened again (a request queued meanwhile still
     // goes out on this open, and the reopen follows its report). False when that reopen
-    // failed: the port is gone (WhyFailed() says why) and the link is closed.
+    // failed: the port is gone (ReopenErrno() says why) and the link is closed.
     bool WriteReported();
+    int ReopenErrno() const { return reopenErrno_; }
 
     LinkKind Kind() const { return link_.Kind(); }
     CommonUtils& Link() { return link_; }
@@ -99,6 +100,7 @@ private:
     SlowCallRunner slowCalls_;
     PortChoice opened_;
     QString whyFailed_;
+    int reopenErrno_ = 0;
     int parallelUnreported_ = 0; // requests on a parallel link whose write is not reported yet
     bool opening_ = false;
     Held held_;

@@ -224,7 +224,17 @@ TEST(ConsoleCore, ParallelAndUsbPortsOpenWriteAndCount) {
     c.SendAction();
     EXPECT_EQ(ConsoleBench::Collect(lpt, 5), "three");
     EXPECT_TRUE(ConsoleBench::WaitFor([&] { return c.TxCount() == 11; }));
-    c.TogglePort();
+    // Its node gone before the next write is reported: that write counts, and the port is
+    // lost at the reopen, said at once, not at the next Send that would have gone nowhere.
+    c.SetSendPaneText("four");
+    std::filesystem::remove(printers.lpt);
+    c.SendAction();
+    EXPECT_TRUE(ConsoleBench::WaitFor([&] { return !c.PortOpen(); }));
+    EXPECT_EQ(c.TxCount(), 15);
+    EXPECT_EQ(b.prompts.messages,
+              QStringList{QString::fromStdString("Connection has been broken!\n" + printers.lpt +
+                                                 " was lost: the device was removed.")});
+    b.prompts.messages.clear();
 
     c.SelectPort(2);
     c.TogglePort();
