@@ -1,8 +1,9 @@
 // The window under a flood: 10 MB into its open serial port (a socat pty pair), shown in
-// character and in HEX display, beside socat draining the same kind of pair to /dev/null as
-// the limit, in the same run. Also the start-up time to the shown window and its resident
-// memory. Prints figures; asserts nothing. Run through bench/window.sh (offscreen, in the
-// sandbox).
+// character and in HEX display, each without and with times ("Time"), and once more with
+// "Capture to file" on (the file compared with what was sent), beside socat draining the same
+// kind of pair to /dev/null as the limit, in the same run. Also the start-up time to the shown
+// window and its resident memory. Prints figures; asserts nothing. Run through bench/window.sh
+// (offscreen, in the sandbox).
 
 #include "CPortwiseDlg.h"
 #include "ConsoleRecorders.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -32,6 +34,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int kLimitRounds = 5;
+constexpr int kWindowRounds = 3;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 double Seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
@@ -158,10 +167,14 @@ int main(int argc, char** argv) {
     std::printf("start-up to the shown window  %8.2f s (from exec)\n", startup);
     std::printf("idle resident memory          %8.1f MB\n\n", idle);
 
+    // The machine is shared: every figure is the median of a few rounds.
     const std::vector<char> data = Flood(total);
-    const double limit = Limit(data);
-    std::printf("%-34s %8s %8s %6s %12s %s\n", "10 MB pty flood", "MB/s", "s", "ratio", "RX",
-                "resident MB before -> after");
+    std::vector<double> limits;
+    for (int round = 0; round < kLimitRounds; ++round)
+        limits.push_back(Limit(data));
+    const double limit = Median(limits);
+    std::printf("%-34s %8s %8s %6s %12s %s\n", "10 MB pty flood (medians)", "MB/s", "s", "ratio",
+                "RX", "resident MB before -> after");
     std::printf("%-34s %8.1f %8.3f %6.2f %12s\n", "socat -> /dev/null (limit)", total / limit / 1e6,
                 limit, 1.0, "-");
 
@@ -172,23 +185,51 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int fd = OpenFarEnd(pair.b());
-    for (bool hex : {false, true}) {
-        core.HexShowClicked(hex);
-        core.ClearReceive();
-        core.ReCount();
-        QTest::qWait(200);
+    struct Run {
+        const char* name;
+        bool hex, time, capture;
+    };
+    const std::string capturePath = home.file("capture.bin");
+    for (const Run& run : {Run{"window, character display", false, false, false},
+                           Run{"window, character display, Time", false, true, false},
+                           Run{"window, HEX display", true, false, false},
+                           Run{"window, HEX display, Time", true, true, false},
+                           Run{"window, character, capture on", false, false, true}}) {
+        core.HexShowClicked(run.hex);
+        core.TimeClicked(run.time);
+        if (run.capture) {
+            prompts.saveFiles = {QString::fromStdString(capturePath)};
+            core.CaptureClicked(true);
+        }
         const double before = ResidentMB();
-        const auto t0 = Clock::now();
-        std::thread writer([&] { WriteAll(fd, data); });
-        const bool all = RunUntil([&] { return core.RxCount() >= static_cast<int64_t>(total); });
-        const double s = Seconds(t0, Clock::now());
-        writer.join();
+        std::vector<double> rounds;
+        bool all = true;
+        for (int round = 0; round < kWindowRounds; ++round) {
+            core.ClearReceive();
+            core.ReCount();
+            QTest::qWait(200);
+            const auto t0 = Clock::now();
+            std::thread writer([&] { WriteAll(fd, data); });
+            all = RunUntil([&] { return core.RxCount() >= static_cast<int64_t>(total); }) && all;
+            rounds.push_back(Seconds(t0, Clock::now()));
+            writer.join();
+            if (run.capture)
+                break; // one flood into the file, compared below
+        }
+        const double s = Median(rounds);
         QTest::qWait(100);
         const double after = ResidentMB();
-        std::printf("%-34s %8.1f %8.3f %6.2f %12lld %.1f -> %.1f (%+.1f)%s\n",
-                    hex ? "window, HEX display" : "window, character display", total / s / 1e6, s,
-                    limit / s, static_cast<long long>(core.RxCount()), before, after,
-                    after - before, all ? "" : "  INCOMPLETE");
+        std::string note = all ? "" : "  INCOMPLETE";
+        if (run.capture) {
+            core.CaptureClicked(false);
+            const std::string captured = ReadFileBytes(capturePath);
+            note += captured == std::string(data.begin(), data.end())
+                        ? "  capture: every byte, in order"
+                        : "  capture: " + std::to_string(captured.size()) + " bytes, NOT the flood";
+        }
+        std::printf("%-34s %8.1f %8.3f %6.2f %12lld %.1f -> %.1f (%+.1f)%s\n", run.name,
+                    total / s / 1e6, s, limit / s, static_cast<long long>(core.RxCount()), before,
+                    after, after - before, note.c_str());
     }
     close(fd);
     core.TogglePort();

@@ -56,6 +56,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_PORTWISE_PACKAGE_NAME portwise)
 set(CPACK_DEBIAN_PORTWISE_PACKAGE_SECTION comm)
+# Qt's own texts (the buttons of message boxes, the file choosers) in the window's language.
+set(CPACK_DEBIAN_PORTWISE_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PORTWISE_PACKAGE_SUGGESTS "socat, fonts-wqy-microhei")
 set(CPACK_DEBIAN_PORTWISE_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/packaging/portwise/postinst

@@ -19,8 +19,12 @@ public:
     }
 
     int Run() {
+        // The main window: shown, not run modally (a window manager would mark it modal, to
+        // nothing). The program ends when it is closed.
         CPortwiseDlg console;
-        return console.exec() >= 0 ? 0 : 1;
+        QObject::connect(&console, &QDialog::finished, this, &QCoreApplication::quit);
+        console.show();
+        return exec();
     }
 };
 

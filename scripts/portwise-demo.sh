@@ -109,9 +109,10 @@ win=$(xdotool search --sync --onlyvisible --name '^Portwise' | head -1)
 sleep 1
 xdotool key --window "$win" space
 sleep 0.5
-# From the Open button: receive pane, page tabs, HEX Show, Pause, Clear, Modify, Save, HEX
-# Send, Auto Send, interval, Hidden, Help, Print Test (the port's settings are disabled now).
-for _ in $(seq 13); do xdotool key --window "$win" Tab; done
+# From the Open button: receive pane, page tabs, HEX Show, Time, Pause, Clear, Modify, Save,
+# Capture to file, Reconnect, HEX Send, Auto Send, interval, Hidden, Help, Print Test (the
+# port's settings are disabled now).
+for _ in $(seq 16); do xdotool key --window "$win" Tab; done
 xdotool key --window "$win" space
 sleep 1.5
 import -window "$win" "$2"

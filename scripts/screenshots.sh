@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the real Portwise window, in English and in Chinese, in the
 # sandbox: the demo scenario (open the demo port, Print Test, the echo coming back) under Xvfb,
-# and the two cycle pages in use (Multiple "YES" with ports or printer slots ticked; nothing is
-# sent) rendered offscreen by the window tests' picture taker.
+# the two cycle pages in use (Multiple "YES" with ports or printer slots ticked; nothing is
+# sent), and answers shown with their times and captured, then the port lost while Reconnect
+# waits, rendered offscreen by the window tests' picture taker.
 # Optional argument: the folder to write them to (default docs/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +21,7 @@ for lang in en zh; do
   scripts/sandbox.sh env LANG="$locale" QT_QPA_PLATFORM=offscreen PORTWISE_SHOTS_DIR="$work" \
     PORTWISE_SHOTS_SUFFIX="-$lang" build/default/tests/portwise/test_portwise_window \
     --gtest_filter=WindowShots.* >/dev/null
-  cp "$work/portwise-com-cycle-$lang.png" "$work/portwise-net-cycle-$lang.png" "$out/"
+  cp "$work/portwise-com-cycle-$lang.png" "$work/portwise-net-cycle-$lang.png" \
+    "$work/portwise-times-$lang.png" "$work/portwise-lost-$lang.png" "$out/"
 done
 ls "$out"/portwise-*.png

@@ -7,6 +7,7 @@
 #include "CycleCommand.h"
 #include "HexCodec.h"
 #include "PortDiscovery.h"
+#include "PortFailureReasons.h"
 #include "PortTarget.h"
 #include "PortwiseTexts.h"
 #include "SendData.h"
@@ -86,22 +87,18 @@ std::optional<int> Prepare(const CliOptions& o, Prepared& p) {
     return std::nullopt;
 }
 
+// Opens the port, or says why it did not open: the same reasons the window gives.
 bool Open(CommonUtils& link, const std::shared_ptr<CliSink>& sink, const CliOptions& o,
           const Prepared& p) {
     if (OpenTarget(link, sink, p.target, p.settings))
         return true;
-    Err(PortwiseTexts::OpenFailed(QString::fromStdString(o.port)));
-    if (p.target.kind == LinkKind::Network) {
-        // Say which step refused: the web server, or the print port behind it.
-        const WebProbeResult& probe = link.LastWebProbe();
-        if (probe.ok)
-            Err(PortwiseTexts::CliPrintPortRefused(p.target.tcpPort));
-        else if (probe.httpStatus != 0 && probe.error.empty())
-            Err(PortwiseTexts::CliWebServerRefused(probe.httpStatus));
-        else if (!probe.error.empty())
-            Err(PortwiseTexts::CliWebServerNoAnswer(QString::fromStdString(probe.error)));
-    }
+    Err(PortwiseTexts::OpenFailedBecause(QString::fromStdString(o.port),
+                                         WhyOpenFailed(link, p.target.device, p.target.tcpPort)));
     return false;
+}
+
+QString LostText(const CommonUtils& link, const std::string& port, LinkKind kind) {
+    return PortwiseTexts::PortLost(QString::fromStdString(port), WhyLost(kind, link.LostReason()));
 }
 
 // The data of a send: TEXT, or the file's bytes. Returns the exit code when there is none.
@@ -209,10 +206,11 @@ int RunSend(const CliOptions& o) {
             Err(PortwiseTexts::ConnectionBroken());
     }
     const bool lost = link.DeviceLost();
+    const QString lostText = lost ? LostText(link, o.port, p.target.kind) : QString();
     link.ClosePort();
     std::cout << "TX:" << txCount << std::endl;
     if (lost) {
-        Err(PortwiseTexts::CliPortLost(QString::fromStdString(o.port)));
+        Err(lostText);
         return kExitFailed;
     }
     if (!allWritten || sendInterrupted) {
@@ -240,6 +238,7 @@ int RunListen(const CliOptions& o) {
                                     : std::chrono::steady_clock::time_point::max();
     long long rx = 0;
     bool lost = false;
+    QString lostText;
     while (true) {
         const std::string got = sink->WaitReceived(std::chrono::milliseconds(100));
         if (!got.empty()) {
@@ -256,6 +255,7 @@ int RunListen(const CliOptions& o) {
         }
         if (link.DeviceLost() && sink->Pending() == 0) {
             lost = true;
+            lostText = LostText(link, o.port, p.target.kind);
             break;
         }
         if (gInterrupted || std::chrono::steady_clock::now() >= deadline)
@@ -267,7 +267,7 @@ int RunListen(const CliOptions& o) {
     std::cerr << "RX:" << rx << std::endl;
     if (lost) {
         // A lost port is not the end of --seconds: say so, and fail.
-        Err(PortwiseTexts::CliPortLost(QString::fromStdString(o.port)));
+        Err(lostText);
         return kExitFailed;
     }
     return kExitOk;

@@ -19,8 +19,9 @@ struct ConsoleControls {
     int flowIndex = 0;
     bool dtr = true;
     bool rts = true;
-    QString openCaption; // "Open\nPort" / "Close\nPort"
-    bool lampOn = false; // the port-state lamp
+    QString openCaption;    // "Open\nPort" / "Close\nPort"
+    bool lampOn = false;    // the port-state lamp
+    bool reconnect = false; // "Reconnect": a lost serial or USB port is opened again when back
 
     // Address, Multiple, network port and send options
     QString address;       // dotted IPv4 text
@@ -34,8 +35,11 @@ struct ConsoleControls {
 
     // Receive pane options and the save group
     bool hexShow = false;
+    bool timestamps = false; // "Time": lines (HEX: bursts) start with their time
     QString pauseCaption;
     QString savePathText;
+    bool capture = false; // "Capture to file" is on
+    QString captureToolTip;
 
     // Send pane and send file
     QString sendPaneText; // line breaks as LF

@@ -1,17 +1,20 @@
 #include "ConsoleCore.h"
 
 #include "AnsiCodec.h"
+#include "ConsoleSettings.h"
 #include "IpAddress.h"
 #include "PortDiscovery.h"
+#include "PortFailureReasons.h"
 #include "PortwiseTexts.h"
-#include "ReceiveSaver.h"
 #include "SendData.h"
+#include "SerialCombos.h"
 #include "SerialSettings.h"
-#include "SettingsFile.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <utility>
@@ -19,7 +22,6 @@
 namespace {
 
 const char* const kDefaultAddress = "192.168.1.114";
-constexpr int kPaneColumns = 80; // until the window tells the pane's width
 
 std::string Utf8(const QString& s) {
     const QByteArray b = s.toUtf8();
@@ -36,33 +38,17 @@ QString NormalizeAddress(const QString& text) {
     return QString::fromStdString(FormatIpAddress(fields));
 }
 
-int ItemValue(const QStringList& items, int index) {
-    if (index < 0 || index >= items.size())
-        return 0;
-    return static_cast<int>(LeadingDecimal(Utf8(items[index])));
-}
-
-// The first item whose decimal value is v; -1 when none.
-int IndexOfValue(const QStringList& items, int v) {
-    for (int i = 0; i < items.size(); ++i)
-        if (LeadingDecimal(Utf8(items[i])) == v)
-            return i;
-    return -1;
-}
-
-QString Bit(bool on) {
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
-
 } // namespace
 
 ConsoleCore::ConsoleCore(ConsolePrompts& prompts, ConsoleTimers& timers, std::string codePage)
     : prompts_(prompts), timers_(timers),
       codePage_(codePage.empty() ? CurrentAnsiCodePage() : std::move(codePage)),
-      pane_(codePage_, PortwiseTexts::HelpText(), PortwiseTexts::AutoClearLine(), kPaneColumns),
       port_([this](uint32_t msg, uint32_t wParam) { OnLinkNotification(msg, wParam); },
-            [this](const uint8_t* data, std::size_t count) { OnReceivedBytes(data, count); }),
-      sender_(*this, controls_, prompts_, timers_, codePage_) {
+            [this](const uint8_t* data, std::size_t count, int64_t msecs) {
+                OnReceivedBytes(data, count, msecs);
+            }),
+      sender_(*this, controls_, prompts_, timers_, codePage_),
+      receiver_(*this, controls_, prompts_, timers_, codePage_) {
     controls_.openCaption = PortwiseTexts::OpenPort();
     controls_.pauseCaption = PortwiseTexts::Pause();
     controls_.moreCaption = PortwiseTexts::Hidden();
@@ -71,7 +57,8 @@ ConsoleCore::ConsoleCore(ConsolePrompts& prompts, ConsoleTimers& timers, std::st
     portStateText_ = PortwiseTexts::PortClosed();
     controls_.statusText = portStateText_;
     controls_.sendFileText = PortwiseTexts::NoFileSelected();
-    SetCounters();
+    controls_.captureToolTip = PortwiseTexts::CaptureToolTip();
+    ShowTxCount();
 }
 
 ConsoleCore::~ConsoleCore() = default;
@@ -103,9 +90,10 @@ void ConsoleCore::Message(const QString& text) {
 // ---- Start-up and close ------------------------------------------------------------------
 
 void ConsoleCore::Start() {
-    controls_.hexShow = false;
-    pane_.SetHexShow(false);
+    receiver_.HexShowClicked(false);
+    receiver_.TimeClicked(false);
     controls_.hexSend = true;
+    controls_.reconnect = false;
     controls_.lampOn = false;
     controls_.baudIndex = 3;
     controls_.parityIndex = 0;
@@ -123,7 +111,7 @@ void ConsoleCore::Start() {
     controls_.sendFileText = PortwiseTexts::NoFileSelected();
 
     RefreshPortList();
-    LoadSettings();
+    ConsoleSettings::Load(*this);
     if (comPage_)
         comPage_->Create(*this);
     if (netPage_)
@@ -136,9 +124,9 @@ void ConsoleCore::Start() {
     } else {
         SetExpanded(true);
     }
-    if (saveDirectory_.isEmpty())
-        saveDirectory_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    controls_.savePathText = saveDirectory_;
+    if (receiver_.SaveDirectory().isEmpty())
+        receiver_.SetSaveDirectory(
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     sender_.ShowSendData();
     DeriveSelectedKind(true);
     UpdateControls();
@@ -147,7 +135,9 @@ void ConsoleCore::Start() {
 
 void ConsoleCore::CloseRequest() {
     sender_.KeepSendPaneText();
-    SaveSettings();
+    ConsoleSettings::Save(*this);
+    reconnect_.Cancel();
+    timers_.Stop(ConsoleTimer::Reconnect);
     if (portOpen_)
         TogglePort();
     for (CyclePage* page : {comPage_, netPage_})
@@ -159,49 +149,22 @@ void ConsoleCore::CloseRequest() {
 void ConsoleCore::Destroy() {
     if (controls_.autoSend)
         timers_.Stop(ConsoleTimer::AutoSend);
+    timers_.Stop(ConsoleTimer::Reconnect);
     if (portOpen_)
         port_.Close();
-    pane_.Clear();
+    receiver_.Destroy();
 }
 
 // ---- Port list and kind ------------------------------------------------------------------
 
 void ConsoleCore::RefreshPortList() {
-    controls_.portEntries.clear();
-    comPortNames_.clear();
-    EnumComPorts(comPortNames_);
-    comCount_ = static_cast<int>(comPortNames_.size());
-    for (const std::string& name : comPortNames_)
-        controls_.portEntries << QFile::decodeName(name.c_str());
-
-    PortList lpt;
-    EnumLptPorts(lpt);
-    lptCount_ = static_cast<int>(lpt.size());
-    for (const std::string& name : lpt)
-        controls_.portEntries << QFile::decodeName(name.c_str());
-
-    PortList usb;
-    EnumUsbDevicePaths(usb);
-    const std::vector<std::string> usbEntries = AcceptUsbPrinters(usb, usbPaths_);
-    usbCount_ = static_cast<int>(usbEntries.size());
-    for (const std::string& entry : usbEntries)
-        controls_.portEntries << QString::fromStdString(entry);
-
-    controls_.portEntries << PortwiseTexts::Ethernet();
+    entries_.Refresh();
+    controls_.portEntries = entries_.Texts();
     controls_.portIndex = 0;
 }
 
 void ConsoleCore::DeriveSelectedKind(bool withMultipleRule) {
-    const int i = controls_.portIndex;
-    const int n = static_cast<int>(controls_.portEntries.size());
-    if (i >= 0 && i < comCount_)
-        selectedKind_ = LinkKind::Serial;
-    else if (i >= 0 && i < comCount_ + lptCount_)
-        selectedKind_ = LinkKind::Parallel;
-    else if (i >= 0 && i < comCount_ + lptCount_ + usbCount_)
-        selectedKind_ = LinkKind::Usb;
-    else if (i == n - 1)
-        selectedKind_ = LinkKind::Network;
+    selectedKind_ = entries_.KindAt(controls_.portIndex, selectedKind_);
     if (!withMultipleRule)
         return;
     if (selectedKind_ != LinkKind::Serial && selectedKind_ != LinkKind::Network)
@@ -219,27 +182,6 @@ void ConsoleCore::SelectPort(int index) {
 
 // ---- Serial settings ---------------------------------------------------------------------
 
-const QStringList& ConsoleCore::BaudItems() {
-    static const QStringList items{"1200",  "2400",  "4800",  "9600",
-                                   "19200", "38400", "57600", "115200"};
-    return items;
-}
-const QStringList& ConsoleCore::ParityItems() {
-    static const QStringList items{"NONE", "ODD", "EVEN"};
-    return items;
-}
-const QStringList& ConsoleCore::DataBitsItems() {
-    static const QStringList items{"8", "7", "6"};
-    return items;
-}
-const QStringList& ConsoleCore::StopBitsItems() {
-    static const QStringList items{"1", "2"};
-    return items;
-}
-const QStringList& ConsoleCore::FlowItems() {
-    static const QStringList items{"NONE", "XON/XOFF", "RTS/CTS"};
-    return items;
-}
 const QStringList& ConsoleCore::NetPortItems() {
     static const QStringList items{"80", "4000", "9100"};
     return items;
@@ -249,38 +191,11 @@ QStringList ConsoleCore::MultipleItems() {
 }
 
 void ConsoleCore::BuildSettingsText() {
-    baud_ = ItemValue(BaudItems(), controls_.baudIndex);
-    parity_ = controls_.parityIndex == 1 ? 'O' : controls_.parityIndex == 2 ? 'E' : 'N';
-    dataBits_ = ItemValue(DataBitsItems(), controls_.dataBitsIndex);
-    stopBits_ = ItemValue(StopBitsItems(), controls_.stopBitsIndex);
-    flow_ = controls_.flowIndex;
-    SerialSettings s{baud_, parity_, dataBits_, stopBits_, flow_};
-    settingsText_ = FormatSerialSettings(s);
+    settingsText_ = FormatSerialSettings(SerialCombos::Read(controls_));
 }
 
 void ConsoleCore::ApplySettingsText() {
-    int baud = 0, data = 0, stop = 0, flow = 0;
-    char parity = 0;
-    ParseSerialSettings(settingsText_, baud, parity, data, stop, flow);
-    baud_ = baud;
-    parity_ = parity;
-    dataBits_ = data;
-    stopBits_ = stop;
-    flow_ = flow;
-    if (const int i = IndexOfValue(BaudItems(), baud); i >= 0)
-        controls_.baudIndex = i;
-    if (parity == 'E')
-        controls_.parityIndex = 2;
-    else if (parity == 'N')
-        controls_.parityIndex = 0;
-    else if (parity == 'O')
-        controls_.parityIndex = 1;
-    if (const int i = IndexOfValue(DataBitsItems(), data); i >= 0)
-        controls_.dataBitsIndex = i;
-    // A port uses one stop bit for any field but 2 (the cycle page's four-field default has
-    // none), so that is what the combo shows rather than the previous port's choice.
-    controls_.stopBitsIndex = stop == 2 ? 1 : 0;
-    controls_.flowIndex = flow >= 0 && flow <= 2 ? flow : -1;
+    SerialCombos::Show(ParseSerialSettings(settingsText_), controls_);
     Changed(ChangedControls);
 }
 
@@ -322,53 +237,76 @@ void ConsoleCore::SetRts(bool on) {
 
 // ---- Opening and closing -----------------------------------------------------------------
 
+PortChoice ConsoleCore::ChoiceFromControls() {
+    PortChoice c;
+    c.kind = selectedKind_ == LinkKind::None ? LinkKind::Network : selectedKind_;
+    c.entry = controls_.portEntries.value(controls_.portIndex);
+    c.device = QFile::encodeName(c.entry).toStdString();
+    switch (c.kind) {
+    case LinkKind::Serial:
+        BuildSettingsText();
+        c.serial = SerialCombos::Read(controls_);
+        c.dtr = controls_.dtr;
+        c.rts = controls_.rts;
+        break;
+    case LinkKind::Usb:
+        c.device = entries_.UsbIdentity(c.entry);
+        break;
+    case LinkKind::Network:
+        c.device = Utf8(controls_.address);
+        c.tcpPort = netPort_;
+        break;
+    default:
+        break;
+    }
+    return c;
+}
+
+bool ConsoleCore::OpenChoice(const PortChoice& c) {
+    portName_ = c.entry;
+    portOpen_ = port_.Open(c, kLineEventMask);
+    if (!portOpen_) {
+        portStateText_ = PortwiseTexts::PortClosed();
+        return false;
+    }
+    reconnect_.Opened(c);
+    const SerialSettings& s = c.serial;
+    portStateText_ = c.kind == LinkKind::Serial
+                         ? PortwiseTexts::ComOpened(c.entry, s.baudRate, s.parity, s.dataBits,
+                                                    s.stopBits, s.flowControl)
+                         : PortwiseTexts::PortOpened(c.entry);
+    return true;
+}
+
+void ConsoleCore::CloseNow() {
+    sender_.PortClosing();
+    receiver_.PortClosed();
+    port_.Close();
+    portOpen_ = false;
+    portStateText_ = PortwiseTexts::PortClosed();
+    portName_.clear();
+}
+
 void ConsoleCore::TogglePort() {
     // A status answer belongs to the port it came from.
-    statusQueries_.Reset();
-    controls_.printerStatus.clear();
+    receiver_.ForgetStatus();
+    // Whatever the user opens or closes now, a lost port is no longer waited for.
+    reconnect_.Cancel();
+    timers_.Stop(ConsoleTimer::Reconnect);
     if (!portOpen_) {
-        portName_ = controls_.portEntries.value(controls_.portIndex);
-        const std::string name = QFile::encodeName(portName_).toStdString();
-        switch (selectedKind_) {
-        case LinkKind::Serial:
-            BuildSettingsText();
-            portOpen_ =
-                port_.OpenSerial(name, baud_, parity_, dataBits_, stopBits_, controls_.flowIndex,
-                                 kLineEventMask, controls_.dtr, controls_.rts);
-            if (portOpen_)
-                portStateText_ =
-                    PortwiseTexts::ComOpened(portName_, baud_, parity_, dataBits_, stopBits_);
-            break;
-        case LinkKind::Parallel:
-            portOpen_ = port_.OpenParallel(name);
-            portStateText_ = PortwiseTexts::PortOpened(portName_);
-            break;
-        case LinkKind::Usb: {
-            portStateText_ = PortwiseTexts::PortOpened(portName_);
-            const int n = static_cast<int>(LeadingDecimal(name.size() > 3 ? name.substr(3) : ""));
-            const auto it = usbPaths_.find(n);
-            openUsbPath_ = it != usbPaths_.end() ? it->second : std::string();
-            portOpen_ = port_.OpenUsb(openUsbPath_);
-            break;
-        }
-        default: {
-            portStateText_ = PortwiseTexts::PortOpened(portName_);
-            portOpen_ = port_.OpenNetwork(Utf8(controls_.address), netPort_);
-            break;
-        }
-        }
-        if (!portOpen_) {
-            portStateText_ = PortwiseTexts::PortClosed();
+        const PortChoice choice = ChoiceFromControls();
+        if (!OpenChoice(choice)) {
             controls_.statusText = portStateText_;
-            Message(PortwiseTexts::OpenFailed(portName_));
+            Message(PortwiseTexts::OpenFailedBecause(portName_, port_.WhyFailed()));
         }
     } else {
-        sender_.PortClosing();
-        port_.Close();
-        portOpen_ = false;
-        portStateText_ = PortwiseTexts::PortClosed();
-        portName_.clear();
+        CloseNow();
     }
+    ShowPortState();
+    ReleaseHeld();
+}
+
+void ConsoleCore::ShowPortState() {
     if (port_.Kind() == LinkKind::Serial)
         ShowModemStatus();
     else
@@ -382,7 +320,58 @@ void ConsoleCore::TogglePort() {
         if (page)
             page->PortStateChanged(portOpen_);
     Changed(ChangedControls);
-    ReleaseHeld();
+}
+
+void ConsoleCore::PortLost(const QString& why) {
+    if (!portOpen_)
+        return;
+    const QString lost = PortwiseTexts::PortLost(port_.Opened().entry, why);
+    receiver_.ForgetStatus();
+    CloseNow();
+    const bool waiting = controls_.reconnect && reconnect_.Watch();
+    ShowPortState();
+    if (waiting) {
+        // Said in the status line only: no box to click away while the port comes back.
+        controls_.statusText = lost + QLatin1Char(' ') + PortwiseTexts::WaitingForPort();
+        timers_.Start(ConsoleTimer::Reconnect, kReconnectPollMs);
+        Changed(ChangedControls);
+        return;
+    }
+    controls_.statusText = portStateText_ + QLatin1Char(' ') + lost;
+    Message(PortwiseTexts::ConnectionBroken() + QLatin1Char('\n') + lost);
+}
+
+void ConsoleCore::ReconnectClicked(bool ticked) {
+    controls_.reconnect = ticked;
+    if (!ticked && reconnect_.Waiting()) {
+        reconnect_.Cancel();
+        timers_.Stop(ConsoleTimer::Reconnect);
+    }
+    Changed(ChangedControls);
+}
+
+void ConsoleCore::TryReconnect() {
+    if (portOpen_ || !reconnect_.Waiting())
+        return;
+    std::optional<PortChoice> back = reconnect_.Find();
+    if (back) {
+        // The list shows the port again (a USB printer may have another number now).
+        RefreshKeepingSelection();
+        if (back->kind == LinkKind::Usb && !entries_.UsbEntry(back->device).isEmpty())
+            back->entry = entries_.UsbEntry(back->device);
+    }
+    if (back && OpenChoice(*back)) {
+        reconnect_.Cancel();
+        if (const int i = static_cast<int>(controls_.portEntries.indexOf(back->entry)); i >= 0)
+            controls_.portIndex = i;
+        DeriveSelectedKind(false);
+        ShowPortState();
+        controls_.statusText = PortwiseTexts::Reopened(controls_.statusText);
+        Changed(ChangedControls);
+        ReleaseHeld();
+        return;
+    }
+    timers_.Start(ConsoleTimer::Reconnect, kReconnectPollMs);
 }
 
 void ConsoleCore::ReleaseHeld() {
@@ -392,7 +381,8 @@ void ConsoleCore::ReleaseHeld() {
         if (!portOpen_)
             break;
         if (r.bytes)
-            OnReceivedBytes(reinterpret_cast<const uint8_t*>(r.data.data()), r.data.size());
+            OnReceivedBytes(reinterpret_cast<const uint8_t*>(r.data.data()), r.data.size(),
+                            r.msecs);
         else
             OnLinkNotification(r.msg, r.wParam);
     }
@@ -428,7 +418,7 @@ void ConsoleCore::SelectNetPort(int index) {
     if (index < 0 || index >= NetPortItems().size())
         return;
     controls_.netPortIndex = index;
-    netPort_ = ItemValue(NetPortItems(), index);
+    netPort_ = SerialCombos::ItemValue(NetPortItems(), index);
 }
 
 void ConsoleCore::SelectMultiple(int index) {
@@ -454,14 +444,34 @@ void ConsoleCore::MultipleRule() {
 }
 
 void ConsoleCore::SetUpPages() {
+    KeepOwnSerialSettings();
     if (!MultipleYes()) {
         comCycleHasChecked_ = false;
         netCycleHasChecked_ = false;
+    } else {
+        // A cycle page owns sending now: a lost port is not opened behind its back.
+        reconnect_.Cancel();
+        timers_.Stop(ConsoleTimer::Reconnect);
     }
     if (netPage_)
         netPage_->Setup(true, MultipleYes() && selectedKind_ == LinkKind::Network);
     if (comPage_)
         comPage_->Setup(true, MultipleYes() && selectedKind_ == LinkKind::Serial);
+}
+
+// While a cycle page owns sending, the serial combos show and edit its selected row; the
+// console's own settings are kept aside and come back unchanged when it hands sending back.
+void ConsoleCore::KeepOwnSerialSettings() {
+    if (MultipleYes()) {
+        if (!ownSerial_)
+            ownSerial_ = SerialCombos::Take(controls_);
+        return;
+    }
+    if (!ownSerial_)
+        return;
+    SerialCombos::Put(*ownSerial_, controls_);
+    ownSerial_.reset();
+    BuildSettingsText();
 }
 
 // ---- Page area and pin -------------------------------------------------------------------
@@ -526,7 +536,7 @@ void ConsoleCore::UpdateControls() {
 bool ConsoleCore::Queue(const Bytes& bytes) {
     if (!port_.Queue(bytes.data(), bytes.size()))
         return false;
-    statusQueries_.Sent(bytes.data(), bytes.size());
+    receiver_.Sent(bytes.data(), bytes.size());
     return true;
 }
 
@@ -576,44 +586,38 @@ void ConsoleCore::OnLinkNotification(uint32_t msg, uint32_t wParam) {
     case WM_LINK_NET_CLOSED:
         OnNetClosed();
         break;
+    case WM_LINK_LOST:
+        PortLost(WhyLost(port_.Kind(), static_cast<int>(wParam)));
+        break;
     default:
         break;
     }
 }
 
-void ConsoleCore::ReceiveByte(uint8_t byte) {
-    ++rxCount_;
-    pane_.Receive(byte);
-    if (statusQueries_.Received(byte))
-        controls_.printerStatus = statusQueries_.Meaning();
-}
-
-void ConsoleCore::OnReceivedBytes(const uint8_t* data, std::size_t count) {
-    if (port_.HoldBytes(data, count))
+void ConsoleCore::OnReceivedBytes(const uint8_t* data, std::size_t count, int64_t msecs) {
+    if (msecs < 0)
+        msecs = QDateTime::currentMSecsSinceEpoch();
+    if (port_.HoldBytes(data, count, msecs))
         return;
-    const QString status = controls_.printerStatus;
-    for (std::size_t i = 0; i < count; ++i)
-        ReceiveByte(data[i]);
-    SetCounters();
-    Changed(ChangedPane | ChangedCounters |
-            (controls_.printerStatus != status ? ChangedControls : 0u));
+    receiver_.Receive(data, count, msecs);
 }
 
-void ConsoleCore::SetCounters() {
-    controls_.rxText = PortwiseTexts::RxCount(rxCount_);
+void ConsoleCore::ShowTxCount() {
     controls_.txText = PortwiseTexts::TxCount(txCount_);
 }
 
 void ConsoleCore::OnTxDone(uint32_t count) {
-    if (portOpen_)
-        port_.WriteReported();
+    // A parallel port is opened afresh after each write; when that fails, it is gone.
+    const bool reopened = !portOpen_ || port_.WriteReported();
     if (sender_.WriteReported()) {
         Changed(ChangedControls); // a file send ended: it counts for nothing else
-        return;
+    } else {
+        txCount_ += count;
+        ShowTxCount();
+        Changed(ChangedCounters);
     }
-    txCount_ += count;
-    SetCounters();
-    Changed(ChangedCounters);
+    if (!reopened)
+        PortLost(WhyLost(LinkKind::Parallel, port_.ReopenErrno()));
 }
 
 void ConsoleCore::OnNetClosed() {
@@ -632,13 +636,24 @@ void ConsoleCore::OnTimer(ConsoleTimer id) {
         sender_.AutoSendDue();
         break;
     case ConsoleTimer::SavePath:
-        controls_.savePathText = saveDirectory_;
+        receiver_.ShowSaveFolder();
         break;
     case ConsoleTimer::SendFilePath:
         sender_.ShowFilePath();
         break;
+    case ConsoleTimer::Reconnect:
+        TryReconnect();
+        break;
     }
     Changed(ChangedControls);
+}
+
+void ConsoleCore::RefreshKeepingSelection() {
+    const QString selected = controls_.portEntries.value(controls_.portIndex);
+    RefreshPortList();
+    const int i = static_cast<int>(controls_.portEntries.indexOf(selected));
+    controls_.portIndex = i >= 0 ? i : 0;
+    DeriveSelectedKind(false);
 }
 
 void ConsoleCore::OnDeviceChange(int code) {
@@ -646,15 +661,8 @@ void ConsoleCore::OnDeviceChange(int code) {
         return;
     if (port_.HoldDeviceChange())
         return;
-    const auto refreshKeepingSelection = [this] {
-        const QString selected = controls_.portEntries.value(controls_.portIndex);
-        RefreshPortList();
-        const int i = static_cast<int>(controls_.portEntries.indexOf(selected));
-        controls_.portIndex = i >= 0 ? i : 0;
-        DeriveSelectedKind(false);
-    };
     if (!portOpen_) {
-        refreshKeepingSelection();
+        RefreshKeepingSelection();
         // With Multiple "YES" the pages follow the new list at once (a serial page keeps each
         // tick with its port).
         if (MultipleYes()) {
@@ -663,138 +671,35 @@ void ConsoleCore::OnDeviceChange(int code) {
             SetUpPages();
         }
         UpdateControls();
+        if (reconnect_.Waiting())
+            TryReconnect(); // it may be back
         return;
     }
-    if (port_.Kind() != LinkKind::Usb)
+    const PortChoice& open = port_.Opened();
+    if (open.kind == LinkKind::Usb) {
+        PortList paths;
+        EnumUsbDevicePaths(paths);
+        if (std::find(paths.begin(), paths.end(), open.device) != paths.end())
+            return;
+    } else if (open.kind == LinkKind::Serial || open.kind == LinkKind::Parallel) {
+        struct stat st {};
+        if (::stat(open.device.c_str(), &st) == 0)
+            return;
+    } else {
         return;
-    PortList paths;
-    EnumUsbDevicePaths(paths);
-    if (std::find(paths.begin(), paths.end(), openUsbPath_) != paths.end())
-        return;
-    // The open printer is gone. The kind follows the new selection, so the next Open opens
+    }
+    // The open device is gone. The kind follows the new selection, so the next Open opens
     // what the list shows.
-    refreshKeepingSelection();
-    TogglePort();
-    Message(PortwiseTexts::ConnectionBroken());
+    RefreshKeepingSelection();
+    PortLost(open.kind == LinkKind::Usb ? PortwiseTexts::LostUnplugged()
+                                        : PortwiseTexts::LostRemoved());
 }
 
-// ---- Receive pane ------------------------------------------------------------------------
-
-void ConsoleCore::SetPaneColumns(int columns) {
-    if (columns == pane_.Columns())
-        return;
-    pane_.SetColumns(columns);
-    Changed(ChangedPane);
-}
-
-void ConsoleCore::HexShowClicked(bool ticked) {
-    controls_.hexShow = ticked;
-    pane_.SetHexShow(ticked);
-    Changed(ChangedControls | ChangedPane);
-}
-
-void ConsoleCore::PauseClicked() {
-    pane_.SetPaused(!pane_.Paused());
-    controls_.pauseCaption = pane_.Paused() ? PortwiseTexts::Continue() : PortwiseTexts::Pause();
-    Changed(ChangedControls);
-}
-
-void ConsoleCore::ClearReceive() {
-    pane_.Clear();
-    Changed(ChangedControls | ChangedPane);
-}
-
-void ConsoleCore::HelpClicked() {
-    pane_.ToggleHelp();
-    Changed(ChangedControls | ChangedPane);
-}
+// ---- Counters ----------------------------------------------------------------------------
 
 void ConsoleCore::ReCount() {
-    rxCount_ = txCount_ = 0;
-    SetCounters();
+    receiver_.ResetCount();
+    txCount_ = 0;
+    ShowTxCount();
     Changed(ChangedControls | ChangedCounters);
-}
-
-// ---- Saving ------------------------------------------------------------------------------
-
-void ConsoleCore::ModifyFolder() {
-    const auto chosen = prompts_.ChooseFolder(PortwiseTexts::ChooseSaveDirectory(), saveDirectory_);
-    if (!chosen || chosen->isEmpty())
-        return;
-    saveDirectory_ = *chosen;
-    controls_.savePathText = saveDirectory_;
-    Changed(ChangedControls);
-}
-
-void ConsoleCore::Save() {
-    const SaveResult r =
-        SaveReceivedData(saveDirectory_, pane_.SelectedTranscript(), QDateTime::currentDateTime());
-    if (!r.ok) {
-        Message(PortwiseTexts::CreateLogFileFailed());
-        return;
-    }
-    controls_.savePathText = PortwiseTexts::SavedOk(r.fileName);
-    timers_.Start(ConsoleTimer::SavePath, kSaveNoticeMs);
-    Changed(ChangedControls);
-}
-
-// ---- Settings file -----------------------------------------------------------------------
-
-void ConsoleCore::LoadSettings() {
-    SettingsFileContent file;
-    if (!ReadSettingsFile(file))
-        return;
-    const QStringList& l = file.lines;
-    const auto ticked = [&](int line) { return l.value(line - 1) == QLatin1String("1"); };
-    const int n = static_cast<int>(l.size());
-    if (n >= 1) {
-        const int i = static_cast<int>(controls_.portEntries.indexOf(l[0]));
-        if (i >= 0)
-            controls_.portIndex = i;
-    }
-    if (n >= 2) {
-        settingsText_ = Utf8(l[1]);
-        ApplySettingsText();
-    }
-    if (n >= 3)
-        controls_.address = NormalizeAddress(l[2]);
-    if (n >= 4)
-        controls_.hexSend = ticked(4);
-    if (n >= 5) {
-        controls_.hexShow = ticked(5);
-        pane_.SetHexShow(controls_.hexShow);
-    }
-    if (n >= 6)
-        SetIntervalText(l[5]);
-    if (n >= 7)
-        saveDirectory_ = l[6];
-    if (n >= 8)
-        controls_.sendNewLine = ticked(8);
-    if (n >= 9)
-        controls_.chineseMode = ticked(9);
-    if (n >= 10)
-        controls_.dtr = ticked(10);
-    if (n >= 11)
-        controls_.rts = ticked(11);
-    if (n >= 12)
-        controls_.expanded = ticked(12);
-    if (file.hasSendData)
-        sender_.SetSendData(file.asciiSendData, file.hexSendData);
-}
-
-void ConsoleCore::SaveSettings() {
-    BuildSettingsText();
-    const QStringList head{controls_.portEntries.value(controls_.portIndex),
-                           QString::fromStdString(settingsText_),
-                           controls_.address,
-                           Bit(controls_.hexSend),
-                           Bit(controls_.hexShow),
-                           QString::number(sender_.CycleMs()),
-                           saveDirectory_,
-                           Bit(controls_.sendNewLine),
-                           Bit(controls_.chineseMode),
-                           Bit(controls_.dtr),
-                           Bit(controls_.rts),
-                           Bit(controls_.expanded)};
-    WriteSettingsFile(FormatSettingsFile(head, sender_.AsciiSendData(), sender_.HexSendData()));
 }

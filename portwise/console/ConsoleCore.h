@@ -14,25 +14,32 @@
 #include "ConsoleControls.h"
 #include "ConsoleHost.h"
 #include "ConsolePort.h"
+#include "ConsoleReceiver.h"
 #include "ConsoleSender.h"
 #include "CyclePage.h"
-#include "ReceivePane.h"
-#include "StatusQueries.h"
+#include "PortEntries.h"
+#include "PortReconnect.h"
+#include "SerialCombos.h"
 
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-class ConsoleCore : public CycleConsole, private ConsoleSender::Host {
+class ConsoleCore : public CycleConsole,
+                    private ConsoleSender::Host,
+                    private ConsoleReceiver::Host {
+    friend class ConsoleSettings; // reads and sets the choices the settings file keeps
 public:
     static constexpr uint32_t kLineEventMask = 0x39; // EV_RXCHAR | EV_CTS | EV_DSR | EV_RLSD
-    static constexpr int kSaveNoticeMs = 5000;
-    static constexpr int kDeviceChangeCode = 7; // the device tree changed
+    static constexpr int kDeviceChangeCode = 7;      // the device tree changed
+    static constexpr int kReconnectPollMs = 250;     // how often a lost port is looked for
 
     // What changed since the last report to the view.
     enum Change : unsigned {
@@ -66,7 +73,7 @@ public:
     void Destroy();
 
     const ConsoleControls& Controls() const { return controls_; }
-    const ReceivePane& Pane() const { return pane_; }
+    const ReceivePane& Pane() const { return receiver_.Pane(); }
 
     // Port and serial settings
     void SelectPort(int index);
@@ -78,6 +85,7 @@ public:
     void SetDtr(bool on);
     void SetRts(bool on);
     void TogglePort();
+    void ReconnectClicked(bool ticked);
     // Address, Multiple, network port, send options
     void SetAddress(const QString& dotted);
     void SelectMultiple(int index);
@@ -96,15 +104,21 @@ public:
     void Browse() { sender_.Browse(); }
     void SendFile() { sender_.SendFile(); }
     // Receive pane
-    void SetPaneColumns(int columns);
+    void SetPaneColumns(int columns) { receiver_.SetPaneColumns(columns); }
     void PaneKey(QChar key) { sender_.PaneKey(key); } // a character typed into the receive pane
-    void HexShowClicked(bool ticked);
-    void PauseClicked();
-    void ClearReceive();
-    void HelpClicked();
+    void HexShowClicked(bool ticked) { receiver_.HexShowClicked(ticked); }
+    void TimeClicked(bool ticked) { receiver_.TimeClicked(ticked); }
+    void PauseClicked() { receiver_.PauseClicked(); }
+    void ClearReceive() { receiver_.ClearReceive(); }
+    void HelpClicked() { receiver_.HelpClicked(); }
+    void CaptureClicked(bool ticked) { receiver_.CaptureClicked(ticked); }
     void ReCount();
-    void ModifyFolder();
-    void Save();
+    void ModifyFolder() { receiver_.ModifyFolder(); }
+    void Save() { receiver_.Save(); }
+    // The window's place on the screen: read from the settings file at Start (null when none
+    // was kept), and told before CloseRequest.
+    QRect WindowGeometry() const { return windowGeometry_; }
+    void SetWindowGeometry(const QRect& r) { windowGeometry_ = r; }
     // Page area and pin
     void MoreHidden();
     void SelectTab(int tab);
@@ -112,14 +126,17 @@ public:
 
     void OnTimer(ConsoleTimer id);
     void OnDeviceChange(int code);
-    // The link's reports (from ConsoleLinkSink; public for tests).
+    // The link's reports (from ConsoleLinkSink; public for tests). msecs: when the bytes came
+    // (since the epoch); -1: now.
     void OnLinkNotification(uint32_t msg, uint32_t wParam);
-    void OnReceivedBytes(const uint8_t* data, std::size_t count);
+    void OnReceivedBytes(const uint8_t* data, std::size_t count, int64_t msecs = -1);
 
     // State for tests and the window.
     bool PortOpen() const override { return portOpen_; }
     LinkKind SelectedKind() const { return selectedKind_; }
-    int64_t RxCount() const { return rxCount_; }
+    int64_t RxCount() const { return receiver_.RxCount(); }
+    bool Capturing() const { return receiver_.Capturing(); }
+    bool WaitingToReconnect() const { return reconnect_.Waiting(); }
     int64_t TxCount() const { return txCount_; }
     bool AutoSendOn() const { return sender_.AutoSendOn(); }
     bool FileSending() const { return sender_.FileSending(); }
@@ -129,17 +146,16 @@ public:
     QString AsciiSendData() const { return sender_.AsciiSendData(); }
     QString HexSendData() const { return sender_.HexSendData(); }
     QString SendFilePath() const { return sender_.SendFilePath(); }
-    int SerialBaud() const { return baud_; }
 
     // The cycle pages' view of the console.
-    std::vector<std::string> ComPortNames() const override { return comPortNames_; }
+    std::vector<std::string> ComPortNames() const override { return entries_.ComPortNames(); }
     QString LastSendText() const override { return sender_.LastSendText(); }
     int CycleMs() const override { return sender_.CycleMs(); }
     int NetPort() const override { return netPort_; }
     bool HexSendTicked() const override { return controls_.hexSend; }
     bool SendNewLineTicked() const override { return controls_.sendNewLine; }
     bool ChineseModeTicked() const override { return controls_.chineseMode; }
-    QString SaveDirectory() const override { return saveDirectory_; }
+    QString SaveDirectory() const override { return receiver_.SaveDirectory(); }
     std::string CodePage() const override { return codePage_; }
     bool ComCycleHasChecked() const override { return comCycleHasChecked_; }
     void SetComCycleHasChecked(bool on) override { comCycleHasChecked_ = on; }
@@ -156,38 +172,38 @@ public:
         return prompts_.ChooseFolder(title, start);
     }
 
-    // Items of the fixed combos, in order.
-    static const QStringList& BaudItems();
-    static const QStringList& ParityItems();
-    static const QStringList& DataBitsItems();
-    static const QStringList& StopBitsItems();
-    static const QStringList& FlowItems();
+    // Items of the fixed combos, in order (the serial ones: SerialCombos).
     static const QStringList& NetPortItems();
     static QStringList MultipleItems(); // translated
 
 private:
-    // What the sending side asks of the console (and PortOpen, UpdateControls above).
+    // What the sending and receiving sides ask of the console (and PortOpen, UpdateControls).
     bool Queue(const Bytes& bytes) override;
     CyclePage* PageOfSelectedKind() const override;
     void Changed(unsigned what) override;
     void Message(const QString& text) override;
 
     void RefreshPortList();
+    void RefreshKeepingSelection();
     void DeriveSelectedKind(bool withMultipleRule);
     void MultipleRule();
     void SetUpPages(); // the Multiple choice to both pages
+    void KeepOwnSerialSettings();
     void ShowSelectedPage();
     void SetExpanded(bool expanded);
     void SerialSettingsChanged();
     void BuildSettingsText();
+    PortChoice ChoiceFromControls();
+    bool OpenChoice(const PortChoice& choice);
+    void CloseNow();
+    void ShowPortState();
+    void PortLost(const QString& why);
+    void TryReconnect();
     void ShowModemStatus();
-    void LoadSettings();
-    void SaveSettings();
     void OnTxDone(uint32_t count);
     void OnNetClosed();
-    void ReceiveByte(uint8_t byte);
     void ReleaseHeld();
-    void SetCounters();
+    void ShowTxCount();
     bool MultipleYes() const { return controls_.multipleIndex == 1; }
 
     ConsolePrompts& prompts_;
@@ -199,33 +215,24 @@ private:
     std::function<void(bool)> commandPagePortState_;
 
     ConsoleControls controls_;
-    ReceivePane pane_;
-    StatusQueries statusQueries_;
     ConsolePort port_;
     ConsoleSender sender_;
+    ConsoleReceiver receiver_;
+    PortReconnect reconnect_;
 
     bool portOpen_ = false;
     LinkKind selectedKind_ = LinkKind::None;
     QString portName_;
     QString portStateText_;
-    int baud_ = 9600;
-    char parity_ = 'N';
-    int dataBits_ = 8;
-    int stopBits_ = 1;
-    int flow_ = 0;
     std::string settingsText_;
-    std::vector<std::string> comPortNames_;
-    int comCount_ = 0;
-    int lptCount_ = 0;
-    int usbCount_ = 0;
-    std::map<int, std::string> usbPaths_;
-    std::string openUsbPath_;
+    // The console's own serial combos, kept aside while a cycle page edits its rows with them.
+    std::optional<SerialCombos::Selection> ownSerial_;
+    PortEntries entries_;
     int netPort_ = 9100;
-    int64_t rxCount_ = 0;
     int64_t txCount_ = 0;
     bool comCycleHasChecked_ = false;
     bool comCycleRowSelected_ = false;
     bool netCycleHasChecked_ = false;
-    QString saveDirectory_;
     bool cyclePageShown_ = true;
+    QRect windowGeometry_;
 };

@@ -16,12 +16,15 @@ public:
     virtual std::optional<QString> ChooseFolder(const QString& title, const QString& start) = 0;
     // The open-file chooser with Qt name filters ("*.txt;;*.bin"); nothing on cancel.
     virtual std::optional<QString> ChooseFile(const QString& filters, const QString& start) = 0;
+    // The save-file chooser (it asks before replacing a file); nothing on cancel.
+    virtual std::optional<QString> ChooseSaveFile(const QString& title, const QString& start) = 0;
 };
 
 enum class ConsoleTimer {
-    AutoSend = 1,    // the pause before the next auto send
-    SavePath = 2,    // shows the save folder again after a save
-    SendFilePath = 4 // shows the send-file path again after a file send
+    AutoSend = 1,     // the pause before the next auto send
+    SavePath = 2,     // shows the save folder again after a save
+    SendFilePath = 4, // shows the send-file path again after a file send
+    Reconnect = 5,    // looks again whether a lost port is back
 };
 
 class ConsoleTimers {

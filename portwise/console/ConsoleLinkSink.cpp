@@ -1,5 +1,6 @@
 #include "ConsoleLinkSink.h"
 
+#include <QDateTime>
 #include <QCoreApplication>
 #include <QThread>
 
@@ -37,5 +38,6 @@ void ConsoleLinkSink::OnLinkNotification(uint32_t msg, uint32_t wParam) {
 }
 
 void ConsoleLinkSink::OnLinkBytes(const uint8_t* data, std::size_t count) {
-    Deliver([&] { onBytes_(data, count); });
+    const int64_t msecs = QDateTime::currentMSecsSinceEpoch();
+    Deliver([&] { onBytes_(data, count, msecs); });
 }

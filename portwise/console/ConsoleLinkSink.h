@@ -19,7 +19,8 @@
 class ConsoleLinkSink : public LinkSink {
 public:
     using NotificationHandler = std::function<void(uint32_t msg, uint32_t wParam)>;
-    using BytesHandler = std::function<void(const uint8_t* data, std::size_t count)>;
+    // msecs: when the read was made (since the epoch), on the worker, before the hand-over.
+    using BytesHandler = std::function<void(const uint8_t* data, std::size_t count, int64_t msecs)>;
 
     // Created on the thread that handles the reports; the handlers run there.
     ConsoleLinkSink(NotificationHandler onNotification, BytesHandler onBytes);

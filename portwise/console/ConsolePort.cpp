@@ -1,6 +1,9 @@
 #include "ConsolePort.h"
 
+#include "PortFailureReasons.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -41,7 +44,7 @@ void ConsolePort::RetireSink() {
     retired_ = std::move(sink_);
 }
 
-template <typename Open> bool ConsolePort::OpenWith(Open open) {
+template <typename OpenCall> bool ConsolePort::OpenWith(OpenCall open) {
     parallelUnreported_ = 0;
     if (open(NewSink()))
         return true;
@@ -49,25 +52,41 @@ template <typename Open> bool ConsolePort::OpenWith(Open open) {
     return false;
 }
 
-bool ConsolePort::OpenSerial(const std::string& path, int baud, char parity, int dataBits,
-                             int stopBits, int flow, uint32_t eventMask, bool dtr, bool rts) {
-    return OpenWith([&](std::shared_ptr<ConsoleLinkSink> sink) {
-        return link_.OpenComPort(std::move(sink), path, baud, parity, dataBits, stopBits, flow,
-                                 eventMask, dtr ? 1 : 0, rts ? 1 : 0);
-    });
+bool ConsolePort::Open(const PortChoice& c, uint32_t eventMask) {
+    whyFailed_.clear();
+    bool opened = false;
+    switch (c.kind) {
+    case LinkKind::Serial:
+        opened = OpenWith([&](std::shared_ptr<ConsoleLinkSink> sink) {
+            const SerialSettings& s = c.serial;
+            return link_.OpenComPort(std::move(sink), c.device, s.baudRate, s.parity, s.dataBits,
+                                     s.stopBits, s.flowControl, eventMask, c.dtr ? 1 : 0,
+                                     c.rts ? 1 : 0);
+        });
+        break;
+    case LinkKind::Parallel:
+        opened = OpenWith([&](std::shared_ptr<ConsoleLinkSink> sink) {
+            return link_.OpenLptPort(std::move(sink), c.device);
+        });
+        break;
+    case LinkKind::Usb:
+        opened = OpenWith([&](std::shared_ptr<ConsoleLinkSink> sink) {
+            return link_.OpenUsbPort(std::move(sink), c.device);
+        });
+        break;
+    default:
+        opened = OpenNetwork(c.device, c.tcpPort);
+        break;
+    }
+    if (opened)
+        opened_ = c;
+    else // asked now, while a busy port's holder still holds it
+        whyFailed_ = WhyOpenFailed(link_, c.device, c.tcpPort);
+    return opened;
 }
 
-bool ConsolePort::OpenParallel(const std::string& path) {
-    parallelPath_ = path;
-    return OpenWith([&](std::shared_ptr<ConsoleLinkSink> sink) {
-        return link_.OpenLptPort(std::move(sink), path);
-    });
-}
-
-bool ConsolePort::OpenUsb(const std::string& identity) {
-    return OpenWith([&](std::shared_ptr<ConsoleLinkSink> sink) {
-        return link_.OpenUsbPort(std::move(sink), identity);
-    });
+QString ConsolePort::WhyFailed() const {
+    return whyFailed_;
 }
 
 bool ConsolePort::OpenNetwork(const std::string& address, int port) {
@@ -103,15 +122,20 @@ bool ConsolePort::Queue(const uint8_t* data, std::size_t count) {
     return queued;
 }
 
-void ConsolePort::WriteReported() {
+bool ConsolePort::WriteReported() {
     if (link_.Kind() != LinkKind::Parallel)
-        return;
+        return true;
     parallelUnreported_ = std::max(0, parallelUnreported_ - 1);
     if (parallelUnreported_ > 0)
-        return;
+        return true;
     RetireSink();
     link_.ClosePort();
-    link_.OpenLptPort(NewSink(), parallelPath_);
+    if (link_.OpenLptPort(NewSink(), opened_.device))
+        return true;
+    // What is no longer a device node is as gone as a node that is not there.
+    reopenErrno_ = link_.LastOpenFailure().err ? link_.LastOpenFailure().err : ENODEV;
+    RetireSink();
+    return false;
 }
 
 bool ConsolePort::HoldNotification(uint32_t msg, uint32_t wParam) {
@@ -121,10 +145,11 @@ bool ConsolePort::HoldNotification(uint32_t msg, uint32_t wParam) {
     return true;
 }
 
-bool ConsolePort::HoldBytes(const uint8_t* data, std::size_t count) {
+bool ConsolePort::HoldBytes(const uint8_t* data, std::size_t count, int64_t msecs) {
     if (!opening_)
         return false;
-    held_.reports.push_back({true, 0, 0, std::string(reinterpret_cast<const char*>(data), count)});
+    held_.reports.push_back(
+        {true, 0, 0, std::string(reinterpret_cast<const char*>(data), count), msecs});
     return true;
 }
 

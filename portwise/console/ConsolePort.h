@@ -8,6 +8,7 @@
 
 #include "CommonUtils.h"
 #include "ConsoleLinkSink.h"
+#include "SerialSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,17 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// What the console opens: a port-list entry of a kind, with what that kind needs.
+struct PortChoice {
+    LinkKind kind = LinkKind::None;
+    QString entry;      // the port list's text ("/dev/ttyUSB0", "USB1", "Ethernet")
+    std::string device; // serial or parallel path, USB identity, or IPv4 address
+    SerialSettings serial{9600, 'N', 8, 1, 0}; // serial: the line settings and the two lines
+    bool dtr = true;
+    bool rts = true;
+    int tcpPort = 9100; // network
+};
 
 class ConsolePort {
 public:
@@ -29,6 +41,7 @@ public:
         uint32_t msg = 0;
         uint32_t wParam = 0;
         std::string data;
+        int64_t msecs = 0; // when the bytes came
     };
     struct Held {
         std::vector<HeldReport> reports;
@@ -47,20 +60,22 @@ public:
 
     void SetSlowCallRunner(SlowCallRunner runner) { slowCalls_ = std::move(runner); }
 
-    // Each open closes what was open first; false when nothing opened.
-    bool OpenSerial(const std::string& path, int baud, char parity, int dataBits, int stopBits,
-                    int flow, uint32_t eventMask, bool dtr, bool rts);
-    bool OpenParallel(const std::string& path);
-    bool OpenUsb(const std::string& identity);
-    bool OpenNetwork(const std::string& address, int port); // through the slow-call runner
+    // Opens the choice (a network printer through the slow-call runner); each open closes
+    // what was open first. False when nothing opened: WhyFailed() says why.
+    bool Open(const PortChoice& choice, uint32_t eventMask);
     void Close();
+    // What the last successful open opened.
+    const PortChoice& Opened() const { return opened_; }
+    QString WhyFailed() const;
 
     // Queues a send on the open link; false when it was not queued.
     bool Queue(const uint8_t* data, std::size_t count);
     // A write was reported. The parallel driver takes the next job on a fresh open: once every
     // queued request was written the port is opened again (a request queued meanwhile still
-    // goes out on this open, and the reopen follows its report).
-    void WriteReported();
+    // goes out on this open, and the reopen follows its report). False when that reopen
+    // failed: the port is gone (ReopenErrno() says why) and the link is closed.
+    bool WriteReported();
+    int ReopenErrno() const { return reopenErrno_; }
 
     LinkKind Kind() const { return link_.Kind(); }
     CommonUtils& Link() { return link_; }
@@ -68,7 +83,7 @@ public:
     // While an open runs, what comes is held: true when it was.
     bool Opening() const { return opening_; }
     bool HoldNotification(uint32_t msg, uint32_t wParam);
-    bool HoldBytes(const uint8_t* data, std::size_t count);
+    bool HoldBytes(const uint8_t* data, std::size_t count, int64_t msecs);
     bool HoldMessage(const QString& text);
     bool HoldDeviceChange();
     // What was held, handed over once; nothing is held afterwards.
@@ -77,7 +92,8 @@ public:
 private:
     std::shared_ptr<ConsoleLinkSink> NewSink();
     void RetireSink();
-    template <typename Open> bool OpenWith(Open open);
+    template <typename OpenCall> bool OpenWith(OpenCall open);
+    bool OpenNetwork(const std::string& address, int port);
 
     ConsoleLinkSink::NotificationHandler onNotification_;
     ConsoleLinkSink::BytesHandler onBytes_;
@@ -85,7 +101,9 @@ private:
     std::shared_ptr<ConsoleLinkSink> sink_;
     std::shared_ptr<ConsoleLinkSink> retired_; // the last open's, while its workers may end
     SlowCallRunner slowCalls_;
-    std::string parallelPath_;
+    PortChoice opened_;
+    QString whyFailed_;
+    int reopenErrno_ = 0;
     int parallelUnreported_ = 0; // requests on a parallel link whose write is not reported yet
     bool opening_ = false;
     Held held_;

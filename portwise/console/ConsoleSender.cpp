@@ -114,10 +114,27 @@ void ConsoleSender::PaneKey(QChar key) {
 
 // ---- Auto send ---------------------------------------------------------------------------
 
+std::optional<int> ConsoleSender::IntervalOf(const QString& text) {
+    // Read whole: a number is never cut to fewer digits than it has.
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    while (end < t.size() && t[end].isDigit() && t[end].unicode() < 0x80)
+        ++end;
+    if (end == 0)
+        return 0;
+    bool ok = false;
+    const qlonglong v = t.left(end).toLongLong(&ok);
+    if (!ok || v > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(v);
+}
+
 void ConsoleSender::SetIntervalText(const QString& text) {
+    const std::optional<int> ms = IntervalOf(text);
+    if (!ms)
+        return; // more than the interval can hold: refused, the interval stays as it was
     controls_.intervalText = text;
-    const long v = LeadingDecimal(Utf8(text));
-    cycleMs_ = static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX));
+    cycleMs_ = *ms;
 }
 
 void ConsoleSender::AutoSendClicked(bool ticked) {

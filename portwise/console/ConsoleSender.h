@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 
 class ConsoleSender {
@@ -44,7 +45,10 @@ public:
     void PrintTest();
     void ConsoleCommand(int code); // 1 cut the paper, 2 open the cash drawer
     void PaneKey(QChar key);       // a character typed into the receive pane
+    // The interval field's text: its leading number of milliseconds (0 without digits). A
+    // number larger than the interval can hold (2147483647) is refused, never cut.
     void SetIntervalText(const QString& text);
+    static std::optional<int> IntervalOf(const QString& text);
     void AutoSendClicked(bool ticked);
     void RequestCycleStop();
     void Browse();

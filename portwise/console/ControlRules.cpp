@@ -16,7 +16,8 @@ EnabledControls UpdateControlsFor(const ControlInputs& in) {
     e.sendPane =
         (in.open && !in.autoOn) || (in.pageShown && in.expanded && !in.autoOn && in.multiYes);
     e.send = !in.autoOn && (in.open || cycleReady);
-    e.printTest = e.send;
+    // Print Test is the console's own: it never goes to a cycle page.
+    e.printTest = e.send && in.open;
     e.sendClear = e.hexSend = e.sendPane;
     e.autoSend = in.open || cycleReady || in.autoTick;
     e.interval = !in.autoTick && e.autoSend;
@@ -26,5 +27,6 @@ EnabledControls UpdateControlsFor(const ControlInputs& in) {
     e.dtr = e.rts = e.baud;
     e.address = !in.open && network && multiNo;
     e.multiple = !in.open && (serial || network) && !in.autoTick;
+    e.capture = in.open;
     return e;
 }

@@ -43,6 +43,7 @@ struct EnabledControls {
     bool rts = false;
     bool address = false;
     bool multiple = false;
+    bool capture = false; // "Capture to file"
 
     bool operator==(const EnabledControls&) const = default;
 };

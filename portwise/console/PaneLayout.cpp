@@ -14,14 +14,20 @@ bool IsWide(char32_t c) {
 } // namespace
 
 PaneLayout::PaneLayout(int columns) : columns_(std::max(2, columns)) {
-    lines_.append(QString());
+    line_.reserve(static_cast<std::size_t>(columns_) + 8);
 }
 
 void PaneLayout::Reset(int columns) {
     columns_ = std::max(2, columns);
-    lines_.clear();
-    lines_.append(QString());
+    done_.clear();
+    line_.clear();
     col_ = 0;
+}
+
+QString PaneLayout::Text() const {
+    if (done_.isEmpty())
+        return Line();
+    return done_.join(QLatin1Char('\n')) + QLatin1Char('\n') + Line();
 }
 
 int PaneLayout::CharColumns(char32_t c) {
@@ -29,7 +35,8 @@ int PaneLayout::CharColumns(char32_t c) {
 }
 
 void PaneLayout::NewLine() {
-    lines_.append(QString());
+    done_.append(Line());
+    line_.clear();
     col_ = 0;
 }
 
@@ -44,18 +51,13 @@ void PaneLayout::Append(const QString& text) {
     }
 }
 
-void PaneLayout::AppendLatin1(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    // Printable ASCII is by far the most common case: no temporary string.
-    if (u >= 0x20 && u < 0x7F && u != ' ' && col_ < columns_) {
-        lines_.last().append(QLatin1Char(c));
+void PaneLayout::AppendChar(char32_t c) {
+    // One column that fits: the common case, also for the upper half of a one-byte code page.
+    if (col_ < columns_ && ((c > 0x20 && c < 0x7F) || (c > 0xA0 && c < 0x1100))) {
+        line_.push_back(static_cast<char16_t>(c));
         ++col_;
         return;
     }
-    AppendChar(u);
-}
-
-void PaneLayout::AppendChar(char32_t c) {
     if (c == '\n') {
         NewLine();
         return;
@@ -68,43 +70,45 @@ void PaneLayout::AppendChar(char32_t c) {
     }
     if (c < 0x20 || (c >= 0x7F && c < 0xA0))
         return; // control characters show nothing
-    QString& line = lines_.last();
     if (c == ' ') {
         // A blank fills the line and may hang one column past it; after that it starts a line.
         if (col_ > columns_)
             NewLine();
-        lines_.last().append(QLatin1Char(' '));
+        line_.push_back(u' ');
         ++col_;
         return;
     }
     const int w = CharColumns(c);
-    if (col_ + w > columns_) {
-        // Move the word being written to the next line when the line has an earlier blank.
-        const qsizetype blank = line.lastIndexOf(QLatin1Char(' '));
-        QString word;
-        if (blank >= 0 && blank + 1 < line.size()) {
-            word = line.mid(blank + 1);
-            line.truncate(blank + 1);
-        }
-        NewLine();
-        if (!word.isEmpty()) {
-            int wordCols = 0;
-            for (auto it = word.cbegin(); it != word.cend(); ++it)
-                wordCols += it->isLowSurrogate() ? 0 : CharColumns(it->unicode());
-            if (wordCols + w <= columns_) {
-                lines_.last() = word;
-                col_ = wordCols;
-            } else {
-                // The word alone is longer than a line: it stays cut where it was.
-                lines_[lines_.size() - 2].append(word);
-            }
-        }
-    }
+    if (col_ + w > columns_)
+        Wrap(w);
     if (QChar::requiresSurrogates(c)) {
-        lines_.last().append(QChar(QChar::highSurrogate(c)));
-        lines_.last().append(QChar(QChar::lowSurrogate(c)));
+        line_.push_back(QChar::highSurrogate(c));
+        line_.push_back(QChar::lowSurrogate(c));
     } else {
-        lines_.last().append(QChar(static_cast<char16_t>(c)));
+        line_.push_back(static_cast<char16_t>(c));
     }
     col_ += w;
+}
+
+void PaneLayout::Wrap(int width) {
+    // Move the word being written to the next line when the line has an earlier blank.
+    const std::size_t blank = line_.rfind(u' ');
+    std::u16string word;
+    if (blank != std::u16string::npos && blank + 1 < line_.size()) {
+        word = line_.substr(blank + 1);
+        line_.resize(blank + 1);
+    }
+    NewLine();
+    if (word.empty())
+        return;
+    int wordCols = 0;
+    for (char16_t u : word)
+        wordCols += QChar::isLowSurrogate(u) ? 0 : CharColumns(u);
+    if (wordCols + width <= columns_) {
+        line_ = word;
+        col_ = wordCols;
+    } else {
+        // The word alone is longer than a line: it stays cut where it was.
+        done_.last().append(QString::fromUtf16(word.data(), static_cast<qsizetype>(word.size())));
+    }
 }

@@ -1,6 +1,7 @@
 #include "PortwiseTexts.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QStringList>
 #include <QTranslator>
@@ -13,13 +14,26 @@ QString tr(const char* text) {
 }
 } // namespace
 
-void InstallTranslator(QCoreApplication& app) {
+QList<QTranslator*> InstallTranslator(QCoreApplication& app, const QString& locale) {
     // Chinese only for zh_CN, as the program has always done; every other locale gets English.
-    if (QLocale::system().name() != QLatin1String("zh_CN"))
-        return;
-    auto* translator = new QTranslator(&app); // owned by the application object
-    if (translator->load(QStringLiteral(":/portwise/i18n/portwise_zh_CN.qm")))
-        QCoreApplication::installTranslator(translator);
+    QList<QTranslator*> installed;
+    if (locale != QLatin1String("zh_CN"))
+        return installed;
+    auto* ours = new QTranslator(&app); // owned by the application object
+    if (ours->load(QStringLiteral(":/portwise/i18n/portwise_zh_CN.qm")) &&
+        QCoreApplication::installTranslator(ours))
+        installed << ours;
+    else
+        delete ours;
+    // Qt's own texts in the same language: "OK" of a message box, the choosers.
+    auto* qt = new QTranslator(&app);
+    if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                 QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(qt))
+        installed << qt;
+    else
+        delete qt;
+    return installed;
 }
 
 QString OpenFailed(const QString& port) {
@@ -28,13 +42,19 @@ QString OpenFailed(const QString& port) {
 QString PortClosed() {
     return tr("Port closed.");
 }
-QString ComOpened(const QString& port, int baud, char parity, int dataBits, int stopBits) {
-    return tr("%1 OPENED,%2,%3,%4,%5;")
-        .arg(port)
-        .arg(baud)
-        .arg(QChar::fromLatin1(parity))
-        .arg(dataBits)
-        .arg(stopBits);
+QString ComOpened(const QString& port, int baud, char parity, int dataBits, int stopBits,
+                  int flow) {
+    QString text = tr("%1 OPENED,%2,%3,%4,%5;")
+                       .arg(port)
+                       .arg(baud)
+                       .arg(QChar::fromLatin1(parity))
+                       .arg(dataBits)
+                       .arg(stopBits);
+    // Flow control changes what gets through (XON/XOFF eats 11h and 13h): say it when it is on.
+    if ((flow == 1 || flow == 2) && text.endsWith(QLatin1Char(';')))
+        text.insert(text.size() - 1,
+                    flow == 1 ? QStringLiteral(",XON/XOFF") : QStringLiteral(",RTS/CTS"));
+    return text;
 }
 QString PortOpened(const QString& port) {
     return tr("%1 OPENED.").arg(port);
@@ -264,6 +284,30 @@ QString CutPaper() {
 QString OpenCashbox() {
     return tr("Open Cashbox");
 }
+QString Time() {
+    return tr("Time");
+}
+QString TimeToolTip() {
+    return tr("Start every line (in HEX: every burst) with the time of its first byte");
+}
+QString CaptureToFile() {
+    return tr("Capture to file");
+}
+QString CaptureToolTip() {
+    return tr("Write every received byte to a file, whatever the pane shows");
+}
+QString CapturingTo(const QString& path) {
+    return tr("Capturing every received byte to %1").arg(path);
+}
+QString ChooseCaptureFile() {
+    return tr("Capture received bytes to");
+}
+QString Reconnect() {
+    return tr("Reconnect");
+}
+QString ReconnectToolTip() {
+    return tr("Open a lost serial or USB port again when it comes back");
+}
 
 QString CliUsage() {
     return tr("usage:\n"
@@ -386,23 +430,11 @@ QString CliIpv6NotSupported(const QString& address) {
     return tr("IPv6 addresses are not supported (\"%1\"): give a dotted IPv4 address.")
         .arg(address);
 }
-QString CliPortLost(const QString& port) {
-    return tr("%1 was lost: the device went away or the connection was reset.").arg(port);
-}
 QString CliReplyInterrupted() {
     return tr("Stopped while waiting for the reply; every send was written.");
 }
 QString CliProbeAnswerFailed(long status, const QString& reason) {
     return tr("HTTP status %1, but the answer failed: %2").arg(QString::number(status), reason);
-}
-QString CliWebServerRefused(long status) {
-    return tr("The printer's web server answered HTTP status %1 (200 is needed).").arg(status);
-}
-QString CliWebServerNoAnswer(const QString& reason) {
-    return tr("The printer's web server did not answer: %1").arg(reason);
-}
-QString CliPrintPortRefused(int port) {
-    return tr("The printer's web server answered, but its port %1 took no connection.").arg(port);
 }
 
 namespace {

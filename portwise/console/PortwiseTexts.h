@@ -2,19 +2,27 @@
 // Every text Portwise shows, in one place. English source text; Chinese comes from
 // res/portwise_zh_CN.ts. The language follows the system locale (zh_CN Chinese, else English).
 
+#include <QList>
+#include <QLocale>
 #include <QString>
 
 class QCoreApplication;
+class QTranslator;
 
 namespace PortwiseTexts {
 
-// Loads the Chinese translation when the locale asks for it. Call once after the application
-// object exists.
-void InstallTranslator(QCoreApplication& app);
+// Loads Chinese when the locale is zh_CN: ours, and Qt's own (qtbase: the buttons of message
+// boxes, the file and folder choosers) where it is installed. Call once after the application
+// object exists. Returns what it installed (owned by app).
+QList<QTranslator*> InstallTranslator(QCoreApplication& app,
+                                      const QString& locale = QLocale::system().name());
 
 QString OpenFailed(const QString& port); // "%1 Open failed."
 QString PortClosed();                    // "Port closed."
-QString ComOpened(const QString& port, int baud, char parity, int dataBits, int stopBits);
+// "%1 OPENED,%2,%3,%4,%5;", with the flow control before the ";" when there is one (1 XON/XOFF,
+// 2 RTS/CTS).
+QString ComOpened(const QString& port, int baud, char parity, int dataBits, int stopBits,
+                  int flow = 0);
 QString PortOpened(const QString& port); // "%1 OPENED."
 QString CannotConvertHex();              // "Can not convert send data to HEX model."
 QString Ethernet();                      // "Ethernet"
@@ -87,6 +95,14 @@ QString SendPaneName();
 QString IpAddressFieldName(int field); // accessible name of one of its four fields
 QString CutPaper();
 QString OpenCashbox();
+QString Time();
+QString TimeToolTip();
+QString CaptureToFile();
+QString CaptureToolTip();
+QString CapturingTo(const QString& path);
+QString ChooseCaptureFile();
+QString Reconnect();
+QString ReconnectToolTip();
 
 // portwise-cli
 QString CliUsage();
@@ -123,12 +139,8 @@ QString CliFileTooLarge(const QString& path, long long size, long long maximum);
 QString CliDataTooLarge(long long size, long long maximum);
 QString CliStoppedNothingSent();
 QString CliIpv6NotSupported(const QString& address);
-QString CliPortLost(const QString& port);
 QString CliReplyInterrupted();
 QString CliProbeAnswerFailed(long status, const QString& reason);
-QString CliWebServerRefused(long status);
-QString CliWebServerNoAnswer(const QString& reason);
-QString CliPrintPortRefused(int port);
 
 // portwise-cli: help for one command (send, listen, ports, probe, cycle, demo), and the hint
 // after bad input (command empty: the program's help).
@@ -137,6 +149,45 @@ QString CliTryHelp(const QString& command);
 
 // portwise, the window program: its --help.
 QString WindowHelp();
+
+// Why an open failed (the line after OpenFailed), why a port was lost, and other failures
+// that say why. Each reason is a sentence of its own.
+QString OpenFailedBecause(const QString& port, const QString& reason); // "%1 Open failed.\n%2"
+QString NoSuchDevice(const QString& path);
+QString PortBusy();
+QString PortBusyHeldBy(const QString& program, int pid);
+QString PermissionDenied(const QString& path, const QString& group);
+QString PermissionDeniedNoGroup(const QString& path);
+QString NotASerialDevice(const QString& path);
+QString NotADeviceNode(const QString& path);
+QString SettingsRefused(const QString& reason); // reason may be empty
+QString SpeedRefused(int baud, int taken);      // taken 0: unknown
+QString UsbPrinterMissing();
+QString BadAddress(const QString& address);
+QString WebServerStatus(const QString& address, long status);
+QString WebServerNothing(const QString& address);
+QString NoRoute(const QString& address);
+QString WebServerTimedOut(const QString& address);
+QString WebServerFailed(const QString& address, const QString& reason);
+QString PrintPortRefused(int port);
+QString PrintPortTimedOut(int port);
+QString PrintPortFailed(int port, const QString& reason);
+QString NoResources();
+QString SystemError(const QString& path, const QString& reason);
+// "%1 was lost: %2."
+QString PortLost(const QString& port, const QString& why);
+QString LostHungUp();
+QString LostUnplugged();
+QString LostRemoved();
+QString LostIoError();
+QString LostReset();
+QString LostTimedOut();
+QString LostBroken();
+// The status line while Reconnect waits for a lost port, and once it is back.
+QString WaitingForPort();
+QString Reopened(const QString& stateText);
+QString SettingsNotSaved(const QString& path, const QString& reason);
+QString CaptureFailed(const QString& path, const QString& reason);
 
 // The printer's answer to a real-time status query, shown in the status line's tool tip:
 // "Printer status (DLE EOT %1, %2h): %3", the items joined by StatusSeparator().

@@ -1,5 +1,7 @@
 #include "ReceivePane.h"
 
+#include <QDateTime>
+
 namespace {
 // "%02X " of a byte, without a temporary string.
 void HexForm(uint8_t byte, char out[3]) {
@@ -7,6 +9,12 @@ void HexForm(uint8_t byte, char out[3]) {
     out[0] = digits[byte >> 4];
     out[1] = digits[byte & 0x0F];
     out[2] = ' ';
+}
+
+QString StampText(qint64 msecs) {
+    return QLatin1Char('[') +
+           QDateTime::fromMSecsSinceEpoch(msecs).toString(QStringLiteral("HH:mm:ss.zzz")) +
+           QStringLiteral("] ");
 }
 } // namespace
 
@@ -26,30 +34,69 @@ ReceivePane::ReceivePane(std::string codePage, QString helpText, QString clearLi
 }
 
 void ReceivePane::Receive(uint8_t byte) {
+    Receive(&byte, 1, QDateTime::currentMSecsSinceEpoch());
+}
+
+void ReceivePane::Receive(const uint8_t* data, std::size_t count, qint64 msecs) {
+    if (count == 0)
+        return;
     if (helpShown_)
         ShowTranscript();
     if (paused_)
         return;
-    if (layout_.LineCount() > kMaxLines || chars_.size() >= kMaxTranscriptBytes) {
-        hex_.clear();
-        chars_.clear();
-        lead_ = clearLine_;
-        Relayout();
+    // The transcripts take the read's bytes in one piece at the end: from `from` on, after the
+    // last automatic clear within it.
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t index = chars_.size() + (i - from);
+        if (layout_.LineCount() > kMaxLines || index >= kMaxTranscriptBytes) {
+            ClearTranscripts();
+            from = i;
+            lead_ = clearLine_;
+            Relayout();
+        }
+        const uint8_t byte = data[i];
+        const bool first = i == from && chars_.empty();
+        const uint8_t before = i > from ? data[i - 1] : first ? 0 : chars_.back();
+        // The bytes of one read arrived together: only the first may follow a quiet gap.
+        const bool line = first || before == '\n';
+        const bool burst = first || (i == 0 && msecs - lastMsecs_ > kBurstGapMs);
+        const Mark* mark = nullptr;
+        if (line || burst) {
+            marks_.push_back({chars_.size() + (i - from), msecs, line, burst});
+            mark = &marks_.back();
+        }
+        AppendShown(byte, mark);
     }
-    char form[3];
-    HexForm(byte, form);
-    hex_.append(form, 3);
-    chars_.push_back(static_cast<char>(byte));
-    AppendShown(byte);
+    const std::size_t n = count - from;
+    chars_.append(reinterpret_cast<const char*>(data + from), n);
+    const std::size_t hexAt = hex_.size();
+    hex_.resize(hexAt + 3 * n);
+    for (std::size_t i = 0; i < n; ++i)
+        HexForm(data[from + i], &hex_[hexAt + 3 * i]);
+    lastMsecs_ = msecs;
     ++version_;
 }
 
-void ReceivePane::AppendShown(uint8_t byte) {
+const QString& ReceivePane::Stamp(qint64 msecs) {
+    if (msecs != stampMsecs_) {
+        stampMsecs_ = msecs;
+        stampText_ = StampText(msecs);
+    }
+    return stampText_;
+}
+
+void ReceivePane::AppendShown(uint8_t byte, const Mark* mark) {
+    if (stamps_ && mark && (hexShow_ ? mark->burst : mark->line)) {
+        if (hexShow_ && shownAny_)
+            layout_.AppendLatin1('\n');
+        layout_.Append(Stamp(mark->msecs));
+    }
+    shownAny_ = true;
     if (hexShow_) {
         char form[3];
         HexForm(byte, form);
-        for (char c : form)
-            layout_.AppendLatin1(c);
+        layout_.AppendHex(form);
         return;
     }
     if (byte < 0x80 && !decoderPending_) {
@@ -76,9 +123,44 @@ void ReceivePane::Relayout() {
     layout_.Append(lead_);
     decoder_ = std::make_unique<AnsiDecoder>(codePage_);
     decoderPending_ = false;
-    for (char c : chars_)
-        AppendShown(static_cast<uint8_t>(c));
+    shownAny_ = false;
+    auto m = marks_.cbegin();
+    for (std::size_t i = 0; i < chars_.size(); ++i) {
+        const Mark* mark = nullptr;
+        if (m != marks_.cend() && m->index == i)
+            mark = &*m++;
+        AppendShown(static_cast<uint8_t>(chars_[i]), mark);
+    }
     ++version_;
+}
+
+std::string ReceivePane::TranscriptForSave() const {
+    if (!stamps_)
+        return SelectedTranscript();
+    std::string out;
+    out.reserve(SelectedTranscript().size() + marks_.size() * 20);
+    auto m = marks_.cbegin();
+    for (std::size_t i = 0; i < chars_.size(); ++i) {
+        if (m != marks_.cend() && m->index == i) {
+            if (hexShow_ ? m->burst : m->line) {
+                if (hexShow_ && i > 0)
+                    out += "\r\n";
+                out += StampText(m->msecs).toStdString();
+            }
+            ++m;
+        }
+        if (hexShow_)
+            out.append(hex_, i * 3, 3);
+        else
+            out.push_back(chars_[i]);
+    }
+    return out;
+}
+
+void ReceivePane::ClearTranscripts() {
+    hex_.clear();
+    chars_.clear();
+    marks_.clear();
 }
 
 void ReceivePane::ShowTranscript() {
@@ -99,6 +181,13 @@ void ReceivePane::SetHexShow(bool hex) {
     ShowTranscript();
 }
 
+void ReceivePane::SetTimestamps(bool on) {
+    if (stamps_ == on)
+        return;
+    stamps_ = on;
+    Relayout();
+}
+
 void ReceivePane::ToggleHelp() {
     if (helpShown_) {
         ShowTranscript();
@@ -109,8 +198,7 @@ void ReceivePane::ToggleHelp() {
 }
 
 void ReceivePane::Clear() {
-    hex_.clear();
-    chars_.clear();
+    ClearTranscripts();
     helpShown_ = false;
     lead_.clear();
     Relayout();

@@ -12,6 +12,7 @@
 // Sizes are std::size_t, so no length can wrap; a request longer than kMaxSendLength is
 // refused whole, because its TX report could not carry the count.
 
+#include "LinkOpenFailure.h"
 #include "LinkTypes.h"
 #include "WebProbe.h"
 
@@ -34,11 +35,12 @@ public:
     CommonUtils& operator=(const CommonUtils&) = delete;
 
     // Every open first ends whatever this object had open (as ClosePort does), so after a failed
-    // open the object is closed: Kind() is None.
+    // open the object is closed: Kind() is None, and LastOpenFailure() says why.
 
     // Serial port by device path, with the owner's line settings; starts the monitor.
     // eventMask: EV_* bits; dtrControl/rtsControl: 0 off, 1 on, 2 handshake (RTS: RTS/CTS).
-    // The port is this program's alone while open (TIOCEXCL and an exclusive flock).
+    // The port is this program's alone while open (TIOCEXCL and an exclusive flock). A baud
+    // rate the port does not take (it reads back another) fails the open.
     bool OpenComPort(std::shared_ptr<LinkSink> owner, const std::string& devicePath, int baudRate,
                      char parity, int dataBits, int stopBits, int flowControl, uint32_t eventMask,
                      int dtrControl, int rtsControl);
@@ -91,8 +93,12 @@ public:
     bool UsbReadable() const { return usbReadable_; }
     // The device of the current open went away: a hang-up, an unplugged device, a reset
     // connection. Once true it stays true until the next open or ClosePort; the workers stop
-    // using the device, so the owner learns it here (and should close).
+    // using the device, so the owner learns it here or from WM_LINK_LOST (and should close).
     bool DeviceLost() const;
+    // The errno that said the device was lost (0: it hung up, or it was not lost).
+    int LostReason() const;
+    // Why the latest open failed; Step::None after a successful one.
+    const LinkOpenFailure& LastOpenFailure() const { return openFailure_; }
     // Workers of any earlier or current open of this object that have not ended yet. A worker
     // counts until it has let go of everything of its open (the session, the owner's sink).
     int RunningWorkers() const { return liveWorkers_->load(); }
@@ -131,6 +137,8 @@ private:
     std::shared_ptr<LinkSession> NewSession(LinkKind kind, std::shared_ptr<LinkSink> owner) const;
     // Makes s the current open (and starts its workers); false, closed, when a worker failed.
     bool Adopt(std::shared_ptr<LinkSession> s, bool withWorkers);
+    // Records why the open under way fails; false, for the open to return.
+    bool Fail(LinkOpenFailure::Step step, int err = 0, const std::string& path = {});
     bool StartWorkers() noexcept;
 
     std::shared_ptr<LinkSession> session_;
@@ -140,6 +148,7 @@ private:
     int connectTimeoutMs_ = 21000;
     int netSendTimeoutMs_ = 10000;
     WebProbeResult lastProbe_;
+    LinkOpenFailure openFailure_;
 };
 
 // True when a USB identity text carries the readable pair (case-sensitive substrings).

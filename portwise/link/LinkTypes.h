@@ -24,6 +24,9 @@ constexpr uint32_t WM_LINK_LINE_EVENT = 0x402; // serial line event, wParam 0
 constexpr uint32_t WM_LINK_RX_BYTE = 0x407;    // one received byte, wParam 0..255
 constexpr uint32_t WM_LINK_TX_DONE = 0x409;    // bytes written for one send request, never 0
 constexpr uint32_t WM_LINK_NET_CLOSED = 0x46B; // the peer closed the TCP connection, wParam 0
+// The device or the connection is gone for good (unplugged, hung up, reset), reported once,
+// the moment a worker meets it; wParam the errno that said so, 0 for a hang-up.
+constexpr uint32_t WM_LINK_LOST = 0x46C;
 
 // Comm event bits the owner may ask to hear about (Win32 values, kept so masks read the same).
 constexpr uint32_t EV_RXCHAR = 0x01;

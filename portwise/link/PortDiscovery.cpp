@@ -11,6 +11,7 @@
 #include <fstream>
 #include <linux/serial.h>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -178,6 +179,36 @@ bool PlausibleUsbName(const std::string& name) {
            name.find_first_of("/:") == std::string::npos;
 }
 
+// The parts of an identity text "usb#vid_XXXX&pid_YYYY#SERIAL#SYSFSNAME" (the serial cannot
+// hold '#', see CleanSerial): "XXXX&pid_YYYY", the serial, the sysfs name.
+struct IdentityParts {
+    std::string ids, serial, name;
+};
+std::optional<IdentityParts> SplitIdentity(const std::string& identity) {
+    static const std::string head = "usb#vid_";
+    if (identity.compare(0, head.size(), head) != 0)
+        return std::nullopt;
+    const auto hash2 = identity.find('#', head.size());
+    const auto hash3 = hash2 == std::string::npos ? hash2 : identity.find('#', hash2 + 1);
+    if (hash3 == std::string::npos)
+        return std::nullopt;
+    IdentityParts p{identity.substr(head.size(), hash2 - head.size()),
+                    identity.substr(hash2 + 1, hash3 - hash2 - 1), identity.substr(hash3 + 1)};
+    if (p.ids.size() != 13 || p.ids.compare(4, 5, "&pid_") != 0 || !PlausibleUsbName(p.name))
+        return std::nullopt;
+    return p;
+}
+
+// The path with every link resolved; empty when it does not lead anywhere.
+std::string RealPath(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return {};
+    std::string out = real;
+    std::free(real);
+    return out;
+}
+
 bool IsUsblpName(const std::string& name) {
     return name.size() > 2 && name.compare(0, 2, "lp") == 0 &&
            name.find_first_not_of("0123456789", 2) == std::string::npos;
@@ -277,20 +308,42 @@ std::vector<std::string> AcceptUsbPrinters(const PortList& usbPaths,
     return entries;
 }
 
+std::string UsbDeviceKey(const std::string& identity) {
+    const auto parts = SplitIdentity(identity);
+    if (!parts || parts->serial.empty())
+        return {};
+    return "vid_" + parts->ids + "#" + parts->serial;
+}
+
+std::string UsbDeviceKeyOfTty(const std::string& devicePath) {
+    // The tty's sysfs entry by the path's own name (ttyUSB0), else by the node it leads to.
+    const std::string classDir = SysfsRoot() + "/class/tty/";
+    std::string name = devicePath.substr(devicePath.rfind('/') + 1);
+    if (!EntryPresent(classDir + name)) {
+        const std::string target = RealPath(devicePath);
+        name = target.substr(target.rfind('/') + 1);
+    }
+    std::string dir = RealPath(classDir + name + "/device");
+    // Up from the serial port to the USB device that carries it.
+    const std::string root = RealPath(SysfsRoot());
+    while (!dir.empty() && !root.empty() && dir.size() > root.size() &&
+           dir.compare(0, root.size(), root) == 0) {
+        UsbIds ids;
+        if (ReadUsbIds(dir, ids))
+            return ids.serial.empty() ? std::string()
+                                      : "vid_" + ids.vid + "&pid_" + ids.pid + "#" + ids.serial;
+        dir.erase(dir.rfind('/'));
+    }
+    return {};
+}
+
 std::string UsbNodeForIdentity(const std::string& identity) {
-    // usb#vid_XXXX&pid_YYYY#SERIAL#SYSFSNAME; the serial cannot hold '#' (see CleanSerial).
-    static const std::string head = "usb#vid_";
-    if (identity.compare(0, head.size(), head) != 0)
+    const auto parts = SplitIdentity(identity);
+    if (!parts)
         return {};
-    const auto hash2 = identity.find('#', head.size());
-    const auto hash3 = hash2 == std::string::npos ? hash2 : identity.find('#', hash2 + 1);
-    if (hash3 == std::string::npos)
-        return {};
-    const std::string ids = identity.substr(head.size(), hash2 - head.size());
-    const std::string serial = identity.substr(hash2 + 1, hash3 - hash2 - 1);
-    const std::string name = identity.substr(hash3 + 1);
-    if (ids.size() != 13 || ids.compare(4, 5, "&pid_") != 0 || !PlausibleUsbName(name))
-        return {};
+    const std::string& ids = parts->ids;
+    const std::string& serial = parts->serial;
+    const std::string& name = parts->name;
 
     // The device must still be there and still be the same device: a port can be re-used.
     const std::string devices = SysfsRoot() + "/bus/usb/devices";

@@ -34,6 +34,13 @@ std::vector<std::string> AcceptUsbPrinters(const PortList& usbPaths,
 // text names; empty when that device is not present or has no printer node.
 std::string UsbNodeForIdentity(const std::string& identity);
 
+// What names a USB device whatever port it is plugged into: "vid_xxxx&pid_yyyy#SERIAL", or
+// empty when it has no serial number (then only its place tells it apart).
+// UsbDeviceKey: of an identity text; UsbDeviceKeyOfTty: of the USB device behind a serial
+// port (a USB serial adapter), empty for other serial ports.
+std::string UsbDeviceKey(const std::string& identity);
+std::string UsbDeviceKeyOfTty(const std::string& devicePath);
+
 // True for what may be opened as a printer port: a character device, or a node a user-space
 // driver serves through FUSE. A file on a disk never is, whatever its name.
 bool IsDeviceNode(const std::string& path);

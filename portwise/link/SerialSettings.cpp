@@ -35,6 +35,13 @@ void ParseSerialSettings(const std::string& text, int& baudRate, char& parity, i
     const std::string parityField = nextField();
     parity = parityField.empty() ? '\0' : parityField[0];
     dataBits = static_cast<int>(LeadingDecimal(nextField()));
+    // "9600,N,8,1" (no flow field, as the serial cycle page and its users write it) has its
+    // stop bits last and no flow control; the fifth field is the flow control.
+    if (rest.find(',') == std::string::npos) {
+        stopBits = static_cast<int>(LeadingDecimal(rest));
+        flowControl = 0;
+        return;
+    }
     stopBits = static_cast<int>(LeadingDecimal(nextField()));
     flowControl = static_cast<int>(LeadingDecimal(rest));
 }

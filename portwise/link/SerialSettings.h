@@ -13,7 +13,8 @@ struct SerialSettings {
 };
 
 // Reads a settings text field by field; every output is always written (missing or
-// non-numeric fields read as 0, a missing parity as '\0').
+// non-numeric fields read as 0, a missing parity as '\0'). A text of four fields has no flow
+// control (0).
 void ParseSerialSettings(const std::string& text, int& baudRate, char& parity, int& dataBits,
                          int& stopBits, int& flowControl);
 SerialSettings ParseSerialSettings(const std::string& text);

@@ -262,8 +262,12 @@ WebProbeResult ProbeWebServerDetailed(const std::string& addressText) {
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     result.httpStatus = status;
+    long osErrno = 0;
+    curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &osErrno);
+    result.connectErrno = static_cast<int>(osErrno);
     if (!timedOut.empty()) {
         result.error = timedOut;
+        result.timedOut = true;
     } else if (result.error.empty()) {
         CURLcode code = CURLE_OK;
         int left = 0;
@@ -271,6 +275,7 @@ WebProbeResult ProbeWebServerDetailed(const std::string& addressText) {
             if (msg->msg == CURLMSG_DONE)
                 code = msg->data.result;
         result.error = errorText[0] ? errorText : curl_easy_strerror(code);
+        result.timedOut = code == CURLE_OPERATION_TIMEDOUT;
     }
     return result;
 }

@@ -654,10 +654,6 @@ The language follows the locale (LANG=zh_CN.UTF-8 for Chinese).
         <translation>不支持IPv6地址（&quot;%1&quot;）：请输入点分十进制的IPv4地址。</translation>
     </message>
     <message>
-        <source>%1 was lost: the device went away or the connection was reset.</source>
-        <translation>%1 已丢失：设备已移除或连接被重置。</translation>
-    </message>
-    <message>
         <source>Stopped while waiting for the reply; every send was written.</source>
         <translation>等待回应时已停止；所有数据均已发送。</translation>
     </message>
@@ -666,16 +662,168 @@ The language follows the locale (LANG=zh_CN.UTF-8 for Chinese).
         <translation>HTTP 状态 %1，但应答失败：%2</translation>
     </message>
     <message>
-        <source>The printer&apos;s web server answered HTTP status %1 (200 is needed).</source>
-        <translation>打印机网页服务器应答 HTTP 状态 %1（需要 200）。</translation>
+        <source>Time</source>
+        <translation>时间</translation>
     </message>
     <message>
-        <source>The printer&apos;s web server did not answer: %1</source>
-        <translation>打印机网页服务器没有应答：%1</translation>
+        <source>Start every line (in HEX: every burst) with the time of its first byte</source>
+        <translation>每行（HEX 显示时每段连续数据）前加上其第一个字节的时间</translation>
     </message>
     <message>
-        <source>The printer&apos;s web server answered, but its port %1 took no connection.</source>
-        <translation>打印机网页服务器已应答，但其端口 %1 不接受连接。</translation>
+        <source>Capture to file</source>
+        <translation>捕获到文件</translation>
+    </message>
+    <message>
+        <source>Write every received byte to a file, whatever the pane shows</source>
+        <translation>将收到的每个字节写入文件，不受接收区显示的影响</translation>
+    </message>
+    <message>
+        <source>Capturing every received byte to %1</source>
+        <translation>正在将收到的每个字节捕获到 %1</translation>
+    </message>
+    <message>
+        <source>Capture received bytes to</source>
+        <translation>将接收的数据捕获到</translation>
+    </message>
+    <message>
+        <source>Reconnect</source>
+        <translation>自动重连</translation>
+    </message>
+    <message>
+        <source>Open a lost serial or USB port again when it comes back</source>
+        <translation>丢失的串口或 USB 端口恢复后自动重新打开</translation>
+    </message>
+    <message>
+        <source>No such device: %1 is not there.</source>
+        <translation>设备不存在：找不到 %1。</translation>
+    </message>
+    <message>
+        <source>The port is busy: another program has it open.</source>
+        <translation>端口忙：另一个程序已打开它。</translation>
+    </message>
+    <message>
+        <source>The port is busy: %1 (PID %2) has it open.</source>
+        <translation>端口忙：%1（PID %2）已打开它。</translation>
+    </message>
+    <message>
+        <source>Permission denied for %1: add yourself to the group %2 and log in again (sudo usermod -aG %2 $USER).</source>
+        <translation>无权访问 %1：请将您的用户加入 %2 组并重新登录（sudo usermod -aG %2 $USER）。</translation>
+    </message>
+    <message>
+        <source>Permission denied: this user may not open %1.</source>
+        <translation>权限不足：当前用户不能打开 %1。</translation>
+    </message>
+    <message>
+        <source>%1 is not a device node.</source>
+        <translation>%1 不是设备节点。</translation>
+    </message>
+    <message>
+        <source>The port does not take these serial settings.</source>
+        <translation>端口不接受这些串口参数。</translation>
+    </message>
+    <message>
+        <source>The port does not take these serial settings: %1</source>
+        <translation>端口不接受这些串口参数：%1</translation>
+    </message>
+    <message>
+        <source>The port does not take %1 baud.</source>
+        <translation>端口不支持 %1 波特率。</translation>
+    </message>
+    <message>
+        <source>The port does not take %1 baud (it would run at %2).</source>
+        <translation>端口不支持 %1 波特率（它只能以 %2 运行）。</translation>
+    </message>
+    <message>
+        <source>The USB printer is not there (unplugged, or without its printer driver).</source>
+        <translation>USB 打印机不存在（已拔出，或没有打印机驱动）。</translation>
+    </message>
+    <message>
+        <source>The printer&apos;s web server at %1 answered HTTP status %2 (200 is needed).</source>
+        <translation>%1 的打印机网页服务器应答 HTTP 状态 %2（需要 200）。</translation>
+    </message>
+    <message>
+        <source>Nothing answered at %1: no web server on its port 80.</source>
+        <translation>%1 没有应答：其 80 端口上没有网页服务器。</translation>
+    </message>
+    <message>
+        <source>There is no route to %1.</source>
+        <translation>没有通往 %1 的路由。</translation>
+    </message>
+    <message>
+        <source>%1 did not answer in time.</source>
+        <translation>%1 没有及时应答。</translation>
+    </message>
+    <message>
+        <source>The printer&apos;s web server at %1 did not answer: %2</source>
+        <translation>%1 的打印机网页服务器没有应答：%2</translation>
+    </message>
+    <message>
+        <source>The printer&apos;s web server answered, but its print port %1 refused the connection.</source>
+        <translation>打印机网页服务器已应答，但其打印端口 %1 拒绝连接。</translation>
+    </message>
+    <message>
+        <source>The printer&apos;s web server answered, but its print port %1 did not answer in time.</source>
+        <translation>打印机网页服务器已应答，但其打印端口 %1 没有及时应答。</translation>
+    </message>
+    <message>
+        <source>The printer&apos;s web server answered, but its print port %1 took no connection: %2</source>
+        <translation>打印机网页服务器已应答，但其打印端口 %1 没有接受连接：%2</translation>
+    </message>
+    <message>
+        <source>The system has no memory or threads left for it.</source>
+        <translation>系统没有足够的内存或线程。</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>%1 was lost: %2.</source>
+        <translation>%1 已丢失：%2。</translation>
+    </message>
+    <message>
+        <source>it hung up (unplugged, or its other end went away)</source>
+        <translation>连接已挂断（已拔出，或对端已关闭）</translation>
+    </message>
+    <message>
+        <source>it was unplugged</source>
+        <translation>设备已拔出</translation>
+    </message>
+    <message>
+        <source>the device was removed</source>
+        <translation>设备已移除</translation>
+    </message>
+    <message>
+        <source>the device stopped answering (input/output error)</source>
+        <translation>设备不再响应（输入/输出错误）</translation>
+    </message>
+    <message>
+        <source>the printer reset the connection</source>
+        <translation>打印机重置了连接</translation>
+    </message>
+    <message>
+        <source>the connection timed out</source>
+        <translation>连接超时</translation>
+    </message>
+    <message>
+        <source>the connection broke</source>
+        <translation>连接已中断</translation>
+    </message>
+    <message>
+        <source>Waiting for it to come back (Reconnect).</source>
+        <translation>正在等待其恢复（自动重连）。</translation>
+    </message>
+    <message>
+        <source>Reopened: %1</source>
+        <translation>已重新打开：%1</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to %1: %2</source>
+        <translation>设置无法保存到 %1：%2</translation>
+    </message>
+    <message>
+        <source>Capture to %1 failed: %2</source>
+        <translation>捕获到 %1 失败：%2</translation>
     </message>
     <message>
         <source>usage:

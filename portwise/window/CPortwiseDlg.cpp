@@ -9,10 +9,12 @@
 #include "DeviceWatcher.h"
 #include "ElidedLabel.h"
 #include "InputFreeWait.h"
+#include "IntervalValidator.h"
 #include "IpAddressEdit.h"
 #include "PortwiseTexts.h"
 #include "QtConsolePrompts.h"
 #include "ReceivePaneView.h"
+#include "SerialCombos.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,7 +28,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTabWidget>
@@ -40,6 +41,13 @@ constexpr int kDeviceQuietMs = 300; // a burst of device events is handled once
 constexpr int kLampSize = 32;
 constexpr int kDefaultWidth = 940;
 constexpr int kDefaultHeight = 700;
+// What the window grows by: the receive pane and the page area share the width, the receive
+// pane and the send pane the height.
+constexpr int kPaneWidthShare = 3;
+constexpr int kPagesWidthShare = 2;
+constexpr int kPaneHeightShare = 4;
+constexpr int kSendPaneHeightShare = 1;
+constexpr int kSavePathColumns = 20;
 
 template <typename W> W* Numbered(W* w, int id) {
     w->setObjectName(ControlName(id));
@@ -110,11 +118,7 @@ CPortwiseDlg::CPortwiseDlg(ConsolePrompts* prompts, QWidget* parent)
                        [this](bool open) { commandPage_->PortStateChanged(open); });
     core_->Start();
     Render();
-    // Roomy for the receive pane, but never larger than the screen.
-    QSize size = QSize(kDefaultWidth, kDefaultHeight).expandedTo(minimumSizeHint());
-    if (const QScreen* s = screen())
-        size = size.boundedTo(s->availableGeometry().size());
-    resize(size);
+    PlaceAsBefore();
     StartDeviceWatch();
     open_->setFocus(Qt::OtherFocusReason);
 }
@@ -141,14 +145,20 @@ void CPortwiseDlg::CreateControls() {
                           pane_->fontMetrics().lineSpacing() * 8);
 
     hexShow_ = Numbered(new QCheckBox(PortwiseTexts::HexShow(), this), ControlId::HexShow);
+    time_ = Numbered(new QCheckBox(PortwiseTexts::Time(), this), ControlId::Time);
+    time_->setToolTip(PortwiseTexts::TimeToolTip());
     pause_ = Numbered(new QPushButton(this), ControlId::Pause);
     clearReceive_ =
         Numbered(new QPushButton(PortwiseTexts::Clear(), this), ControlId::ClearReceive);
     showGroup_ = new QGroupBox(PortwiseTexts::ShowReceiveData(), this);
 
     savePath_ = Numbered(new ElidedLabel(Qt::ElideMiddle, this), ControlId::SavePath);
+    // Room for a folder's name and the "OK, Rec00.txt saved" notice, even at the smallest.
+    savePath_->setMinimumWidth(savePath_->fontMetrics().horizontalAdvance(QLatin1Char('0')) *
+                               kSavePathColumns);
     modify_ = Numbered(new QPushButton(PortwiseTexts::Modify(), this), ControlId::Modify);
     save_ = Numbered(new QPushButton(PortwiseTexts::Save(), this), ControlId::Save);
+    capture_ = Numbered(new QCheckBox(PortwiseTexts::CaptureToFile(), this), ControlId::Capture);
     saveGroup_ = new QGroupBox(PortwiseTexts::SaveReceiveData(), this);
 
     tabs_ = Numbered(new QTabWidget(this), ControlId::Pages);
@@ -168,11 +178,11 @@ void CPortwiseDlg::CreateControls() {
     // Long device paths show in full in the open list; the field keeps a sensible width.
     port_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     port_->setMinimumContentsLength(14);
-    baud_ = combo(ControlId::Baud, ConsoleCore::BaudItems());
-    parity_ = combo(ControlId::Parity, ConsoleCore::ParityItems());
-    dataBits_ = combo(ControlId::DataBits, ConsoleCore::DataBitsItems());
-    stopBits_ = combo(ControlId::StopBits, ConsoleCore::StopBitsItems());
-    flow_ = combo(ControlId::Flow, ConsoleCore::FlowItems());
+    baud_ = combo(ControlId::Baud, SerialCombos::BaudItems());
+    parity_ = combo(ControlId::Parity, SerialCombos::ParityItems());
+    dataBits_ = combo(ControlId::DataBits, SerialCombos::DataBitsItems());
+    stopBits_ = combo(ControlId::StopBits, SerialCombos::StopBitsItems());
+    flow_ = combo(ControlId::Flow, SerialCombos::FlowItems());
     dtr_ = Numbered(new QCheckBox(QStringLiteral("DTR"), this), ControlId::Dtr);
     rts_ = Numbered(new QCheckBox(QStringLiteral("RTS"), this), ControlId::Rts);
     open_ = Numbered(new QPushButton(this), ControlId::OpenPort);
@@ -180,6 +190,8 @@ void CPortwiseDlg::CreateControls() {
     lamp_ = Numbered(new QLabel(this), ControlId::Lamp);
     lamp_->setFixedSize(kLampSize, kLampSize);
     lamp_->setAlignment(Qt::AlignCenter);
+    reconnect_ = Numbered(new QCheckBox(PortwiseTexts::Reconnect(), this), ControlId::Reconnect);
+    reconnect_->setToolTip(PortwiseTexts::ReconnectToolTip());
 
     address_ = Numbered(new IpAddressEdit(this), ControlId::Address);
     address_->setAccessibleName(PortwiseTexts::IpAddressLabel());
@@ -193,11 +205,11 @@ void CPortwiseDlg::CreateControls() {
     autoSend_ = Numbered(new QCheckBox(PortwiseTexts::AutoSend(), this), ControlId::AutoSend);
 
     interval_ = Numbered(new QLineEdit(this), ControlId::Interval);
-    interval_->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), this));
+    interval_->setValidator(new IntervalValidator(this));
     interval_->setAlignment(Qt::AlignRight);
-    interval_->setFixedWidth(interval_->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) +
-                             interval_->fontMetrics().height());
+    interval_->setFixedWidth(
+        interval_->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) +
+        interval_->fontMetrics().height());
     interval_->setAccessibleName(PortwiseTexts::IntervalPrefix() + PortwiseTexts::IntervalUnit());
     more_ = Numbered(new QPushButton(this), ControlId::More);
     help_ = Numbered(new QPushButton(PortwiseTexts::Help(), this), ControlId::Help);
@@ -207,9 +219,9 @@ void CPortwiseDlg::CreateControls() {
     sendPane_->setAccessibleName(PortwiseTexts::SendPaneName());
     sendPane_->setTabChangesFocus(true);
     sendPane_->setFont(ConsoleFixedFont());
-    // A few lines; the receive pane takes what the window grows by.
-    sendPane_->setFixedHeight(sendPane_->fontMetrics().lineSpacing() * 4 +
-                              2 * sendPane_->frameWidth() + 8);
+    // A few lines at least; it grows with the window, beside the receive pane.
+    sendPane_->setMinimumHeight(sendPane_->fontMetrics().lineSpacing() * 4 +
+                                2 * sendPane_->frameWidth() + 8);
     send_ = Numbered(new QPushButton(PortwiseTexts::Send(), this), ControlId::Send);
     clearSend_ = Numbered(new QPushButton(PortwiseTexts::Clear(), this), ControlId::ClearSend);
 
@@ -236,13 +248,14 @@ void CPortwiseDlg::CreateControls() {
 void CPortwiseDlg::LayOut() {
     // Receive pane at the left, the page area at the right.
     auto* top = new QHBoxLayout;
-    top->addWidget(pane_, 1);
-    top->addWidget(tabs_, 0);
+    top->addWidget(pane_, kPaneWidthShare);
+    top->addWidget(tabs_, kPagesWidthShare);
     tabs_->setMinimumWidth(tabs_->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 34);
 
     // The receive and save groups.
     auto* show = new QHBoxLayout(showGroup_);
     show->addWidget(hexShow_);
+    show->addWidget(time_);
     show->addWidget(pause_);
     show->addWidget(clearReceive_);
     auto* savePathLabel = Label(PortwiseTexts::PathLabel(), modify_, saveGroup_);
@@ -251,6 +264,7 @@ void CPortwiseDlg::LayOut() {
     saveRow->addWidget(savePath_, 1);
     saveRow->addWidget(modify_);
     saveRow->addWidget(save_);
+    saveRow->addWidget(capture_);
     auto* groups = new QHBoxLayout;
     groups->addWidget(showGroup_, 0);
     groups->addWidget(saveGroup_, 1);
@@ -273,13 +287,14 @@ void CPortwiseDlg::LayOut() {
     lines->addWidget(rts_);
     lines->addStretch(1);
     serial->addLayout(lines, r, 1);
-    serial->setColumnStretch(1, 1);
 
+    // The open button with its lamp, and Reconnect under them.
     auto* openColumn = new QVBoxLayout;
     auto* openRow = new QHBoxLayout;
     openRow->addWidget(lamp_, 0, Qt::AlignVCenter);
     openRow->addWidget(open_);
     openColumn->addLayout(openRow);
+    openColumn->addWidget(reconnect_);
     openColumn->addStretch(1);
 
     // Address, Multiple, network port and the send options.
@@ -311,13 +326,16 @@ void CPortwiseDlg::LayOut() {
     right->addWidget(printTest_);
     right->addStretch(1);
 
+    // Every combo at its natural width: what the window grows by goes to the panes.
     auto* settings = new QHBoxLayout;
-    settings->addLayout(serial, 3);
-    settings->addLayout(openColumn, 0);
+    settings->addLayout(serial);
     settings->addSpacing(8);
-    settings->addLayout(middle, 3);
+    settings->addLayout(openColumn);
     settings->addSpacing(8);
-    settings->addLayout(right, 0);
+    settings->addLayout(middle);
+    settings->addSpacing(8);
+    settings->addLayout(right);
+    settings->addStretch(1);
 
     // The send pane with Send and Clear, then the send-file group.
     auto* sendButtons = new QVBoxLayout;
@@ -343,21 +361,22 @@ void CPortwiseDlg::LayOut() {
     bottom->addWidget(reCount_);
 
     auto* all = new QVBoxLayout(this);
-    all->addLayout(top, 1);
+    all->addLayout(top, kPaneHeightShare);
     all->addLayout(groups);
     all->addLayout(settings);
-    all->addLayout(sendRow);
+    all->addLayout(sendRow, kSendPaneHeightShare);
     all->addWidget(sendFileGroup_);
     all->addLayout(bottom);
 }
 
 void CPortwiseDlg::SetTabOrder() {
-    QWidget* order[] = {open_,     pane_,     tabs_,        hexShow_,     pause_,    clearReceive_,
-                        modify_,   save_,     port_,        baud_,        parity_,   dataBits_,
-                        stopBits_, flow_,     dtr_,         rts_,         address_,  multiple_,
-                        netPort_,  hexSend_,  sendNewLine_, chineseMode_, autoSend_, interval_,
-                        more_,     help_,     printTest_,   sendPane_,    send_,     clearSend_,
-                        browse_,   sendFile_, pin_,         reCount_};
+    QWidget* order[] = {open_,         pane_,     tabs_,      hexShow_, time_,     pause_,
+                        clearReceive_, modify_,   save_,      capture_, port_,     baud_,
+                        parity_,       dataBits_, stopBits_,  flow_,    dtr_,      rts_,
+                        reconnect_,    address_,  multiple_,  netPort_, hexSend_,  sendNewLine_,
+                        chineseMode_,  autoSend_, interval_,  more_,    help_,     printTest_,
+                        sendPane_,     send_,     clearSend_, browse_,  sendFile_, pin_,
+                        reCount_};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -368,6 +387,9 @@ void CPortwiseDlg::ConnectControls() {
     connect(pane_, &ReceivePaneView::columnsChanged, this,
             [&c](int columns) { c.SetPaneColumns(columns); });
     connect(hexShow_, &QCheckBox::clicked, this, [&c](bool on) { c.HexShowClicked(on); });
+    connect(time_, &QCheckBox::clicked, this, [&c](bool on) { c.TimeClicked(on); });
+    connect(capture_, &QCheckBox::clicked, this, [&c](bool on) { c.CaptureClicked(on); });
+    connect(reconnect_, &QCheckBox::clicked, this, [&c](bool on) { c.ReconnectClicked(on); });
     connect(pause_, &QPushButton::clicked, this, [&c] { c.PauseClicked(); });
     connect(clearReceive_, &QPushButton::clicked, this, [&c] { c.ClearReceive(); });
     connect(modify_, &QPushButton::clicked, this, [&c] { c.ModifyFolder(); });
@@ -476,6 +498,7 @@ void CPortwiseDlg::Render() {
     SetChecked(dtr_, k.dtr);
     SetChecked(rts_, k.rts);
     SetText(open_, k.openCaption);
+    SetChecked(reconnect_, k.reconnect);
     lamp_->setPixmap(Lamp(k.lampOn).pixmap(QSize(kLampSize, kLampSize)));
     lamp_->setToolTip(k.lampOn ? PortwiseTexts::PortStateOpenToolTip()
                                : PortwiseTexts::PortStateClosedToolTip());
@@ -491,8 +514,11 @@ void CPortwiseDlg::Render() {
         interval_->setText(k.intervalText);
 
     SetChecked(hexShow_, k.hexShow);
+    SetChecked(time_, k.timestamps);
     SetText(pause_, k.pauseCaption);
     savePath_->SetText(k.savePathText);
+    SetChecked(capture_, k.capture);
+    capture_->setToolTip(k.captureToolTip);
     if (sendPane_->toPlainText() != k.sendPaneText) {
         sendPane_->setPlainText(k.sendPaneText);
         sendPane_->moveCursor(QTextCursor::End);
@@ -534,10 +560,13 @@ void CPortwiseDlg::Render() {
         {rts_, e.rts},
         {address_, e.address},
         {multiple_, e.multiple},
+        {capture_, e.capture},
     };
+    focus_.Before();
     for (const auto& [w, on] : enabled)
         if (w->isEnabled() != on)
             w->setEnabled(on);
+    focus_.After();
     RenderFrame();
 }
 
@@ -564,9 +593,24 @@ void CPortwiseDlg::showEvent(QShowEvent* event) {
     core_->SetPaneColumns(pane_->Columns());
 }
 
+void CPortwiseDlg::PlaceAsBefore() {
+    // Roomy for the receive pane, but never larger than the screen.
+    const QRect before = core_->WindowGeometry();
+    QSize size = before.isValid() ? before.size() : QSize(kDefaultWidth, kDefaultHeight);
+    size = size.expandedTo(minimumSizeHint());
+    const QScreen* where = before.isValid() ? QGuiApplication::screenAt(before.topLeft()) : nullptr;
+    if (const QScreen* s = where ? where : screen())
+        size = size.boundedTo(s->availableGeometry().size());
+    resize(size);
+    // Back where it was (its frame's corner), when a screen is still there.
+    if (where)
+        move(before.topLeft());
+}
+
 void CPortwiseDlg::closeEvent(QCloseEvent* event) {
     if (!closing_) {
         closing_ = true;
+        core_->SetWindowGeometry(QRect(pos(), size()));
         // Gone at once for the user, while a cycle run's worker may still finish its connect.
         hide();
         core_->CloseRequest();

@@ -8,6 +8,7 @@
 // Every control carries its number (ControlIds.h) in its object name, so tests and tools find it.
 
 #include "ConsoleCore.h"
+#include "FocusKeeper.h"
 #include "QtConsoleTimers.h"
 
 #include <QDialog>
@@ -59,6 +60,7 @@ private:
     void Render();      // every control from the core
     void RenderFrame(); // the pane and the counters, at most once per frame
     void ApplyTopmost(bool on);
+    void PlaceAsBefore(); // size and position from the settings file, where a screen shows it
 
     std::unique_ptr<ConsolePrompts> ownPrompts_;
     ConsolePrompts* prompts_;
@@ -70,16 +72,19 @@ private:
     QSocketNotifier* deviceNotifier_ = nullptr;
     uint64_t paneVersion_ = ~uint64_t{0};
     bool closing_ = false;
+    FocusKeeper focus_{this};
 
     // Controls, by their number.
     ReceivePaneView* pane_ = nullptr;
     QCheckBox* hexShow_ = nullptr;
+    QCheckBox* time_ = nullptr;
     QPushButton* pause_ = nullptr;
     QPushButton* clearReceive_ = nullptr;
     QGroupBox* showGroup_ = nullptr;
     ElidedLabel* savePath_ = nullptr;
     QPushButton* modify_ = nullptr;
     QPushButton* save_ = nullptr;
+    QCheckBox* capture_ = nullptr;
     QGroupBox* saveGroup_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     CDialog_ComCirculateSend* comPage_ = nullptr;
@@ -95,6 +100,7 @@ private:
     QCheckBox* rts_ = nullptr;
     QPushButton* open_ = nullptr;
     QLabel* lamp_ = nullptr;
+    QCheckBox* reconnect_ = nullptr;
     IpAddressEdit* address_ = nullptr;
     QComboBox* multiple_ = nullptr;
     QComboBox* netPort_ = nullptr;

@@ -48,6 +48,10 @@ enum : int {
     SendNewLine = 1105,
     Dtr = 1106,
     Rts = 1107,
+    // Beyond the original window: the receive pane's times, capture, and reconnecting.
+    Time = 1108,
+    Capture = 1109,
+    Reconnect = 1110,
     // The command page.
     CutPaper = 1089,
     OpenCashbox = 1091,

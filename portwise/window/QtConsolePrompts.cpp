@@ -29,8 +29,12 @@ private:
 
 void QtConsolePrompts::Message(const QString& text) {
     NormalCursor cursor;
-    QMessageBox box(QMessageBox::NoIcon, PortwiseTexts::ProgramName(), text, QMessageBox::Ok,
+    // Every message of the console reports something that went wrong or stopped.
+    QMessageBox box(QMessageBox::Warning, PortwiseTexts::ProgramName(), text, QMessageBox::Ok,
                     owner_);
+    // A dialog's frame: a title and a close button, nothing to minimise or maximise.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     box.exec();
 }
 
@@ -45,6 +49,15 @@ std::optional<QString> QtConsolePrompts::ChooseFolder(const QString& title, cons
 std::optional<QString> QtConsolePrompts::ChooseFile(const QString& filters, const QString& start) {
     NormalCursor cursor;
     const QString file = QFileDialog::getOpenFileName(owner_, QString(), start, filters);
+    if (file.isEmpty())
+        return std::nullopt;
+    return file;
+}
+
+std::optional<QString> QtConsolePrompts::ChooseSaveFile(const QString& title,
+                                                        const QString& start) {
+    NormalCursor cursor;
+    const QString file = QFileDialog::getSaveFileName(owner_, title, start);
     if (file.isEmpty())
         return std::nullopt;
     return file;

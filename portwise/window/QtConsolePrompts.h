@@ -1,6 +1,7 @@
 #pragma once
-// The console's prompts as Qt shows them: a message box with one OK button captioned with the
-// program's name, the folder chooser and the open-file chooser, all modal to the window.
+// The console's prompts as Qt shows them: a message box (a warning sign, one OK button, captioned
+// with the program's name), the folder chooser and the open and save file choosers, all modal
+// to the window.
 
 #include "ConsoleHost.h"
 
@@ -12,6 +13,7 @@ public:
     void Message(const QString& text) override;
     std::optional<QString> ChooseFolder(const QString& title, const QString& start) override;
     std::optional<QString> ChooseFile(const QString& filters, const QString& start) override;
+    std::optional<QString> ChooseSaveFile(const QString& title, const QString& start) override;
 
 private:
     QWidget* owner_;

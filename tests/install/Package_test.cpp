@@ -51,6 +51,7 @@ TEST_F(Packages, HoldTheirProgramsUnderUsrWithTheirDependencies) {
     // Worked out from the binaries, plus what the programs run.
     EXPECT_TRUE(Contains(Field("portwise", "Depends"), "libqt6widgets6"));
     EXPECT_TRUE(Contains(Field("portwise", "Depends"), "libudev1"));
+    EXPECT_TRUE(Contains(Field("portwise", "Recommends"), "qt6-translations-l10n"));
     EXPECT_TRUE(Contains(Field("setwell", "Depends"), "libcups2"));
     EXPECT_TRUE(Contains(Field("setwell", "Depends"), "cups-client"));
     EXPECT_TRUE(Contains(Field("setwell", "Depends"), "cups-filters")); // the raster route

@@ -5,6 +5,7 @@
 
 #include "ConsoleHost.h"
 #include "CyclePage.h"
+#include "QtPrinting.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,12 +34,17 @@ public:
         fileStarts << start;
         return next(files);
     }
+    std::optional<QString> ChooseSaveFile(const QString& title, const QString& start) override {
+        saveTitles << title;
+        saveStarts << start;
+        return next(saveFiles);
+    }
 
     QStringList messages;
     std::function<void(const QString&)> onMessage;
-    QStringList folderTitles, folderStarts, fileFilters, fileStarts;
+    QStringList folderTitles, folderStarts, fileFilters, fileStarts, saveTitles, saveStarts;
     // Answers, in order; an empty text (or nothing queued) is a cancel.
-    std::deque<QString> folders, files;
+    std::deque<QString> folders, files, saveFiles;
 
 private:
     static std::optional<QString> next(std::deque<QString>& q) {

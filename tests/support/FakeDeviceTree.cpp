@@ -18,7 +18,7 @@ FakeDeviceTree::FakeDeviceTree()
 }
 
 FakeDeviceTree::~FakeDeviceTree() {
-    for (int fd : masters_)
+    for (const auto& [path, fd] : masters_)
         close(fd);
 }
 
@@ -48,6 +48,34 @@ void FakeDeviceTree::AddUsbPrinterInterface(const std::string& name, const std::
     MakeDirs(sys_ + "/bus/usb/devices/" + name + ":" + iface + "/" + classDir + "/" + node);
 }
 
+void FakeDeviceTree::AddUsbSerialTty(const std::string& name, const std::string& usbName,
+                                     const std::string& vid, const std::string& pid,
+                                     const std::string& serial) {
+    const std::string device = "devices/pci0000:00/usb1/" + usbName;
+    MakeDirs(sys_ + "/" + device);
+    WriteFileBytes(sys_ + "/" + device + "/idVendor", vid + "\n");
+    WriteFileBytes(sys_ + "/" + device + "/idProduct", pid + "\n");
+    WriteFileBytes(sys_ + "/" + device + "/serial", serial + "\n");
+    const std::string port = device + "/" + usbName + ":1.0/" + name;
+    MakeDirs(sys_ + "/" + port);
+    MakeDirs(sys_ + "/class/tty/" + name);
+    fs::create_symlink("../../../" + port, sys_ + "/class/tty/" + name + "/device");
+}
+
+void FakeDeviceTree::RemoveUsbSerialTty(const std::string& name, const std::string& usbName) {
+    fs::remove_all(sys_ + "/class/tty/" + name);
+    fs::remove_all(sys_ + "/devices/pci0000:00/usb1/" + usbName);
+}
+
+void FakeDeviceTree::RemovePtyNode(const std::string& relPath) {
+    const std::string path = dev_ + "/" + relPath;
+    if (const auto it = masters_.find(path); it != masters_.end()) {
+        close(it->second);
+        masters_.erase(it);
+    }
+    fs::remove(path);
+}
+
 std::string FakeDeviceTree::AddPtyNode(const std::string& relPath) {
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
@@ -55,8 +83,8 @@ std::string FakeDeviceTree::AddPtyNode(const std::string& relPath) {
             close(master);
         throw std::runtime_error("no pty");
     }
-    masters_.push_back(master);
     const std::string path = dev_ + "/" + relPath;
+    masters_[path] = master;
     MakeDirs(fs::path(path).parent_path());
     char slave[128] = "";
     if (ptsname_r(master, slave, sizeof slave) != 0)

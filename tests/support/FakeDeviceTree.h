@@ -7,8 +7,8 @@
 #include "ScopedEnv.h"
 #include "TempDir.h"
 
+#include <map>
 #include <string>
-#include <vector>
 
 class FakeDeviceTree {
 public:
@@ -29,8 +29,17 @@ public:
     // The usblp interface NAME:IFACE with CLASSDIR/NODE (classDir "usbmisc" or "usb").
     void AddUsbPrinterInterface(const std::string& name, const std::string& iface,
                                 const std::string& node, const std::string& classDir = "usbmisc");
+    // SYS/class/tty/NAME of a USB serial adapter: its "device" is a port of the interface
+    // USBNAME:1.0 of the USB device USBNAME (idVendor, idProduct, serial), as the kernel has it.
+    void AddUsbSerialTty(const std::string& name, const std::string& usbName,
+                         const std::string& vid, const std::string& pid,
+                         const std::string& serial);
+    // Takes the adapter out again: its sysfs entries go.
+    void RemoveUsbSerialTty(const std::string& name, const std::string& usbName);
     // DEV/RELPATH as a link to the slave end of a fresh pty; returns the path.
     std::string AddPtyNode(const std::string& relPath);
+    // Ends that pty (whoever has its slave open sees a hang-up) and removes the link.
+    void RemovePtyNode(const std::string& relPath);
     // DEV/RELPATH as a plain file (no device: a port must refuse it).
     std::string AddPlainNode(const std::string& relPath);
 
@@ -38,5 +47,5 @@ private:
     TempDir dir_;
     std::string sys_, dev_;
     ScopedEnv sysEnv_, devEnv_, extraEnv_;
-    std::vector<int> masters_;
+    std::map<std::string, int> masters_; // by link path
 };

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,6 +13,11 @@
 SocatPair::SocatPair() {
     a_ = dir_.file("ttyA");
     b_ = dir_.file("ttyB");
+    start();
+}
+
+bool SocatPair::start() {
+    proc_.reset();
     proc_ = std::make_unique<ChildProcess>(std::vector<std::string>{"socat", "-d", "-d",
                                                                     "pty,raw,echo=0,link=" + a_,
                                                                     "pty,raw,echo=0,link=" + b_},
@@ -24,6 +30,16 @@ SocatPair::SocatPair() {
                                !proc_->running();
                     }) &&
           proc_->running();
+    return ok_;
+}
+
+bool LockedElsewhere(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    close(fd);
+    return held;
 }
 
 PtyPeer::PtyPeer(const std::string& path) {

@@ -16,6 +16,8 @@ public:
     bool ok() const { return ok_; }
     // Ends socat now (both ptys go away).
     void stop() { proc_.reset(); }
+    // Makes the pair again at the same two paths (new ptys behind them).
+    bool start();
 
 private:
     TempDir dir_;
@@ -23,6 +25,9 @@ private:
     std::unique_ptr<ChildProcess> proc_;
     bool ok_ = false;
 };
+
+// True while another open of the port holds it (the link locks a port it opens).
+bool LockedElsewhere(const std::string& path);
 
 // The far end of a pty opened raw for a test: read and write with deadlines.
 class PtyPeer {

@@ -21,34 +21,60 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
+using Step = LinkOpenFailure::Step;
+
 // Opens a serial device for this program alone: an exclusive tty and an advisory lock, so two
-// programs (or two windows) never talk to one port at once.
-UniqueFd OpenSerialDevice(const std::string& path) {
+// programs (or two windows) never talk to one port at once. Says why when it cannot.
+UniqueFd OpenSerialDevice(const std::string& path, LinkOpenFailure& why) {
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (!fd)
+    if (!fd) {
+        why = {Step::Device, errno, path};
         return fd;
+    }
     termios t{};
-    if (::tcgetattr(fd.get(), &t) != 0)
-        return UniqueFd(); // not a tty
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+    if (::tcgetattr(fd.get(), &t) != 0) {
+        why = {Step::NotSerial, errno, path};
         return UniqueFd();
+    }
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        why = {Step::Locked, errno, path};
+        return UniqueFd();
+    }
     ::ioctl(fd.get(), TIOCEXCL);
     return fd;
 }
 
 // Opens a parallel or USB printer node without blocking (a printer that is off or out of paper
 // must not hang the owner); refuses anything that is not a device node.
-UniqueFd OpenPrinterNode(const std::string& path, int access) {
+UniqueFd OpenPrinterNode(const std::string& path, int access, LinkOpenFailure& why) {
     UniqueFd fd(::open(path.c_str(), access | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (fd && !IsDeviceNodeFd(fd.get()))
+    if (!fd)
+        why = {Step::Device, errno, path};
+    else if (!IsDeviceNodeFd(fd.get())) {
+        why = {Step::NotDevice, 0, path};
         return UniqueFd();
+    }
     return fd;
+}
+
+// The baud rate a termios speed stands for; 0 for none known.
+int SpeedToBaud(speed_t speed) {
+    for (int baud :
+         {50,     75,     110,     134,     150,     200,     300,     600,     1200,    1800,
+          2400,   4800,   9600,    19200,   38400,   57600,   115200,  230400,  460800,  500000,
+          576000, 921600, 1000000, 1152000, 1500000, 2000000, 2500000, 3000000, 3500000, 4000000}) {
+        speed_t s{};
+        if (BaudToSpeed(baud, s) && s == speed)
+            return baud;
+    }
+    return 0;
 }
 
 void SetModemLine(int fd, int line, bool on) {
@@ -84,13 +110,22 @@ void CommonUtils::ClosePort() {
 }
 
 template <typename Open> bool CommonUtils::GuardedOpen(Open open) noexcept {
+    openFailure_ = {};
     try {
         ClosePort();
         if (open())
             return true;
     } catch (...) {
+        openFailure_ = {};
     }
     ClosePort();
+    if (openFailure_.step == Step::None)
+        openFailure_.step = Step::Resources; // what the open could not get was memory or a thread
+    return false;
+}
+
+bool CommonUtils::Fail(LinkOpenFailure::Step step, int err, const std::string& path) {
+    openFailure_ = {step, err, path};
     return false;
 }
 
@@ -129,13 +164,13 @@ bool CommonUtils::OpenSerial(std::shared_ptr<LinkSink> owner, const std::string&
         return false;
     s->eventMask = eventMask;
 
-    s->dev = OpenSerialDevice(devicePath);
+    s->dev = OpenSerialDevice(devicePath, openFailure_);
     if (!s->dev)
         return false;
     const int fd = s->dev.get();
     termios t{};
     if (::tcgetattr(fd, &t) != 0)
-        return false;
+        return Fail(Step::NotSerial, errno, devicePath);
     SerialLineConfig c;
     c.baudRate = baudRate;
     c.parity = parity;
@@ -143,8 +178,20 @@ bool CommonUtils::OpenSerial(std::shared_ptr<LinkSink> owner, const std::string&
     c.stopBits = stopBits;
     c.xonXoff = flowControl == 1;
     c.rtsCts = flowControl != 0 && flowControl != 1;
-    if (!ApplySerialLineConfig(t, c) || ::tcsetattr(fd, TCSANOW, &t) != 0)
+    if (!ApplySerialLineConfig(t, c))
+        return Fail(Step::Settings, 0, devicePath);
+    if (::tcsetattr(fd, TCSANOW, &t) != 0)
+        return Fail(Step::Settings, errno, devicePath);
+    // A tty driver that cannot do a rate runs at one it can and says so when asked back.
+    struct stat st {};
+    termios back{};
+    if (::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && ::tcgetattr(fd, &back) == 0 &&
+        cfgetospeed(&back) != cfgetospeed(&t)) {
+        Fail(Step::Speed, 0, devicePath);
+        openFailure_.askedBaud = baudRate;
+        openFailure_.takenBaud = SpeedToBaud(cfgetospeed(&back));
         return false;
+    }
     SetModemLine(fd, TIOCM_DTR, (dtrControl & 3) != 0);
     if (!c.rtsCts)
         SetModemLine(fd, TIOCM_RTS, (rtsControl & 3) != 0);
@@ -161,12 +208,12 @@ bool CommonUtils::OpenSerialDirect(const std::string& devicePath, const std::str
     auto s = NewSession(LinkKind::Serial, nullptr);
     if (!s)
         return false;
-    s->dev = OpenSerialDevice(devicePath);
+    s->dev = OpenSerialDevice(devicePath, openFailure_);
     if (!s->dev)
         return false;
     termios t{};
     if (::tcgetattr(s->dev.get(), &t) != 0)
-        return false;
+        return Fail(Step::NotSerial, errno, devicePath);
     SerialLineConfig c;
     c.baudRate = parsed.baudRate;
     c.parity = parsed.parity == 'E' ? 'E' : parsed.parity == 'O' ? 'O' : 'N';
@@ -186,7 +233,7 @@ bool CommonUtils::OpenParallel(std::shared_ptr<LinkSink> owner, const std::strin
     auto s = NewSession(LinkKind::Parallel, std::move(owner));
     if (!s)
         return false;
-    s->dev = OpenPrinterNode(devicePath, O_WRONLY);
+    s->dev = OpenPrinterNode(devicePath, O_WRONLY, openFailure_);
     if (!s->dev)
         return false;
     return Adopt(std::move(s), true);
@@ -199,9 +246,9 @@ bool CommonUtils::OpenUsb(std::shared_ptr<LinkSink> owner, const std::string& id
         return false;
     const std::string node = UsbNodeForIdentity(identity);
     if (node.empty())
-        return false;
+        return Fail(Step::NoPrinter);
     // One descriptor for both directions: usblp answers a second open with EBUSY.
-    s->dev = OpenPrinterNode(node, O_RDWR);
+    s->dev = OpenPrinterNode(node, O_RDWR, openFailure_);
     if (!s->dev)
         return false;
     usbReadable_ = readable;
@@ -215,11 +262,11 @@ bool CommonUtils::OpenNetwork(std::shared_ptr<LinkSink> owner, const std::string
     sa.sin_family = AF_INET;
     // A malformed address fails here, before anything goes on the network.
     if (port <= 0 || port > 65535 || ::inet_pton(AF_INET, address.c_str(), &sa.sin_addr) != 1)
-        return false;
+        return Fail(Step::Address);
     sa.sin_port = htons(static_cast<uint16_t>(port));
     lastProbe_ = ProbeWebServerDetailed(address);
     if (!lastProbe_.ok)
-        return false;
+        return Fail(Step::WebServer);
 
     auto s = NewSession(LinkKind::Network, std::move(owner));
     if (!s)
@@ -232,17 +279,21 @@ bool CommonUtils::OpenNetwork(std::shared_ptr<LinkSink> owner, const std::string
     // minutes on an address that drops packets.
     if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
         if (errno != EINPROGRESS)
-            return false;
+            return Fail(Step::Connect, errno);
         pollfd p{fd, POLLOUT, 0};
         const auto deadline = Clock::now() + std::chrono::milliseconds(connectTimeoutMs_);
         int r;
         do {
             r = ::poll(&p, 1, RemainingMs(deadline));
         } while (r < 0 && errno == EINTR);
+        if (r == 0)
+            return Fail(Step::Connect, ETIMEDOUT);
         int err = 0;
         socklen_t len = sizeof err;
-        if (r <= 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0)
-            return false;
+        if (r < 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
+            return Fail(Step::Connect, errno);
+        if (err != 0)
+            return Fail(Step::Connect, err);
     }
     const int flags = ::fcntl(fd, F_GETFL);
     ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK); // blocking for the rest of its life
@@ -421,4 +472,8 @@ std::size_t CommonUtils::OutputPending() const {
 
 bool CommonUtils::DeviceLost() const {
     return session_ && session_->deviceLost;
+}
+
+int CommonUtils::LostReason() const {
+    return session_ && session_->deviceLost ? session_->lostErrno.load() : 0;
 }

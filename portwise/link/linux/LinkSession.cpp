@@ -73,8 +73,8 @@ std::size_t WriteInPieces(LinkSession& s, UniqueFd LinkSession::*which, const ui
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0 && errno != EAGAIN) {
-                if (MeansLoss(s.kind, errno))
-                    s.deviceLost = true;
+                if (const int err = errno; MeansLoss(s.kind, err))
+                    s.MarkLost(err);
                 return sent + pieceDone;
             }
             const int left = RemainingMs(deadline);
@@ -89,7 +89,7 @@ std::size_t WriteInPieces(LinkSession& s, UniqueFd LinkSession::*which, const ui
             }
             const WaitResult w = WaitFd(s, which, POLLOUT, left);
             if (w == WaitResult::Hangup)
-                s.deviceLost = true;
+                s.MarkLost(0);
             if (w != WaitResult::Ready)
                 return sent + pieceDone;
             saidReady = true;

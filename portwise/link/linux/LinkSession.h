@@ -60,6 +60,8 @@ struct LinkSession {
     EventFd writeEvent; // a send request is waiting
     std::atomic<uint32_t> monitorToken{0}, writerToken{0}, readerToken{0};
     std::atomic<bool> deviceLost{false};
+    std::atomic<int> lostErrno{0}; // what said so; 0 for a hang-up
+    std::atomic<bool> stopping{false};
 
     uint32_t eventMask = 0;
     bool modemLines = false;
@@ -70,6 +72,7 @@ struct LinkSession {
     // Tells every worker to end: tokens cleared, stop event signalled, blocking socket calls
     // woken. Never waits.
     void Stop() {
+        stopping = true;
         monitorToken = 0;
         writerToken = 0;
         readerToken = 0;
@@ -118,6 +121,17 @@ struct LinkSession {
     void NotifyBytes(const uint8_t* data, std::size_t count) const {
         if (sink && count > 0)
             sink->OnLinkBytes(data, count);
+    }
+
+    // The device or connection is gone for good: remembered, and told to the owner once
+    // (WM_LINK_LOST) unless the owner is closing the link anyway. Called by a worker holding no
+    // lock.
+    void MarkLost(int err) {
+        if (deviceLost.exchange(true))
+            return;
+        lostErrno = err;
+        if (!stopping)
+            Notify(WM_LINK_LOST, static_cast<uint32_t>(err));
     }
 
     void Push(Request r) {

@@ -6,13 +6,14 @@
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-constexpr std::size_t kSerialReadChunk = 4096;
-constexpr std::size_t kReaderChunk = 256; // USB and TCP reads
-constexpr int kUsbPassMs = 50;            // longest wait of one USB read pass
-constexpr int kModemSampleMs = 50;        // modem line sampling where the driver has lines
+constexpr std::size_t kSerialReadChunk = 65536; // the most a pass hands over
+constexpr std::size_t kReaderChunk = 256;       // USB and TCP reads
+constexpr int kUsbPassMs = 50;                  // longest wait of one USB read pass
+constexpr int kModemSampleMs = 50;              // modem line sampling where the driver has lines
 
 // A worker's hold on its role. The owner counted the worker before its thread started; at the
 // worker's end the role's token is given up (unless a close or reopen already took it), then
@@ -41,25 +42,40 @@ private:
     uint32_t mine_;
 };
 
-// One read of what the driver holds, reported to the owner. One read a pass, never "until the
-// driver is empty": a printer that streams status faster than the owner takes it would
-// otherwise hold every waiting send back. False when the device failed or hung up.
-bool SerialReadOnce(LinkSession& s, uint32_t token) {
-    uint8_t buf[kSerialReadChunk];
-    ssize_t n;
-    do {
-        std::shared_lock lock(s.fdLock);
-        if (s.closed)
-            return true;
-        n = ::read(s.dev.get(), buf, sizeof buf);
-    } while (n < 0 && errno == EINTR);
-    if (n > 0) {
-        if (s.monitorToken == token)
-            s.NotifyBytes(buf, static_cast<std::size_t>(n));
-        return true;
+// What the driver holds now, read and reported to the owner in one hand-over (the tty hands
+// out at most 4 KB a read; a flooded port would otherwise cost a hand-over per 4 KB). At most
+// kSerialReadChunk a pass, never "until the driver is empty": a printer that streams status
+// faster than the owner takes it would otherwise hold every waiting send back. False when the
+// device failed (err: its errno) or hung up (err 0); what came before that is reported first.
+bool SerialReadOnce(LinkSession& s, uint32_t token, int& err) {
+    static thread_local std::vector<uint8_t> buf(kSerialReadChunk);
+    std::size_t got = 0;
+    bool ended = false;
+    err = 0;
+    while (got < buf.size()) {
+        ssize_t n;
+        {
+            std::shared_lock lock(s.fdLock);
+            if (s.closed)
+                return true;
+            n = ::read(s.dev.get(), buf.data() + got, buf.size() - got);
+        }
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN)
+            break;
+        // 0 is the end a hung-up tty reports.
+        err = n < 0 ? errno : 0;
+        ended = true;
+        break;
     }
-    // 0 is the end a hung-up tty reports.
-    return n < 0 && errno == EAGAIN;
+    if (got > 0 && s.monitorToken == token)
+        s.NotifyBytes(buf.data(), got);
+    return !ended;
 }
 
 void SerialWriteBatch(LinkSession& s, const Request& r, uint32_t token) {
@@ -124,8 +140,9 @@ void SerialMonitorLoop(LinkSession& s, uint32_t token) {
 
         bool event = false;
         bool failed = false;
+        int err = 0;
         if (input && (s.eventMask & EV_RXCHAR)) {
-            failed = !SerialReadOnce(s, token);
+            failed = !SerialReadOnce(s, token, err);
             event = true;
         } else if (input && !hangup) {
             // Nobody asked for received data: drop it, as the next write's purge would.
@@ -137,7 +154,7 @@ void SerialMonitorLoop(LinkSession& s, uint32_t token) {
             // The device went away (unplugged, pty closed). A hung-up tty reports input with
             // the hang-up, whatever the owner asked to hear: stop watching it rather than spin.
             devUsable = false;
-            s.deviceLost = true;
+            s.MarkLost(failed ? err : 0);
         }
         if (s.modemLines && devUsable) {
             const int m = readModem();
@@ -196,8 +213,8 @@ void LinkWriterLoop(LinkSession& s, uint32_t token) {
                 // unless the connection fails (ClosePort's shutdown ends a stuck send).
                 n = ::send(s.sock.get(), r->data(), r->size(), MSG_NOSIGNAL);
             }
-            if (n < 0 && MeansLoss(s.kind, errno))
-                s.deviceLost = true;
+            if (const int err = errno; n < 0 && MeansLoss(s.kind, err))
+                s.MarkLost(err);
             count = n > 0 ? static_cast<std::size_t>(n) : 0;
         } else {
             count = WriteInPieces(s, &LinkSession::dev, r->data(), r->size());
@@ -237,11 +254,12 @@ void LinkReaderLoop(LinkSession& s, uint32_t token) {
                 s.Notify(WM_LINK_NET_CLOSED, 0);
             break;
         }
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        const int err = n < 0 ? errno : 0;
+        if (err == EAGAIN || err == EINTR)
             continue;
         // A reset connection or a vanished device fails every later read at once: end the
-        // reader quietly instead of spinning on it.
-        s.deviceLost = true;
+        // reader (telling the owner) instead of spinning on it.
+        s.MarkLost(err);
         break;
     }
 }

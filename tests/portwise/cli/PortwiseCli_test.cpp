@@ -26,14 +26,7 @@ CommandResult Cli(std::vector<std::string> args, int timeoutMs = 30000) {
 
 // True once another process holds the port (the link locks it when it opens it).
 bool WaitUntilOpenedElsewhere(const std::string& path) {
-    return WaitUntil(5000, [&] {
-        const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-        if (fd < 0)
-            return false;
-        const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
-        close(fd);
-        return held;
-    });
+    return WaitUntil(5000, [&] { return LockedElsewhere(path); });
 }
 
 // Bytes a process has read so far (its read() calls), from /proc.

@@ -224,7 +224,17 @@ TEST(ConsoleCore, ParallelAndUsbPortsOpenWriteAndCount) {
     c.SendAction();
     EXPECT_EQ(ConsoleBench::Collect(lpt, 5), "three");
     EXPECT_TRUE(ConsoleBench::WaitFor([&] { return c.TxCount() == 11; }));
-    c.TogglePort();
+    // Its node gone before the next write is reported: that write counts, and the port is
+    // lost at the reopen, said at once, not at the next Send that would have gone nowhere.
+    c.SetSendPaneText("four");
+    std::filesystem::remove(printers.lpt);
+    c.SendAction();
+    EXPECT_TRUE(ConsoleBench::WaitFor([&] { return !c.PortOpen(); }));
+    EXPECT_EQ(c.TxCount(), 15);
+    EXPECT_EQ(b.prompts.messages,
+              QStringList{QString::fromStdString("Connection has been broken!\n" + printers.lpt +
+                                                 " was lost: the device was removed.")});
+    b.prompts.messages.clear();
 
     c.SelectPort(2);
     c.TogglePort();
@@ -236,7 +246,7 @@ TEST(ConsoleCore, ParallelAndUsbPortsOpenWriteAndCount) {
     EXPECT_EQ(usb.read(16, 5000), "Print test OK!\r\n");
 }
 
-TEST(ConsoleCore, FailedOpensNameThePort) {
+TEST(ConsoleCore, FailedOpensNameThePortAndWhy) {
     ConsoleBench b;
     ConsoleCore& c = b.Start();
     // Nothing listens on this address: the printer's web server refuses at once.
@@ -247,13 +257,15 @@ TEST(ConsoleCore, FailedOpensNameThePort) {
     EXPECT_EQ(c.Controls().statusText, "Port closed.");
     EXPECT_EQ(b.commandStates, std::vector<bool>{false});
 
+    const QString pty = QString::fromStdString(b.pairs[0]->a());
     b.pairs[0]->stop(); // the pty is gone
     c.SelectPort(0);
     c.TogglePort();
     EXPECT_FALSE(c.PortOpen());
     EXPECT_EQ(b.prompts.messages,
-              (QStringList{"Ethernet Open failed.",
-                           QString::fromStdString(b.pairs[0]->a() + " Open failed.")}));
+              (QStringList{"Ethernet Open failed.\nNothing answered at 127.0.83.1: no web server "
+                           "on its port 80.",
+                           pty + " Open failed.\nNo such device: " + pty + " is not there."}));
     EXPECT_EQ(c.Controls().openCaption, "Open\nPort");
 }
 
@@ -435,6 +447,8 @@ TEST(ConsoleCore, MultipleHandsSendingToTheCyclePageOfTheSelectedKind) {
     ConsoleCore& c = b.Start();
     c.MoreHidden(); // page area hidden
     ASSERT_FALSE(c.Controls().expanded);
+    c.SelectBaud(7); // the console's own port: 115200 with RTS/CTS
+    c.SelectFlow(2);
 
     b.comPage.calls.clear();
     b.netPage.calls.clear();
@@ -448,7 +462,7 @@ TEST(ConsoleCore, MultipleHandsSendingToTheCyclePageOfTheSelectedKind) {
     EXPECT_FALSE(c.Controls().enabled.baud); // until the page selects a row
 
     // The page selects a row: its settings show, and edits of them go back to it. The page's
-    // four-field default shows one stop bit (what goes on the wire), whatever was shown before.
+    // four-field default is one stop bit and no flow control, whatever was shown before.
     c.SetComCycleRowSelected(true);
     c.UpdateControls();
     c.SelectStopBits(1);
@@ -457,10 +471,10 @@ TEST(ConsoleCore, MultipleHandsSendingToTheCyclePageOfTheSelectedKind) {
     c.UpdateControls();
     EXPECT_TRUE(c.Controls().enabled.baud);
     EXPECT_EQ(c.Controls().stopBitsIndex, 0);
-    EXPECT_EQ(c.Controls().flowIndex, 1);
+    EXPECT_EQ(c.Controls().flowIndex, 0);
     b.comPage.calls.clear();
     c.SelectBaud(5);
-    EXPECT_EQ(c.SettingsText(), "38400,N,8,1, 1");
+    EXPECT_EQ(c.SettingsText(), "38400,N,8,1, 0");
     EXPECT_EQ(b.comPage.calls, (std::vector<RecordingPage::Call>{{"setup", false, true}}));
     c.SelectFlow(0);
     EXPECT_EQ(b.comPage.calls.size(), 1u);
@@ -473,6 +487,9 @@ TEST(ConsoleCore, MultipleHandsSendingToTheCyclePageOfTheSelectedKind) {
     c.SetComCycleHasChecked(true);
     c.SelectMultiple(0);
     EXPECT_FALSE(c.ComCycleHasChecked());
+    // Sending is the console's again, and so are its own settings.
+    EXPECT_EQ(c.Controls().baudIndex, 7);
+    EXPECT_EQ(c.Controls().flowIndex, 2);
     EXPECT_EQ(*b.comPage.lastSetup(), (RecordingPage::Call{"setup", true, false}));
     b.comPage.calls.clear();
     c.OnDeviceChange(ConsoleCore::kDeviceChangeCode);
@@ -525,8 +542,9 @@ TEST(ConsoleCore, DeviceChangesRebuildTheListAndCloseAVanishedUsbPrinter) {
     printers.RemoveUsb("1-2", 0);
     c.OnDeviceChange(ConsoleCore::kDeviceChangeCode);
     EXPECT_FALSE(c.PortOpen());
-    EXPECT_EQ(b.prompts.messages, QStringList{"Connection has been broken!"});
-    EXPECT_EQ(c.Controls().statusText, "Port closed.");
+    EXPECT_EQ(b.prompts.messages,
+              QStringList{"Connection has been broken!\nUSB1 was lost: it was unplugged."});
+    EXPECT_EQ(c.Controls().statusText, "Port closed. USB1 was lost: it was unplugged.");
     // The list shows the remaining printer, and what is selected is what Open opens.
     EXPECT_EQ(c.Controls().portEntries.value(c.Controls().portIndex), "USB1");
     EXPECT_EQ(c.SelectedKind(), LinkKind::Usb);

@@ -16,7 +16,7 @@ std::string Names(const EnabledControls& e) {
         {e.hexSend, "hexsend"},     {e.autoSend, "auto"},     {e.interval, "interval"},
         {e.browse, "browse"},       {e.sendFile, "sendfile"}, {e.chineseMode, "chinese"},
         {e.sendNewLine, "newline"}, {e.dtr, "dtr"},           {e.rts, "rts"},
-        {e.address, "address"},     {e.multiple, "multiple"},
+        {e.address, "address"},     {e.multiple, "multiple"}, {e.capture, "capture"},
     };
     std::string s;
     for (const auto& [on, name] : all)
@@ -71,19 +71,20 @@ TEST(ControlRules, EnabledSetFollowsTheConsoleState) {
     const Case cases[] = {
         {"fresh start, COM entry", Serial(),
          "port baud parity data stop flow open dtr rts multiple"},
-        {"port open", open, "open pane send print clear hexsend auto interval browse"},
+        {"port open", open, "open pane send print clear hexsend auto interval browse capture"},
         {"port open, file chosen", openWithFile,
-         "open pane send print clear hexsend auto interval browse sendfile"},
+         "open pane send print clear hexsend auto interval browse sendfile capture"},
         {"port open, ASCII mode", openAscii,
-         "open pane send print clear hexsend auto interval browse chinese newline"},
-        {"auto send running", autoRunning, "open auto"},
+         "open pane send print clear hexsend auto interval browse chinese newline capture"},
+        {"auto send running", autoRunning, "open auto capture"},
         {"network, Multiple NO", net, "port netport open address multiple"},
         {"network, Multiple YES", netYes, "port netport pane clear hexsend multiple"},
+        // A cycle page owns sending: Send and Auto Send go to it, Print Test is the console's.
         {"network, YES, address ticked", netYesTicked,
-         "port netport pane send print clear hexsend auto interval multiple"},
+         "port netport pane send clear hexsend auto interval multiple"},
         {"COM, YES, no row", comYes, "port pane clear hexsend multiple"},
         {"COM, YES, row selected and ticked", comYesRow,
-         "port baud parity data stop flow pane send print clear hexsend auto interval dtr rts "
+         "port baud parity data stop flow pane send clear hexsend auto interval dtr rts "
          "multiple"},
         {"COM, YES, page area hidden", comYesHidden, "port multiple"},
         {"USB entry", usb, "port open"},

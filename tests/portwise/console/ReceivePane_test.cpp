@@ -1,6 +1,8 @@
 #include "PaneLayout.h"
 #include "ReceivePane.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,4 +111,33 @@ TEST(ReceivePane, ADisplayThatShowsNothingStillHasABound) {
     EXPECT_EQ(p.CharTranscript().size(), ReceivePane::kMaxTranscriptBytes);
     Feed(p, std::string(1, '\0'));
     EXPECT_EQ(p.CharTranscript().size(), 1u);
+}
+
+TEST(ReceivePane, TimesStartLinesAndInHexBurstsAfterAQuietGap) {
+    const qint64 t0 = QDateTime(QDate(2024, 5, 6), QTime(14, 5, 9, 123)).toMSecsSinceEpoch();
+    const auto feed = [](ReceivePane& p, const std::string& bytes, qint64 msecs) {
+        p.Receive(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), msecs);
+    };
+    ReceivePane p("CP1252", kHelp, kCleared, 60);
+    feed(p, "AB\nC", t0);
+    feed(p, "D\n", t0 + 20); // a gap of 20 ms: the same burst
+    feed(p, "E", t0 + 41);   // 21 ms: a new one
+    EXPECT_EQ(p.Text(), "AB\nCD\nE"); // off by default: the display as it always was
+    p.SetTimestamps(true);
+    EXPECT_EQ(p.Text(), "[14:05:09.123] AB\n[14:05:09.123] CD\n[14:05:09.164] E");
+    EXPECT_EQ(p.TranscriptForSave(), "[14:05:09.123] AB\n[14:05:09.123] CD\n[14:05:09.164] E");
+    p.SetHexShow(true);
+    EXPECT_EQ(p.Text(), "[14:05:09.123] 41 42 0A 43 44 0A \n[14:05:09.164] 45 ");
+    EXPECT_EQ(p.TranscriptForSave(), "[14:05:09.123] 41 42 0A 43 44 0A \r\n[14:05:09.164] 45 ");
+    // Live, as it arrives; and what came while paused never shows.
+    p.SetPaused(true);
+    feed(p, "x", t0 + 100);
+    p.SetPaused(false);
+    feed(p, "F", t0 + 1000);
+    EXPECT_EQ(p.Text(), "[14:05:09.123] 41 42 0A 43 44 0A \n[14:05:09.164] 45 \n"
+                        "[14:05:10.123] 46 ");
+    p.Clear();
+    feed(p, "G", t0 + 2000);
+    EXPECT_EQ(p.Text(), "[14:05:11.123] 47 ");
+    EXPECT_EQ(p.SelectedTranscript(), "47 "); // the transcript itself holds only the bytes
 }

@@ -57,13 +57,18 @@ TEST(SettingsFile, ChoicesComeBackAtTheNextStart) {
     c.SetRts(false);
     c.HexShowClicked(true);
     c.MoreHidden(); // page area hidden
+    // What older versions do not know comes after what they do.
+    c.ReconnectClicked(true);
+    c.TimeClicked(true);
+    c.SetWindowGeometry(QRect(10, 20, 900, 650));
     c.CloseRequest();
 
     EXPECT_EQ(
         ReadFileBytes(SettingsPath(b)),
         b.pairs[1]->a() + "\n19200,E,7,2, 2\n127.0.9.3\n0\n1\n250\n" +
             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString() +
-            "\n0\n1\n1\n0\n0\nSendData_ASC\nA\nB \xE4\xB8\xAD\nSendData_HEX\n1B 40\n");
+            "\n0\n1\n1\n0\n0\nSendData_ASC\nA\nB \xE4\xB8\xAD\nSendData_HEX\n1B 40\n"
+            "SendData_END\nReconnect=1\nTime=1\nWindow=10,20,900,650\n");
 
     ConsoleCore& d = b.Start();
     const ConsoleControls& k = d.Controls();
@@ -79,6 +84,9 @@ TEST(SettingsFile, ChoicesComeBackAtTheNextStart) {
     EXPECT_FALSE(k.rts);
     EXPECT_FALSE(k.expanded);
     EXPECT_EQ(k.moreCaption, "More");
+    EXPECT_TRUE(k.reconnect);
+    EXPECT_TRUE(k.timestamps);
+    EXPECT_EQ(d.WindowGeometry(), QRect(10, 20, 900, 650));
     // Each text comes back to its own mode, with a line feed at its end.
     EXPECT_EQ(k.sendPaneText, QString::fromUtf8("A\nB 中\n"));
     d.HexSendClicked(true);
@@ -107,6 +115,11 @@ TEST(SettingsFile, OddFilesKeepTheDefaultsForWhatTheyLack) {
         {"empty file", "", 3, "192.168.1.114", false, "1000", ""},
         {"an address field out of range", "x\n9600,N,8,1, 0\n300..7.x\n", 3, "255.0.7.0", false,
          "1000", ""},
+        // An interval is taken whole, or not at all when no interval can hold it.
+        {"a ten-digit interval", "x\n9600,N,8,1, 0\n1.2.3.4\n1\n0\n1500000000\n", 3, "1.2.3.4",
+         false, "1500000000", ""},
+        {"an interval beyond any", "x\n9600,N,8,1, 0\n1.2.3.4\n1\n0\n21474836470\n", 3,
+         "1.2.3.4", false, "1000", ""},
     };
     for (const auto& c : cases) {
         ConsoleBench b;
@@ -125,19 +138,21 @@ TEST(SettingsFile, OddFilesKeepTheDefaultsForWhatTheyLack) {
     }
 }
 
-TEST(SettingsFile, FolderFollowsTheEnvironmentAndAFailedWriteIsQuiet) {
+TEST(SettingsFile, FolderFollowsTheEnvironmentAndAFailedWriteSaysWhy) {
     TempDir dir;
     {
         ScopedEnv env("PORTWISE_SETTINGS_DIR", dir.file("a/b"));
         EXPECT_EQ(SettingsFilePath().toStdString(), dir.file("a/b/Portwise.ini"));
-        EXPECT_TRUE(WriteSettingsFile("x\n"));
+        EXPECT_TRUE(WriteSettingsFile("x\n").ok);
         EXPECT_EQ(ReadFileBytes(dir.file("a/b/Portwise.ini")), "x\n");
     }
     {
-        // A folder that cannot be made: nothing is written, nothing is reported.
+        // A folder that cannot be made: nothing is written, and why is known.
         WriteFileBytes(dir.file("plain"), "");
         ScopedEnv env("PORTWISE_SETTINGS_DIR", dir.file("plain/sub"));
-        EXPECT_FALSE(WriteSettingsFile("x\n"));
+        const SettingsWriteResult r = WriteSettingsFile("x\n");
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.error.isEmpty());
         SettingsFileContent content;
         EXPECT_FALSE(ReadSettingsFile(content));
     }

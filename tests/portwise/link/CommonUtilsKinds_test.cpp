@@ -10,6 +10,7 @@
 #include "TcpPeer.h"
 #include "WebFixture.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
@@ -170,6 +171,7 @@ TEST(UsbLink, UnpluggedPrinterIsALostDevice) {
     link.ClosePort();
     EXPECT_TRUE(WaitUntil(10000, [&] { return link.RunningWorkers() == 0; }));
     EXPECT_EQ(sink->count(WM_LINK_TX_DONE), 0u);
+    EXPECT_EQ(sink->values(WM_LINK_LOST), std::vector<uint32_t>{ENODEV}); // once, and why
 }
 
 // A printer out of paper (USB) or off-line (parallel) refuses writes while poll says it has

@@ -235,7 +235,7 @@ TEST_F(SerialLink, OwnerMayCloseAndReopenFromInsideANotification) {
 }
 
 // A hung-up tty reports input and hang-up together; it is a lost device whatever the owner
-// asked to hear, and the monitor must stop watching it rather than spin on it.
+// asked to hear (told once, at once), and the monitor must stop watching it rather than spin.
 TEST(SerialHangUp, VanishedDeviceIsNoticedWhateverTheMaskWithoutEndingTheLink) {
     for (const uint32_t mask : {kConsoleMask, EV_CTS | EV_DSR | EV_RLSD, 0u}) {
         SCOPED_TRACE(mask);
@@ -246,12 +246,16 @@ TEST(SerialHangUp, VanishedDeviceIsNoticedWhateverTheMaskWithoutEndingTheLink) {
         ASSERT_TRUE(link.OpenComPort(sink, pair.a(), 9600, 'N', 8, 1, 0, mask, 1, 1));
         pair.stop();
         EXPECT_TRUE(WaitUntil(10000, [&] { return link.DeviceLost(); }));
+        EXPECT_TRUE(sink->waitFor(WM_LINK_LOST, 1));
+        EXPECT_EQ(sink->values(WM_LINK_LOST), std::vector<uint32_t>{0u}); // a hang-up
+        EXPECT_EQ(link.LostReason(), 0);
         EXPECT_EQ(link.Kind(), LinkKind::Serial); // the owner decides when to close
         EXPECT_EQ(link.RunningWorkers(), 1);
         EXPECT_TRUE(send_(link, "x")); // taken, and dropped by the gone device, quietly
         link.ClosePort();
         EXPECT_TRUE(WaitUntil(10000, [&] { return link.RunningWorkers() == 0; }));
         EXPECT_EQ(sink->count(WM_LINK_TX_DONE), 0u);
+        EXPECT_EQ(sink->count(WM_LINK_LOST), 1u);
     }
 }
 

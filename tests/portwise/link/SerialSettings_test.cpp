@@ -12,8 +12,10 @@ TEST(SerialSettingsText, ParsesEveryFieldAsTheConsoleWritesIt) {
     } cases[] = {
         {"9600,N,8,1, 0", 9600, 'N', 8, 1, 0},
         {"115200,E,7,2, 2", 115200, 'E', 7, 2, 2},
-        // Four fields: the stop-bit field finds no comma, so stop reads 0 and flow takes the 1.
-        {"9600,N,8,1", 9600, 'N', 8, 0, 1},
+        // Four fields (the serial cycle page's default): one stop bit and no flow control, so
+        // a row never switches XON/XOFF on behind the user's back.
+        {"9600,N,8,1", 9600, 'N', 8, 1, 0},
+        {"19200,E,7,2", 19200, 'E', 7, 2, 0},
         {"", 0, '\0', 0, 0, 0},
         {"abc,,x,", 0, '\0', 0, 0, 0},
         {" 4800,O, 8 ,2,1", 4800, 'O', 8, 2, 1},

@@ -4,13 +4,13 @@
 // with the real portwise-cli as the other hosts.
 
 #include "PrinterProcess.h"
+#include "SmallDisk.h"
 #include "TcpPeer.h"
 #include "TempDir.h"
 
 #include <QImage>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,28 +31,6 @@ bool HasPartFiles(const std::string& dir) {
             return true;
     return false;
 }
-
-// A small tmpfs of its own at path, unmounted when it goes (the tests run in a mount namespace
-// of their own, scripts/sandbox.sh).
-class SmallDisk {
-public:
-    SmallDisk(const std::string& path, const std::string& size) : path_(path) {
-        MakeDirs(path);
-        mounted_ = ::mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                           ("size=" + size).c_str()) == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_)
-            ::umount2(path_.c_str(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool mounted() const { return mounted_; }
-
-private:
-    std::string path_;
-    bool mounted_ = false;
-};
 
 } // namespace
 

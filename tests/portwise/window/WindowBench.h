@@ -6,6 +6,7 @@
 #include "ConsoleRecorders.h"
 #include "ControlIds.h"
 #include "PortwiseTestHome.h"
+#include "PortwiseTexts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -81,19 +82,23 @@ public:
     std::unique_ptr<CPortwiseDlg> window;
 };
 
-// Chinese texts for the life of the object (the translation the program loads for zh_CN).
+// Chinese for the life of the object: what the program installs for zh_CN (its own texts and
+// Qt's).
 class ChineseTexts {
 public:
-    ChineseTexts() {
-        ok_ = translator_.load(QStringLiteral(":/portwise/i18n/portwise_zh_CN.qm"));
-        QApplication::installTranslator(&translator_);
+    ChineseTexts()
+        : installed_(PortwiseTexts::InstallTranslator(*QCoreApplication::instance(),
+                                                      QStringLiteral("zh_CN"))) {}
+    ~ChineseTexts() {
+        for (QTranslator* t : installed_) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        }
     }
-    ~ChineseTexts() { QApplication::removeTranslator(&translator_); }
     ChineseTexts(const ChineseTexts&) = delete;
     ChineseTexts& operator=(const ChineseTexts&) = delete;
-    bool ok() const { return ok_; }
+    bool ok() const { return !installed_.isEmpty(); }
 
 private:
-    QTranslator translator_;
-    bool ok_ = false;
+    QList<QTranslator*> installed_;
 };

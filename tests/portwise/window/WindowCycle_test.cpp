@@ -122,7 +122,7 @@ TEST(WindowCycle, ComCyclePageSendsToTheTickedPortsWithTheirOwnSettings) {
     EXPECT_EQ(baud->currentText(), "9600");
     EXPECT_EQ(b.Control<QComboBox>(ControlId::StopBits)->currentText(), "1");
     b.Choose(ControlId::Baud, 4); // 19200
-    EXPECT_EQ(Param(list, 0), "19200,N,8,1, 1");
+    EXPECT_EQ(Param(list, 0), "19200,N,8,1, 0");
     EXPECT_EQ(Param(list, 2), "9600,N,8,1");
     ClickRow(list, 2);
     EXPECT_EQ(baud->currentText(), "9600");
@@ -144,7 +144,7 @@ TEST(WindowCycle, ComCyclePageSendsToTheTickedPortsWithTheirOwnSettings) {
     EXPECT_FALSE(b.Control(ControlId::Send)->isEnabled());
     b.Choose(ControlId::Baud,
              5); // an edit meanwhile is kept for the next run; the list stays still
-    EXPECT_EQ(Param(list, 0), "38400,N,8,1, 1");
+    EXPECT_EQ(Param(list, 0), "38400,N,8,1, 0");
     EXPECT_FALSE(list->isEnabled());
     const std::size_t twoCycles = 2 * (kHeaderSize + 2);
     const std::string firstGot = WindowBench::Collect(first, twoCycles);
@@ -206,7 +206,7 @@ TEST(WindowCycle, ComCycleRowsFollowAPortThatGoesAway) {
     EXPECT_EQ(list->model()->index(0, 1).data().toString().toStdString(), b.pairs[1]->a());
     EXPECT_FALSE(Ticked(list, 0));
     EXPECT_TRUE(Ticked(list, 1));
-    EXPECT_EQ(Param(list, 0), "38400,N,8,1, 1");
+    EXPECT_EQ(Param(list, 0), "38400,N,8,1, 0");
     EXPECT_TRUE(list->selectionModel()->isRowSelected(0));
     EXPECT_TRUE(b.Control(ControlId::Send)->isEnabled());
 }

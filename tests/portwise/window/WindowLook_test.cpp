@@ -1,10 +1,13 @@
-// The window's shape: it fits a small screen in both languages, and the receive pane shows the
-// core's lines at whatever width the window has, so its automatic clear counts what is seen.
+// The window's shape: it fits a small screen in both languages, the receive pane shows the
+// core's lines at whatever width the window has (so its automatic clear counts what is seen),
+// what the window grows by goes to the panes and the page area, and it comes back as it was.
 
+#include "ComCycleRows.h"
 #include "ReceivePaneView.h"
 #include "WindowBench.h"
 
 #include <QPlainTextEdit>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -45,4 +48,41 @@ TEST(WindowLook, ReceivePaneShowsTheCoresLinesAtEveryWidth) {
         for (const QString& line : lines)
             EXPECT_LE(line.trimmed().size(), pane->Columns()) << width;
     }
+}
+
+TEST(WindowLook, ThePanesAndThePageAreaTakeWhatTheWindowGrowsBy) {
+    WindowBench b(2);
+    CPortwiseDlg& w = b.Open();
+    b.Choose(ControlId::Multiple, 1); // the serial ports' list on the page area
+    auto* tabs = b.Control(ControlId::Pages);
+    auto* list = w.findChild<QTableView*>(ControlName(ControlId::ComCycleList));
+    auto* baud = b.Control(ControlId::Baud);
+    auto* sendPane = b.Control(ControlId::SendPane);
+    w.resize(w.minimumSizeHint());
+    QTest::qWait(50);
+    const int tabsNarrow = tabs->width(), baudNarrow = baud->width();
+    const int sendLow = sendPane->height();
+
+    w.resize(1280, 900);
+    QTest::qWait(50);
+    EXPECT_GT(tabs->width(), tabsNarrow + 150);
+    EXPECT_EQ(baud->width(), baudNarrow); // combos at their natural width
+    EXPECT_GT(sendPane->height(), sendLow + 30);
+    // At 1280 pixels the port names read in full.
+    const QString name = list->model()->index(0, ComCycleRows::ComColumn).data().toString();
+    EXPECT_GE(list->columnWidth(ComCycleRows::ComColumn),
+              list->fontMetrics().horizontalAdvance(name))
+        << name.toStdString();
+}
+
+TEST(WindowLook, TheWindowComesBackWithItsSizeAndPlace) {
+    WindowBench b;
+    CPortwiseDlg& w = b.Open();
+    w.move(20, 30);
+    w.resize(790, 720);
+    QTest::qWait(50);
+    b.Close();
+    CPortwiseDlg& again = b.Open();
+    EXPECT_EQ(again.pos(), QPoint(20, 30));
+    EXPECT_EQ(again.size(), QSize(790, 720));
 }

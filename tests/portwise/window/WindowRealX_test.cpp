@@ -1,5 +1,6 @@
 // The window on a real X server (run under Xvfb by ctest): real keyboard focus, keys that come
-// through the X server (xdotool), and the stay-on-top hint on a native window.
+// through the X server (xdotool), the stay-on-top hint on a native window, and the real
+// program's window as the window manager is told of it (xprop).
 
 #include "CPushPinButton.h"
 #include "Process.h"
@@ -65,4 +66,20 @@ TEST(RealX, KeysFocusAndThePinOnANativeWindow) {
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.winId(), id);
     EXPECT_EQ(w.pos(), where);
+}
+
+TEST(RealX, TheProgramsWindowIsAnOrdinaryWindowNotAModalOne) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server (ctest runs this under xvfb-run)";
+    WindowBench b; // the program's settings folder and device tree; its window is not opened
+    ChildProcess program({PORTWISE_WINDOW});
+    const CommandResult found = RunCommand(
+        {"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(program.pid())},
+        20000);
+    ASSERT_EQ(found.exitCode, 0) << found.err;
+    const std::string window = found.out.substr(0, found.out.find('\n'));
+    const CommandResult state = RunCommand({"xprop", "-id", window, "_NET_WM_STATE"});
+    EXPECT_EQ(state.exitCode, 0) << state.err;
+    // A window that is modal to nothing would keep other windows of the desktop from it.
+    EXPECT_EQ(state.out.find("_NET_WM_STATE_MODAL"), std::string::npos) << state.out;
 }

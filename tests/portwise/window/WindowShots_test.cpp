@@ -1,5 +1,6 @@
 // Pictures of the real window for the README and for looking at it: the two cycle pages in
-// use, at the usual size and at the smallest. Runs only when PORTWISE_SHOTS_DIR names a folder
+// use, at the usual size and at the smallest; received bytes with their times, captured, and
+// the port lost while Reconnect waits for it. Runs only when PORTWISE_SHOTS_DIR names a folder
 // (scripts/screenshots.sh); the language follows LANG, the scale QT_SCALE_FACTOR, and
 // PORTWISE_SHOTS_SUFFIX ends the file names.
 
@@ -21,6 +22,13 @@ void Save(QWidget& w, const QString& name) {
     EXPECT_TRUE(w.grab().save(path)) << path.toStdString();
 }
 
+// Chinese when the pictures are taken for zh_CN.
+std::unique_ptr<ChineseTexts> LanguageOfTheShots() {
+    if (qEnvironmentVariable("LANG").startsWith(QLatin1String("zh_CN")))
+        return std::make_unique<ChineseTexts>();
+    return nullptr;
+}
+
 void SaveBothSizes(QWidget& w, const QString& name) {
     w.resize(940, 700);
     Save(w, name);
@@ -34,9 +42,7 @@ void SaveBothSizes(QWidget& w, const QString& name) {
 TEST(WindowShots, CyclePages) {
     if (qEnvironmentVariableIsEmpty("PORTWISE_SHOTS_DIR"))
         GTEST_SKIP() << "set PORTWISE_SHOTS_DIR to take the pictures";
-    std::unique_ptr<ChineseTexts> zh;
-    if (qEnvironmentVariable("LANG").startsWith(QLatin1String("zh_CN")))
-        zh = std::make_unique<ChineseTexts>();
+    const auto language = LanguageOfTheShots();
     WindowBench b(3);
     // Ports under the names USB serial adapters get.
     std::string extra;
@@ -69,4 +75,29 @@ TEST(WindowShots, CyclePages) {
         QTest::mouseClick(w.findChild<QWidget*>(NetSlotName(ControlId::kNetSlotBoxes[slot - 1])),
                           Qt::LeftButton);
     SaveBothSizes(w, QStringLiteral("portwise-net-cycle"));
+}
+
+TEST(WindowShots, TimesCaptureAndALostPort) {
+    if (qEnvironmentVariableIsEmpty("PORTWISE_SHOTS_DIR"))
+        GTEST_SKIP() << "set PORTWISE_SHOTS_DIR to take the pictures";
+    const auto language = LanguageOfTheShots();
+    WindowBench b;
+    CPortwiseDlg& w = b.Open();
+    w.resize(940, 700);
+    b.Click(ControlId::Reconnect);
+    b.Click(ControlId::OpenPort);
+    b.Click(ControlId::Time);
+    b.Click(ControlId::HexShow);
+    b.prompts.saveFiles = {QString::fromStdString(b.home.file("capture.bin"))};
+    b.Click(ControlId::Capture);
+    PtyPeer printer(b.pairs[0]->b());
+    using namespace std::string_literals;
+    for (const std::string& answer : {"\x12"s, "\x10\x00\x00\x00"s, "OK\r\n"s, "_5.7\x00"s}) {
+        ASSERT_TRUE(printer.write(answer));
+        QTest::qWait(150); // a quiet gap: each answer a burst of its own
+    }
+    Save(w, QStringLiteral("portwise-times"));
+    b.pairs[0]->stop();
+    ASSERT_TRUE(WindowBench::WaitFor([&] { return b.Core().WaitingToReconnect(); }));
+    Save(w, QStringLiteral("portwise-lost"));
 }

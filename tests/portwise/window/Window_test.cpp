@@ -258,7 +258,8 @@ TEST(Window, OpeningANetworkPrinterKeepsPaintingAndTakesNoInput) {
     tick.stop();
     EXPECT_GE(ticks, 3);
     EXPECT_GT(paintsAtLastTick, paintsAtFirstTick);
-    EXPECT_EQ(b.prompts.messages, QStringList{"Ethernet Open failed."});
+    EXPECT_EQ(b.prompts.messages,
+              QStringList{"Ethernet Open failed.\n127.0.85.2 did not answer in time."});
     EXPECT_EQ(StatusText(b), "Port closed.");
     EXPECT_EQ(PaneText(b), "");                                              // no help text
     EXPECT_EQ(b.Control<QComboBox>(ControlId::Multiple)->currentIndex(), 0); // Multiple still "NO"
@@ -288,7 +289,8 @@ TEST(Window, UnpluggedUsbPrinterClosesThePort) {
     std::filesystem::remove_all(b.tree.sys() + "/bus/usb/devices/1-2");
     std::filesystem::remove_all(b.tree.sys() + "/bus/usb/devices/1-2:1.0");
     EXPECT_TRUE(WindowBench::WaitFor([&] { return !b.prompts.messages.isEmpty(); }));
-    EXPECT_EQ(b.prompts.messages, QStringList{"Connection has been broken!"});
+    EXPECT_EQ(b.prompts.messages,
+              QStringList{"Connection has been broken!\nUSB1 was lost: it was unplugged."});
     EXPECT_FALSE(b.Core().PortOpen());
     EXPECT_EQ(ports->count(), 2); // the pty and Ethernet
     EXPECT_EQ(ports->currentIndex(), 0);
@@ -313,7 +315,9 @@ TEST(Window, SpeaksChinese) {
     SelectEntry(b, 1000, ports->count() - 1);
     TypeInto(b.Control(ControlId::Address), "127.0.86.1");
     b.Click(ControlId::OpenPort);
-    EXPECT_EQ(b.prompts.messages, QStringList{QString::fromUtf8("以太网打开失败！")});
+    EXPECT_EQ(b.prompts.messages,
+              QStringList{QString::fromUtf8(
+                  "以太网打开失败！\n127.0.86.1 没有应答：其 80 端口上没有网页服务器。")});
 }
 
 TEST(Window, KeyboardAloneAndKeysThatMustNotCloseIt) {

@@ -1,0 +1,119 @@
+#include "ConsoleSettings.h"
+
+#include "ConsoleCore.h"
+#include "IpAddress.h"
+#include "PortwiseTexts.h"
+#include "SerialCombos.h"
+#include "SettingsFile.h"
+
+#include <array>
+#include <map>
+
+namespace {
+
+// The newer values of the file, after what older versions know.
+const QLatin1String kReconnectValue("Reconnect");
+const QLatin1String kTimeValue("Time");
+const QLatin1String kWindowValue("Window");
+
+std::string Utf8(const QString& s) {
+    const QByteArray b = s.toUtf8();
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+QString Bit(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+} // namespace
+
+void ConsoleSettings::Load(ConsoleCore& core) {
+    SettingsFileContent file;
+    if (!ReadSettingsFile(file))
+        return;
+    const QStringList& l = file.lines;
+    const auto ticked = [&](int line) { return l.value(line - 1) == QLatin1String("1"); };
+    const int n = static_cast<int>(l.size());
+    if (n >= 1) {
+        const int i = static_cast<int>(core.controls_.portEntries.indexOf(l[0]));
+        if (i >= 0)
+            core.controls_.portIndex = i;
+    }
+    if (n >= 2) {
+        core.settingsText_ = Utf8(l[1]);
+        core.ApplySettingsText();
+    }
+    if (n >= 3)
+        core.SetAddress(l[2]);
+    if (n >= 4)
+        core.controls_.hexSend = ticked(4);
+    if (n >= 5)
+        core.receiver_.HexShowClicked(ticked(5));
+    if (n >= 6)
+        core.SetIntervalText(l[5]);
+    if (n >= 7)
+        core.receiver_.SetSaveDirectory(l[6]);
+    if (n >= 8)
+        core.controls_.sendNewLine = ticked(8);
+    if (n >= 9)
+        core.controls_.chineseMode = ticked(9);
+    if (n >= 10)
+        core.controls_.dtr = ticked(10);
+    if (n >= 11)
+        core.controls_.rts = ticked(11);
+    if (n >= 12)
+        core.controls_.expanded = ticked(12);
+    if (file.hasSendData)
+        core.sender_.SetSendData(file.asciiSendData, file.hexSendData);
+
+    const auto value = [&](const QLatin1String& name) {
+        const auto it = file.values.find(name);
+        return it == file.values.end() ? QString() : it->second;
+    };
+    core.controls_.reconnect = value(kReconnectValue) == QLatin1String("1");
+    core.receiver_.TimeClicked(value(kTimeValue) == QLatin1String("1"));
+    const QStringList place = value(kWindowValue).split(QLatin1Char(','));
+    if (place.size() == 4) {
+        const QRect r(place[0].toInt(), place[1].toInt(), place[2].toInt(), place[3].toInt());
+        if (r.width() > 0 && r.height() > 0)
+            core.windowGeometry_ = r;
+    }
+}
+
+void ConsoleSettings::Save(ConsoleCore& core) {
+    // The console's own serial settings, also while a cycle page edits its rows with the combos.
+    ConsoleControls own = core.controls_;
+    if (core.ownSerial_)
+        SerialCombos::Put(*core.ownSerial_, own);
+    core.BuildSettingsText();
+    const QString serial = QString::fromStdString(FormatSerialSettings(SerialCombos::Read(own)));
+
+    const QStringList head{core.controls_.portEntries.value(core.controls_.portIndex),
+                           serial,
+                           core.controls_.address,
+                           Bit(core.controls_.hexSend),
+                           Bit(core.controls_.hexShow),
+                           QString::number(core.sender_.CycleMs()),
+                           core.receiver_.SaveDirectory(),
+                           Bit(core.controls_.sendNewLine),
+                           Bit(core.controls_.chineseMode),
+                           Bit(core.controls_.dtr),
+                           Bit(core.controls_.rts),
+                           Bit(core.controls_.expanded)};
+    // Only what differs from its default: a file without them is what older versions write.
+    std::map<QString, QString> values;
+    if (core.controls_.reconnect)
+        values[kReconnectValue] = Bit(true);
+    if (core.controls_.timestamps)
+        values[kTimeValue] = Bit(true);
+    if (core.windowGeometry_.isValid())
+        values[kWindowValue] = QStringLiteral("%1,%2,%3,%4")
+                                   .arg(core.windowGeometry_.x())
+                                   .arg(core.windowGeometry_.y())
+                                   .arg(core.windowGeometry_.width())
+                                   .arg(core.windowGeometry_.height());
+    const SettingsWriteResult written = WriteSettingsFile(
+        FormatSettingsFile(head, core.sender_.AsciiSendData(), core.sender_.HexSendData(), values));
+    if (!written.ok)
+        core.Message(PortwiseTexts::SettingsNotSaved(written.path, written.error));
+}

@@ -1,0 +1,48 @@
+#include "ReceiveCapture.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+bool ReceiveCapture::Start(const QString& path) {
+    Stop();
+    error_.clear();
+    path_ = path;
+    fd_ =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        Failed(errno);
+        return false;
+    }
+    return true;
+}
+
+bool ReceiveCapture::Write(const uint8_t* data, std::size_t count) {
+    std::size_t done = 0;
+    while (fd_ >= 0 && done < count) {
+        const ssize_t n = ::write(fd_, data + done, count - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            Failed(n < 0 ? errno : ENOSPC);
+            Stop();
+            return false;
+        }
+    }
+    return true;
+}
+
+void ReceiveCapture::Stop() {
+    if (fd_ >= 0 && ::close(fd_) != 0 && error_.isEmpty())
+        Failed(errno); // a write the file system had kept back
+    fd_ = -1;
+}
+
+void ReceiveCapture::Failed(int err) {
+    error_ = QString::fromLocal8Bit(std::strerror(err));
+}
