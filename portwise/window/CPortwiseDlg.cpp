@@ -47,7 +47,7 @@ constexpr int kPaneWidthShare = 3;
 constexpr int kPagesWidthShare = 2;
 constexpr int kPaneHeightShare = 4;
 constexpr int kSendPaneHeightShare = 1;
-constexpr int kSavePathColumns = 20;
+constexpr int kSavePathColumns = 8;
 
 template <typename W> W* Numbered(W* w, int id) {
     w->setObjectName(ControlName(id));
