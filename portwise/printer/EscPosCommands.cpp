@@ -144,7 +144,7 @@ void EscPosInterpreter::ExecuteEsc(const uint8_t* c) {
         return;
     }
     case '&':
-        ++current_.skipped;
+        Ignored();
         if (c[3] <= c[4] && c[4] - c[3] < 95) {
             payload_ = Payload::UserChars;
             userCharsLeft_ = c[4] - c[3] + 1;
@@ -153,11 +153,11 @@ void EscPosInterpreter::ExecuteEsc(const uint8_t* c) {
         }
         return;
     case '(':
-        ++current_.skipped;
+        Ignored();
         Skip(Word(c + 3));
         return;
     default:
-        ++current_.skipped;
+        Ignored();
         return;
     }
 }
@@ -241,7 +241,7 @@ void EscPosInterpreter::ExecuteGs(const uint8_t* c) {
         return;
     }
     case '*':
-        ++current_.skipped;
+        Ignored();
         Skip(static_cast<uint64_t>(c[2]) * c[3] * 8);
         return;
     case '(':
@@ -276,7 +276,7 @@ void EscPosInterpreter::ExecuteGs(const uint8_t* c) {
             modes_.hriFont = c[2] & 0x01;
         return;
     case 'Q':
-        ++current_.skipped;
+        Ignored();
         Skip(static_cast<uint64_t>(Word(c + 4)) * Word(c + 6));
         return;
     case 'k': // barcode: m 0-6 data NUL, or m 65-73 n data
@@ -290,7 +290,7 @@ void EscPosInterpreter::ExecuteGs(const uint8_t* c) {
         }
         return;
     default:
-        ++current_.skipped;
+        Ignored();
         return;
     }
 }
@@ -321,7 +321,7 @@ void EscPosInterpreter::ExecuteFs(const uint8_t* c) {
         modes_.chineseDoubleWidth = modes_.chineseDoubleHeight = (c[2] & 0x01) != 0;
         return;
     case '2':
-        ++current_.skipped;
+        Ignored();
         Skip(72);
         return;
     case 'q': // NV bit images: n of them, each xL xH yL yH and its columns
@@ -345,16 +345,16 @@ void EscPosInterpreter::ExecuteFs(const uint8_t* c) {
         return;
     }
     case '(':
-        ++current_.skipped;
+        Ignored();
         Skip(Word(c + 3));
         return;
     case 'g':
-        ++current_.skipped;
+        Ignored();
         if (c[2] == '1')
             Skip(Word(c + 8));
         return;
     default:
-        ++current_.skipped;
+        Ignored();
         return;
     }
 }

@@ -438,7 +438,7 @@ void EscPosInterpreter::Raster() {
     } else {
         if (line_.Started())
             PrintLine(modes_.lineSpacing);
-        ++current_.skipped;
+        Ignored();
         Advance(raster_.height * raster_.scaleY);
     }
     raster_ = RasterMark{};
@@ -485,6 +485,7 @@ Receipt EscPosInterpreter::TakeReceipt(ReceiptEnd why) {
     current_.runs.clear();
     y_ = 0; // an unfinished line (left by the length limit) waits in the line buffer
     rasterBytesInReceipt_ = 0;
+    lastPictureLine_ = std::string::npos; // the next receipt's bands join nothing of this one
     return done;
 }
 

@@ -62,11 +62,12 @@ void EscPosInterpreter::Collected(Collector what) {
         // 8-dot images are 3 times as high on this head; single density twice as wide.
         Picture picture = FromColumns(data, bitImageColumns_, m >= 32 ? 3 : 1,
                                       m == 0 || m == 32 ? 2 : 1, m < 32 ? 3 : 1);
-        if (picture.width == 0 || rasterBytesInReceipt_ + picture.Bytes() > kMaxPictureBytes ||
+        const std::size_t bytes = picture.Bytes(); // counted as kept, before the move
+        if (picture.width == 0 || rasterBytesInReceipt_ + bytes > kMaxPictureBytes ||
             !line_.PlaceImage(std::move(picture.mark), picture.width))
             Ignored(); // beyond the print area (or the receipt's pictures): dropped
         else
-            rasterBytesInReceipt_ += static_cast<std::size_t>(picture.width) * 3;
+            rasterBytesInReceipt_ += bytes;
         break;
     }
     case Collector::Graphics: {
@@ -147,9 +148,8 @@ void EscPosInterpreter::PrintPicture(Picture picture, const std::string& label) 
     picture.mark.y = y_;
     rasterBytesInReceipt_ += picture.Bytes();
     std::string& text = current_.text;
-    if (label.empty() && lastPictureLine_ != std::string::npos && lastPictureLine_ < text.size() &&
-        picture.width == lastPictureWidth_ && lastPictureBottom_ == y_ &&
-        text.size() > lastPictureLine_ && text.find('\n', lastPictureLine_) == text.size() - 1) {
+    if (label.empty() && lastPictureLine_ < text.size() && picture.width == lastPictureWidth_ &&
+        lastPictureBottom_ == y_ && text.find('\n', lastPictureLine_) == text.size() - 1) {
         // A band right below the last one, as wide: one picture in the text.
         lastPictureHeight_ += height;
         text.resize(lastPictureLine_);

@@ -156,6 +156,13 @@ TEST(EscPosInterpreter, CommandsLeaveTheirStateAndAnswers) {
              EXPECT_EQ(o.receipt.unknown, 1u);
              EXPECT_EQ(o.receipt.TextLines(), std::vector<std::string>{"x"});
          }},
+        {"a command without effect here is skipped, not carried out (ESC ( A, a beep)",
+         ESC + "(A" + Bytes({4, 0, 48, 49, 1, 1}) + "x\n", ok, "",
+         [](const Outcome& o) {
+             EXPECT_EQ(o.receipt.commands, 0u);
+             EXPECT_EQ(o.receipt.skipped, 1u);
+             EXPECT_EQ(o.receipt.TextLines(), std::vector<std::string>{"x"});
+         }},
         {"a barcode (GS k, NUL-ended) prints, and the text after it",
          GS + "k\x04" + "12345" + Bytes({0}) + "after\n", ok, "",
          [](const Outcome& o) {
@@ -480,6 +487,17 @@ TEST(EscPosInterpreter, PrintsEveryKindOfPicture) {
     const Outcome banded = Print(bands + "done\n");
     EXPECT_EQ(banded.receipt.TextLines(), (std::vector<std::string>{"[image 576x72]", "done"}));
     EXPECT_EQ(banded.receipt.rasters.size(), 3u);
+    // A band in the next receipt, as far down as the last one ended, is a picture of its own.
+    const std::string band = GS + "v0" + Bytes({0, 72, 0, 30, 0}) + std::string(72 * 30, '\x55');
+    const PrinterStatus ready;
+    EscPosInterpreter p({}, IdentityForPaper(80), ready);
+    std::string reply;
+    p.Feed(band, reply);
+    EXPECT_EQ(p.TakeReceipt(ReceiptEnd::Silence).TextLines(),
+              std::vector<std::string>{"[image 576x30]"});
+    p.Feed("A\n" + band, reply);
+    EXPECT_EQ(p.TakeReceipt(ReceiptEnd::Silence).TextLines(),
+              (std::vector<std::string>{"A", "[image 576x30]"}));
 }
 
 TEST(EscPosInterpreter, PrintsInEveryCodePageAndCharacterSet) {
