@@ -154,13 +154,16 @@ void InputPump::Run() {
         if (got > 0) {
             NoteArrival();
             pacer_.Took(got);
+            bool full = false;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 buffer_.insert(buffer_.end(), chunk.data(), chunk.data() + got);
                 buffered = buffer_.size();
+                full = buffered >= limit_;
             }
             unannounced = true;
-            if (buffered >= kBatch)
+            // A full buffer waits for room only the printer's thread can make: it must know.
+            if (buffered >= kBatch || full)
                 announce();
         }
         if (n > 0 || error == EAGAIN || error == EINTR || (n < 0 && got > 0))

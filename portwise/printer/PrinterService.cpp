@@ -205,7 +205,7 @@ int PrinterService::Run() {
     // What the readers took in before the stop is printed too.
     for (Channel* c : {&ptyChannel_, &tcpChannel_}) {
         if (c->pump)
-            Drain(*c, false);
+            Drain(*c, false, true); // offline too: kept unprinted with the job, not dropped
         c->pump.reset();
         if (c->session)
             c->session->Stop();
@@ -224,8 +224,8 @@ void PrinterService::AddChannel(PollSet& polls, Channel& channel, bool isTcp) {
         polls.Add(channel.fd, POLLOUT, [this, &channel](short) { WriteChannel(channel); });
 }
 
-void PrinterService::Drain(Channel& channel, bool isTcp) {
-    channel.pump->Take(taken_, channel.session->Room());
+void PrinterService::Drain(Channel& channel, bool isTcp, bool all) {
+    channel.pump->Take(taken_, all ? SIZE_MAX : channel.session->Room());
     if (isTcp && !taken_.empty())
         heardFromConnection_ = Clock::now();
     if (!taken_.empty()) {

@@ -46,7 +46,9 @@ private:
     };
 
     void AddChannel(PollSet& polls, Channel& channel, bool isTcp);
-    void Drain(Channel& channel, bool isTcp);
+    // Hands what the reader took in to the session, as much as it has room for (all: everything,
+    // as at the stop).
+    void Drain(Channel& channel, bool isTcp, bool all = false);
     void WriteChannel(Channel& channel);
     void Queue(Channel& channel, const std::string& bytes);
     // Closes the print connection; idleSeconds > 0: the printer closes it for being idle.

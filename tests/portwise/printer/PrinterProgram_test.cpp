@@ -283,6 +283,37 @@ TEST_F(PrinterOnPty, OfflineItHoldsTheLineAndPrintsWhatWaitedWhenBack) {
     ::close(fd);
 }
 
+TEST_F(PrinterOnPty, StoppedOfflineItKeepsEveryByteItTookIn) {
+    // A full receive buffer and a little more, read ahead: stopped before the paper is back,
+    // all of it goes into the job's raw file and its count.
+    Printer printer({"--link", links.file("p"), "--paper-end"});
+    ASSERT_TRUE(printer.ready()) << printer.stderrText();
+    const int fd = OpenRaw(printer.value("link"), O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    const std::size_t size = 64 * 1024 + 1000;
+    std::string text;
+    while (text.size() < size)
+        text += "Waiting for paper\n";
+    text.resize(size);
+    std::size_t sent = 0;
+    for (int i = 0; i < 100 && sent < size; ++i) {
+        const ssize_t n = ::write(fd, text.data() + sent, size - sent);
+        if (n > 0)
+            sent += static_cast<std::size_t>(n);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // let the reader take it in
+    ASSERT_EQ(sent, size) << "the printer stopped reading before its receive buffer was full";
+    EXPECT_EQ(printer.stop(), 0);
+    const auto jobs = printer.receipts(1);
+    ASSERT_EQ(jobs.size(), 1u) << printer.stdoutText();
+    EXPECT_NE(jobs[0].find(std::to_string(size) + " bytes not printed (offline)"),
+              std::string::npos)
+        << jobs[0];
+    EXPECT_EQ(ReadFileBytes(Stem(PathOf(jobs[0])) + ".bin"), text);
+    ::close(fd);
+}
+
 TEST_F(PrinterOnPty, FeedsAfterACutBelongToTheNextReceipt) {
     Printer printer({"--link", links.file("p"), "--flush-after", "200"});
     ASSERT_TRUE(printer.ready()) << printer.stderrText();
