@@ -221,7 +221,8 @@ RunEnd CycleRun::Cycle(uint32_t token, const Bytes& payload, Context& context, S
         report.reached = r.reached;
         report.ended = !r.ok;
         events_.OnCycleDone(report);
-        if (!r.ok && sender_->FailedCycleEndsRun())
+        // A cycle cut short by the user's stop ends below, as any stop does.
+        if (!r.ok && sender_->FailedCycleEndsRun() && context.Failed())
             return RunEnd::Failure;
 
         // The last cycle asked has no pause after it.

@@ -8,6 +8,7 @@
 #include "RecordingCycleEvents.h"
 #include "SerialCycle.h"
 #include "SocatPair.h"
+#include "WebFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -296,4 +297,26 @@ TEST(SoakRecord, ANetworkPrinterStoppedAndBackCountsOneStreakOfFailures) {
     ASSERT_TRUE(printer->waitForEndedJobs(static_cast<std::size_t>(t.reached) - 2, 10000));
     EXPECT_EQ(t.bytes, before + printer->endedBytes().size());
     EXPECT_EQ(events.count(Kind::Failure), static_cast<std::size_t>(t.failed));
+}
+
+TEST(SoakRecord, AStopWhileAConnectHangsEndsTheRunAsStoppedNotFailed) {
+    LoopbackPrinter printer("127.77.42.1");
+    const std::string hanging = "127.77.42.2";
+    SilentListener hang(hanging, 80, true);
+    ASSERT_TRUE(hang.ok() && printer.ok());
+    ConsoleSnapshot s;
+    s.addresses = {printer.address(), hanging};
+    s.netPort = 9100;
+    s.sendText = "soak";
+    RecordingCycleEvents events;
+    CycleRun run(std::make_unique<NetCycle>(
+                     [](const std::string& a) { return a + " Creat connection failed."; }),
+                 events);
+    run.SetRecording(true);
+    run.Start(s, true);
+    // Once the printer has its data, the worker waits in the connect that hangs.
+    ASSERT_TRUE(printer.waitForEndedJobs(1, 10000));
+    run.Stop();
+    ASSERT_TRUE(run.WaitUntilIdle(kIdle));
+    EXPECT_EQ(run.Record()->Snapshot().run.ended, RunEnd::Stopped);
 }
