@@ -15,6 +15,14 @@ const char* const kReportFileNames[4] = {"report.json", "report.csv", "junit.xml
 
 namespace {
 
+// The process's umask, read once before main: reading it means setting it for a moment, which
+// other threads creating files must never see.
+const mode_t kUmask = [] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}();
+
 std::string SystemText(int error) {
     return std::system_category().message(error);
 }
@@ -33,9 +41,7 @@ bool ReplaceFile(const std::string& folder, const std::string& name, const std::
         return false;
     }
     // As any file the user makes: the umask decides who may read it.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    ::fchmod(fd, 0666 & ~kUmask);
     std::size_t done = 0;
     int error = 0;
     while (done < bytes.size()) {
