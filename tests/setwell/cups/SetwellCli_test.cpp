@@ -4,8 +4,12 @@
 #include "SocatPair.h"
 #include "TcpPeer.h"
 
+#include "CupsPrintSystem.h"
+#include "SetwellTexts.h"
+
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -234,6 +238,22 @@ TEST(SetwellCli, APrintSystemThatIsNotThereOrNeverAnswersIsAFailureNotBadInput) 
         EXPECT_TRUE(Contains(r.err, row.err)) << row.args[0] << " " << r.err;
         EXPECT_FALSE(Contains(r.err, "Success")) << r.err;
     }
+}
+
+TEST(SetwellCli, AWaitForAPrintSystemThatNeverAnswersEndsWhenInterrupted) {
+    // As the wizard's port probe is interrupted when its window closes.
+    const int port = PrivateCupsd::FreeLoopbackPort();
+    TcpPeer silent("127.0.10.2", port);
+    ASSERT_TRUE(silent.ok());
+    ScopedEnv server("CUPS_SERVER", "127.0.10.2:" + std::to_string(port));
+    CupsPrintSystem system;
+    std::optional<std::vector<PrinterRecord>> printers;
+    std::thread asking([&] { printers = system.Printers(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // connected, waiting
+    system.Interrupt();
+    asking.join();
+    EXPECT_FALSE(printers);
+    EXPECT_EQ(system.LastError(), SetwellTexts::PrintSystemInterrupted());
 }
 
 TEST_F(CupsTest, CliSpeaksChineseOnlyForZhCN) {
