@@ -94,7 +94,10 @@ int main(int argc, char** argv) {
         if (spool) {
             if (spool->EndPage())
                 job.EndCopy();
-            spool->SendTo(out);
+            if (!spool->SendTo(out)) {
+                result = PageResult::Failed;
+                break;
+            }
         }
         job.EndPage(bands.PagePrinted());
         Report("PAGE", std::to_string(page) + " 1");
@@ -107,6 +110,10 @@ int main(int argc, char** argv) {
         out.Flush();
         if (out.Failed()) {
             Report("ERROR", "Cannot send to the printer: " + out.Error());
+            return 1;
+        }
+        if (spool && spool->Output().Failed()) {
+            Report("ERROR", "Cannot keep a page for its copies: " + spool->Output().Error());
             return 1;
         }
         if (result == PageResult::Failed)

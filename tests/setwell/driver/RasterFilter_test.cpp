@@ -4,6 +4,8 @@
 
 #include "DriverTestKit.h"
 #include "EscPosReader.h"
+#include "ScopedEnv.h"
+#include "SmallDisk.h"
 
 #include <csignal>
 #include <poll.h>
@@ -414,4 +416,21 @@ TEST(RasterFilter, BandsGoOutWhileItReadsAndSigtermEndsTheBandWithoutACut) {
     EXPECT_EQ(r.fault, "");
     // The band in progress went out whole; nothing was fed or cut.
     EXPECT_EQ(Names(r), "ESC @, GS v 0 72 24, GS v 0 72 6");
+}
+
+TEST(RasterFilter, CopiesWhosePagesCannotBeKeptFailWithTheReason) {
+    // Each page of a job with copies waits in a temporary file; on a full disk the job fails
+    // and says why, rather than print less than was asked.
+    TempDir dir;
+    SmallDisk disk(dir.file("tmp"), "16k");
+    ASSERT_TRUE(disk.mounted());
+    ScopedEnv tmp("TMPDIR", dir.file("tmp"));
+    PageSpec page;
+    page.height = 2000;
+    page.fill = [](unsigned y, uint8_t* line) { Ink(line, static_cast<int>(y % 500), 576); };
+    WriteRaster(dir.file("job.ras"), {page, page});
+    const FilterResult f = RunFilter(kRasterFilter, k80, dir.file("job.ras"), "", "2");
+    EXPECT_EQ(f.exitCode, 1) << f.err;
+    EXPECT_TRUE(Has(f.err, "ERROR: Cannot keep a page for its copies: No space left on device"))
+        << f.err;
 }
