@@ -222,7 +222,6 @@ private:
 
     bool portOpen_ = false;
     LinkKind selectedKind_ = LinkKind::None;
-    QString portName_;
     QString portStateText_;
     std::string settingsText_;
     // The console's own serial combos, kept aside while a cycle page edits its rows with them.

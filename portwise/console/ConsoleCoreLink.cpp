@@ -43,7 +43,6 @@ PortChoice ConsoleCore::ChoiceFromControls() {
 }
 
 bool ConsoleCore::OpenChoice(const PortChoice& c) {
-    portName_ = c.entry;
     portOpen_ = port_.Open(c, kLineEventMask);
     if (!portOpen_) {
         portStateText_ = PortwiseTexts::PortClosed();
@@ -64,7 +63,6 @@ void ConsoleCore::CloseNow() {
     port_.Close();
     portOpen_ = false;
     portStateText_ = PortwiseTexts::PortClosed();
-    portName_.clear();
 }
 
 void ConsoleCore::TogglePort() {
@@ -77,7 +75,7 @@ void ConsoleCore::TogglePort() {
         const PortChoice choice = ChoiceFromControls();
         if (!OpenChoice(choice)) {
             controls_.statusText = portStateText_;
-            Message(PortwiseTexts::OpenFailedBecause(portName_, port_.WhyFailed()));
+            Message(PortwiseTexts::OpenFailedBecause(choice.entry, port_.WhyFailed(choice)));
         }
     } else {
         CloseNow();
@@ -135,9 +133,13 @@ void ConsoleCore::TryReconnect() {
         return;
     std::optional<PortChoice> back = reconnect_.Find();
     if (back) {
-        // The list shows the port again (a USB printer may have another number now).
-        RefreshKeepingSelection();
-        if (back->kind == LinkKind::Usb && !entries_.UsbEntry(back->device).isEmpty())
+        // The list shows the port again (a USB printer may have another number now). Listed
+        // already, it is not listed again: a port that is back but busy is tried every tick.
+        const bool usb = back->kind == LinkKind::Usb;
+        if (usb ? entries_.UsbEntry(back->device).isEmpty()
+                : !controls_.portEntries.contains(back->entry))
+            RefreshKeepingSelection();
+        if (usb && !entries_.UsbEntry(back->device).isEmpty())
             back->entry = entries_.UsbEntry(back->device);
     }
     if (back && OpenChoice(*back)) {

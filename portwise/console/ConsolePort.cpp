@@ -53,7 +53,6 @@ template <typename OpenCall> bool ConsolePort::OpenWith(OpenCall open) {
 }
 
 bool ConsolePort::Open(const PortChoice& c, uint32_t eventMask) {
-    whyFailed_.clear();
     bool opened = false;
     switch (c.kind) {
     case LinkKind::Serial:
@@ -80,13 +79,13 @@ bool ConsolePort::Open(const PortChoice& c, uint32_t eventMask) {
     }
     if (opened)
         opened_ = c;
-    else // asked now, while a busy port's holder still holds it
-        whyFailed_ = WhyOpenFailed(link_, c.device, c.tcpPort);
     return opened;
 }
 
-QString ConsolePort::WhyFailed() const {
-    return whyFailed_;
+// Only when it is shown: a busy port's holder is looked for through /proc, too slow for every
+// try of a reconnect.
+QString ConsolePort::WhyFailed(const PortChoice& c) const {
+    return WhyOpenFailed(link_, c.device, c.tcpPort);
 }
 
 bool ConsolePort::OpenNetwork(const std::string& address, int port) {

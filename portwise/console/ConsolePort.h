@@ -61,12 +61,13 @@ public:
     void SetSlowCallRunner(SlowCallRunner runner) { slowCalls_ = std::move(runner); }
 
     // Opens the choice (a network printer through the slow-call runner); each open closes
-    // what was open first. False when nothing opened: WhyFailed() says why.
+    // what was open first. False when nothing opened: WhyFailed(choice), asked at once (a busy
+    // port's holder may let go), says why.
     bool Open(const PortChoice& choice, uint32_t eventMask);
     void Close();
     // What the last successful open opened.
     const PortChoice& Opened() const { return opened_; }
-    QString WhyFailed() const;
+    QString WhyFailed(const PortChoice& choice) const;
 
     // Queues a send on the open link; false when it was not queued.
     bool Queue(const uint8_t* data, std::size_t count);
@@ -102,7 +103,6 @@ private:
     std::shared_ptr<ConsoleLinkSink> retired_; // the last open's, while its workers may end
     SlowCallRunner slowCalls_;
     PortChoice opened_;
-    QString whyFailed_;
     int reopenErrno_ = 0;
     int parallelUnreported_ = 0; // requests on a parallel link whose write is not reported yet
     bool opening_ = false;
