@@ -19,7 +19,7 @@ void ConsoleReceiver::Receive(const uint8_t* data, std::size_t count, qint64 mse
     unsigned changes = ConsoleChange::Pane | ConsoleChange::Counters;
     // The capture first: it takes every byte, whatever the pane does with it.
     if (!capture_.Write(data, count)) {
-        controls_.capture = false;
+        ShowCapture();
         host_.Message(PortwiseTexts::CaptureFailed(capture_.Path(), capture_.Error()));
         changes |= ConsoleChange::Controls;
     }
@@ -41,8 +41,21 @@ void ConsoleReceiver::ForgetStatus() {
 }
 
 void ConsoleReceiver::PortClosed() {
+    EndCapture();
+}
+
+void ConsoleReceiver::EndCapture() {
+    const bool capturing = capture_.Active();
     capture_.Stop();
-    controls_.capture = false;
+    if (capturing && !capture_.Error().isEmpty()) // the close failed: its last bytes may be lost
+        host_.Message(PortwiseTexts::CaptureFailed(capture_.Path(), capture_.Error()));
+    ShowCapture();
+}
+
+void ConsoleReceiver::ShowCapture() {
+    controls_.capture = capture_.Active();
+    controls_.captureToolTip = controls_.capture ? PortwiseTexts::CapturingTo(capture_.Path())
+                                                 : PortwiseTexts::CaptureToolTip();
 }
 
 void ConsoleReceiver::ShowCount() {
@@ -90,21 +103,16 @@ void ConsoleReceiver::ResetCount() {
 }
 
 void ConsoleReceiver::CaptureClicked(bool ticked) {
-    controls_.capture = false;
-    capture_.Stop();
+    EndCapture();
     if (ticked && host_.PortOpen()) {
         const QString start = QDir(saveDirectory_)
                                   .filePath(QDateTime::currentDateTime().toString(
                                       QStringLiteral("'capture-'yyyyMMdd-HHmmss'.bin'")));
-        if (const auto path = prompts_.ChooseSaveFile(PortwiseTexts::ChooseCaptureFile(), start)) {
-            if (capture_.Start(*path))
-                controls_.capture = true;
-            else
-                host_.Message(PortwiseTexts::CaptureFailed(*path, capture_.Error()));
-        }
+        if (const auto path = prompts_.ChooseSaveFile(PortwiseTexts::ChooseCaptureFile(), start);
+            path && !capture_.Start(*path))
+            host_.Message(PortwiseTexts::CaptureFailed(*path, capture_.Error()));
     }
-    controls_.captureToolTip = controls_.capture ? PortwiseTexts::CapturingTo(capture_.Path())
-                                                 : PortwiseTexts::CaptureToolTip();
+    ShowCapture();
     host_.Changed(ConsoleChange::Controls);
 }
 

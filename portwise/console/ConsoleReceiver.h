@@ -71,6 +71,10 @@ public:
 
 private:
     void ShowCount();
+    // Stops a capture, saying so when its file could not be closed whole.
+    void EndCapture();
+    // The capture box and its tool tip as the capture is.
+    void ShowCapture();
 
     Host& host_;
     ConsoleControls& controls_;

@@ -68,6 +68,8 @@ TEST(WindowReceive, CaptureKeepsEveryByteWhateverThePaneShowsUntilThePortCloses)
     b.prompts.saveFiles = {QString::fromStdString(path)};
     b.Click(ControlId::Capture);
     ASSERT_TRUE(capture->isChecked());
+    const QString idleTip = PortwiseTexts::CaptureToolTip();
+    EXPECT_NE(capture->toolTip(), idleTip); // it names the file
 
     std::string sent;
     const auto send = [&](const std::string& bytes) {
@@ -91,6 +93,7 @@ TEST(WindowReceive, CaptureKeepsEveryByteWhateverThePaneShowsUntilThePortCloses)
 
     b.Click(ControlId::OpenPort); // closing the port ends the capture
     EXPECT_FALSE(capture->isChecked());
+    EXPECT_EQ(capture->toolTip(), idleTip);
     EXPECT_FALSE(b.Core().Capturing());
     b.Click(ControlId::OpenPort);
     ASSERT_TRUE(printer.write("after"));
