@@ -471,9 +471,9 @@ std::size_t CommonUtils::OutputPending() const {
 }
 
 bool CommonUtils::DeviceLost() const {
-    return session_ && session_->deviceLost;
+    return session_ && session_->lost >= 0;
 }
 
 int CommonUtils::LostReason() const {
-    return session_ && session_->deviceLost ? session_->lostErrno.load() : 0;
+    return session_ ? std::max(session_->lost.load(), 0) : 0;
 }

@@ -16,6 +16,7 @@
 #include "LinkTypes.h"
 #include "UniqueFd.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -59,8 +60,9 @@ struct LinkSession {
     EventFd stopEvent;  // wakes every worker of this open for good
     EventFd writeEvent; // a send request is waiting
     std::atomic<uint32_t> monitorToken{0}, writerToken{0}, readerToken{0};
-    std::atomic<bool> deviceLost{false};
-    std::atomic<int> lostErrno{0}; // what said so; 0 for a hang-up
+    // -1 while the device is there; once lost, the errno that said so (0 for a hang-up). One
+    // value, so whoever sees it lost sees why.
+    std::atomic<int> lost{-1};
     std::atomic<bool> stopping{false};
 
     uint32_t eventMask = 0;
@@ -127,9 +129,9 @@ struct LinkSession {
     // (WM_LINK_LOST) unless the owner is closing the link anyway. Called by a worker holding no
     // lock.
     void MarkLost(int err) {
-        if (deviceLost.exchange(true))
+        int none = -1;
+        if (!lost.compare_exchange_strong(none, std::max(err, 0)))
             return;
-        lostErrno = err;
         if (!stopping)
             Notify(WM_LINK_LOST, static_cast<uint32_t>(err));
     }
