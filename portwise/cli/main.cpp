@@ -179,7 +179,9 @@ int RunSend(const CliOptions& o) {
             // As the console does: every send goes to a freshly opened parallel port.
             link.ClosePort();
             if (!OpenTarget(link, sink, p.target, p.settings) && i + 1 < o.repeat) {
-                Err(PortwiseTexts::OpenFailed(QString::fromStdString(o.port)));
+                Err(PortwiseTexts::OpenFailedBecause(
+                    QString::fromStdString(o.port),
+                    WhyOpenFailed(link, p.target.device, p.target.tcpPort)));
                 allWritten = false;
                 break;
             }
