@@ -11,6 +11,11 @@ namespace EscPos {
 constexpr uint8_t kHT = 0x09, kLF = 0x0A, kDLE = 0x10, kESC = 0x1B, kFS = 0x1C, kGS = 0x1D;
 constexpr uint8_t kEOT = 0x04, kENQ = 0x05, kDC4 = 0x14;
 
+// A command's two-byte number, low byte first (nL nH, pL pH, xL xH...).
+inline int Word(const uint8_t* p) {
+    return p[0] | (p[1] << 8);
+}
+
 constexpr int kNeedMore = 0;
 constexpr int kUnknown = -1;
 

@@ -20,10 +20,6 @@ constexpr uint32_t kMaxRasterHeight = 4096;
 constexpr int kMaxTabStops = 32;
 constexpr int kMaxBarcodeData = 255;
 
-int Word(const uint8_t* p) {
-    return p[0] | (p[1] << 8);
-}
-
 // 0/48, 1/49, 2/50 style arguments: the value 0-2, or -1.
 int SmallChoice(uint8_t n) {
     if (n <= 2)
@@ -223,15 +219,15 @@ void EscPosInterpreter::ExecuteGs(const uint8_t* c) {
     case 'v': {
         const uint32_t widthBytes = Word(c + 4), height = Word(c + 6);
         const uint64_t size = static_cast<uint64_t>(widthBytes) * height;
-        rasterMode_ = c[3] >= '0' ? c[3] - '0' : c[3];
+        const int mode = c[3] >= '0' ? c[3] - '0' : c[3];
         keepRaster_ = widthBytes > 0 && height > 0 && widthBytes <= kMaxRasterWidthBytes &&
                       height <= kMaxRasterHeight &&
                       rasterBytesInReceipt_ + size <= kMaxPictureBytes;
         raster_ = RasterMark{};
         raster_.widthBytes = static_cast<uint16_t>(widthBytes);
         raster_.height = static_cast<uint16_t>(std::min<uint32_t>(height, 0xFFFF));
-        raster_.scaleX = (rasterMode_ & 0x01) ? 2 : 1;
-        raster_.scaleY = (rasterMode_ & 0x02) ? 2 : 1;
+        raster_.scaleX = (mode & 0x01) ? 2 : 1;
+        raster_.scaleY = (mode & 0x02) ? 2 : 1;
         if (keepRaster_)
             raster_.bits.reserve(size);
         payload_ = Payload::Raster;

@@ -42,10 +42,6 @@ std::size_t PrintableSpan(const uint8_t* data, std::size_t size) {
     return n;
 }
 
-int Word(const uint8_t* p) {
-    return p[0] | (p[1] << 8);
-}
-
 // The first character of UTF-8 text; '?' for none or U+FFFD.
 char32_t FirstChar(const std::string& s) {
     if (s.empty())
@@ -97,11 +93,6 @@ EscPosInterpreter::~EscPosInterpreter() = default;
 
 bool EscPosInterpreter::InCommand() const {
     return inCommand_ || payload_ != Payload::None || leadByte_ >= 0;
-}
-
-bool EscPosInterpreter::HasContent() const {
-    return current_.HasPaper() || line_.Started() || current_.kickCount > 0 ||
-           current_.commands > 0 || current_.unknown > 0;
 }
 
 bool EscPosInterpreter::OnlyPaperFed() const {

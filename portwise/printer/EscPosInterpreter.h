@@ -60,8 +60,6 @@ public:
     bool ReceiptEnded() const { return current_.end != ReceiptEnd::Open; }
     // Inside a command or a double-byte character: more bytes are due.
     bool InCommand() const;
-    // Whether the receipt so far holds anything: paper, a pending line, a kick, a command.
-    bool HasContent() const;
     // Whether the receipt so far only fed paper (as after a cut): fed, but nothing printed or
     // waiting to print, no cut, no drawer kick, no answer.
     bool OnlyPaperFed() const;
@@ -159,7 +157,6 @@ private:
     // Raster being received.
     RasterMark raster_;
     bool keepRaster_ = false;
-    uint8_t rasterMode_ = 0;
     // ESC & and FS q walk their own small structures.
     int userCharsLeft_ = 0;
     int userCharHeight_ = 0;

@@ -4,13 +4,13 @@
 
 #include "EscPosInterpreter.h"
 
+#include "EscPosCommandLength.h"
+
 #include <algorithm>
 
-namespace {
+using EscPos::Word;
 
-int Word(const uint8_t* p) {
-    return p[0] | (p[1] << 8);
-}
+namespace {
 
 // Data as the .txt shows it: printable ASCII kept, anything else a dot; long data shortened.
 std::string Printable(const std::string& data) {

@@ -1,10 +1,10 @@
 #include "GraphicsMemory.h"
 
-namespace {
+#include "EscPosCommandLength.h"
 
-int Word(const uint8_t* p) {
-    return p[0] | (p[1] << 8);
-}
+using EscPos::Word;
+
+namespace {
 
 // 1/49 normal, 2/50 double: the scale of a graphics print; 0 for anything else.
 int Scale(uint8_t b) {
