@@ -138,12 +138,8 @@ void EscPosInterpreter::PrintPicture(Picture picture, const std::string& label) 
         Advance(height);
         return;
     }
-    int x = line_.AreaLeft();
-    const int room = std::max(0, line_.AreaWidth() - picture.width);
-    if (modes_.justification == 1)
-        x += room / 2;
-    else if (modes_.justification == 2)
-        x += room;
+    const int x = LineLayout::Justified(line_.AreaLeft(), line_.AreaWidth(), picture.width,
+                                        modes_.justification);
     picture.mark.x = static_cast<int16_t>(x);
     picture.mark.y = y_;
     rasterBytesInReceipt_ += picture.Bytes();
@@ -177,12 +173,8 @@ void EscPosInterpreter::PrintBarcode(const SymbolModules& symbol) {
     }
     if (line_.Started())
         PrintLine(modes_.lineSpacing);
-    int x = line_.AreaLeft();
-    const int room = std::max(0, line_.AreaWidth() - bars.width);
-    if (modes_.justification == 1)
-        x += room / 2;
-    else if (modes_.justification == 2)
-        x += room;
+    const int x = LineLayout::Justified(line_.AreaLeft(), line_.AreaWidth(), bars.width,
+                                        modes_.justification);
 
     // The text line names the symbol and holds the human-readable characters the runs print.
     const std::string& hri = symbol.text;

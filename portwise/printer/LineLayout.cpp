@@ -228,12 +228,7 @@ int LineLayout::PrintMarks(int y, Receipt& receipt) {
         height = std::max<int>(height, pending.run.height);
     for (const auto& image : images_)
         height = std::max(height, image.mark.height * image.mark.scaleY);
-    int offset = areaLeft_;
-    const int room = std::max(0, areaWidth_ - x_);
-    if (justification_ == 1)
-        offset += room / 2;
-    else if (justification_ == 2)
-        offset += room;
+    const int offset = Justified(areaLeft_, areaWidth_, x_, justification_);
 
     // Left to right, each mark's text at its column.
     int column = 0;

@@ -5,6 +5,7 @@
 
 #include "Receipt.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -52,6 +53,12 @@ public:
     // The print area: its left edge and width in dots.
     int AreaLeft() const;
     int AreaWidth() const;
+    // Where something width dots wide starts in an area, justified (ESC a: 0 left, 1 centre,
+    // 2 right); at the left edge when it is wider than the area.
+    static int Justified(int areaLeft, int areaWidth, int width, int justification) {
+        const int room = std::max(0, areaWidth - width);
+        return areaLeft + (justification == 1 ? room / 2 : justification == 2 ? room : 0);
+    }
 
     // Places printable ASCII as far as the line has room and returns how much it took; less
     // than size only when the line is full (print it, then place the rest). Characters wider
