@@ -1,5 +1,7 @@
 #include "HexCodec.h"
 
+#include <iterator>
+
 namespace {
 int DigitValue(char c) {
     if (c >= '0' && c <= '9')
@@ -61,12 +63,10 @@ std::string NewLineText(bool hexMode) {
 
 Bytes ChineseModeBrackets(const Bytes& data) {
     Bytes out;
-    out.reserve(data.size() + 4);
-    out.push_back(0x1C);
-    out.push_back(0x26);
+    out.reserve(data.size() + kChineseBracketBytes);
+    out.insert(out.end(), std::begin(kChineseOn), std::end(kChineseOn));
     out.insert(out.end(), data.begin(), data.end());
-    out.push_back(0x1C);
-    out.push_back(0x2E);
+    out.insert(out.end(), std::begin(kChineseOff), std::end(kChineseOff));
     return out;
 }
 

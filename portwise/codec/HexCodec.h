@@ -2,6 +2,7 @@
 // Conversions between the data text a technician types and the bytes sent to a printer, and the
 // two forms in which received bytes are shown. Pure functions.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,11 @@ bool HexTextToBytes(const std::string& text, Bytes& out);
 
 // The new-line text appended before a send: "0D0A" in HEX mode, CR LF otherwise.
 std::string NewLineText(bool hexMode);
+
+// FS & (Chinese mode on) before the data and FS . (off) after it.
+inline constexpr uint8_t kChineseOn[] = {0x1C, 0x26};
+inline constexpr uint8_t kChineseOff[] = {0x1C, 0x2E};
+inline constexpr std::size_t kChineseBracketBytes = sizeof kChineseOn + sizeof kChineseOff;
 
 // 1C 26 (FS &, Chinese mode on), the data, 1C 2E (FS ., Chinese mode off).
 Bytes ChineseModeBrackets(const Bytes& data);

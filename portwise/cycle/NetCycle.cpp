@@ -2,6 +2,7 @@
 
 #include "CyclePayload.h"
 #include "DailyLog.h"
+#include "HexCodec.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,8 +10,6 @@
 #include <thread>
 
 namespace {
-const uint8_t kChineseOn[] = {0x1C, 0x26};
-const uint8_t kChineseOff[] = {0x1C, 0x2E};
 
 class NetQuery : public QueryChannel {
 public:
@@ -106,7 +105,7 @@ CycleResult NetCycle::SendCycleToAddresses(const Bytes& data, CycleContext& cont
             outcome.writeTime = std::chrono::steady_clock::now() - start;
             link_.NetCloseSocket();
             r.reached += sent ? 1 : 0;
-            outcome.Wrote(sent, data.size() + (brackets_ ? 4 : 0));
+            outcome.Wrote(sent, data.size() + (brackets_ ? kChineseBracketBytes : 0));
             context.TargetDone(outcome);
             continue;
         }

@@ -1,6 +1,7 @@
 #include "SerialCycle.h"
 
 #include "CyclePayload.h"
+#include "HexCodec.h"
 #include "SerialSettings.h"
 
 #include <cerrno>
@@ -8,8 +9,6 @@
 #include <system_error>
 
 namespace {
-const uint8_t kChineseOn[] = {0x1C, 0x26};
-const uint8_t kChineseOff[] = {0x1C, 0x2E};
 
 class SerialQuery : public QueryChannel {
 public:
@@ -102,7 +101,7 @@ CycleResult SerialCycle::SendCycleToPorts(const Bytes& data, CycleContext& conte
         outcome.writeTime = std::chrono::steady_clock::now() - start;
         link_.ClosePort();
         r.reached += written ? 1 : 0;
-        outcome.Wrote(written, data.size() + (brackets_ ? 4 : 0));
+        outcome.Wrote(written, data.size() + (brackets_ ? kChineseBracketBytes : 0));
         context.TargetDone(outcome);
     }
     return r;
