@@ -20,18 +20,13 @@ namespace {
 
 const char* const kDefaultAddress = "192.168.1.114";
 
-std::string Utf8(const QString& s) {
-    const QByteArray b = s.toUtf8();
-    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
-}
-
 // The dotted text an address field makes of any text: four fields, blank or missing ones 0,
 // values above 255 clamped.
 QString NormalizeAddress(const QString& text) {
     const QStringList parts = text.split(QLatin1Char('.'));
     std::array<std::string, 4> fields;
     for (int i = 0; i < 4 && i < parts.size(); ++i)
-        fields[static_cast<std::size_t>(i)] = Utf8(parts[i]);
+        fields[static_cast<std::size_t>(i)] = parts[i].toStdString();
     return QString::fromStdString(FormatIpAddress(fields));
 }
 

@@ -1,7 +1,7 @@
 #include "ConsoleLinkSink.h"
 
-#include <QDateTime>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QThread>
 
 ConsoleLinkSink::ConsoleLinkSink(NotificationHandler onNotification, BytesHandler onBytes)

@@ -82,7 +82,6 @@ public:
     CommonUtils& Link() { return link_; }
 
     // While an open runs, what comes is held: true when it was.
-    bool Opening() const { return opening_; }
     bool HoldNotification(uint32_t msg, uint32_t wParam);
     bool HoldBytes(const uint8_t* data, std::size_t count, int64_t msecs);
     bool HoldMessage(const QString& text);

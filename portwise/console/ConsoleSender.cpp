@@ -18,11 +18,6 @@ const char* const kPrintTest = "Print test OK!\r\n";
 constexpr int kCommandCutPaper = 1;
 constexpr int kCommandOpenCashDrawer = 2;
 
-std::string Utf8(const QString& s) {
-    const QByteArray b = s.toUtf8();
-    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
-}
-
 bool IsAsciiLetterOrDigit(QChar c) {
     const char16_t u = c.unicode();
     return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9');
@@ -59,7 +54,7 @@ bool ConsoleSender::SendText(const std::string& data, bool hex, bool fromFile, b
 }
 
 void ConsoleSender::SendTyped(const QString& text, bool hex) {
-    SendText(CrLfLineBreaks(Utf8(text)), hex, false, false, true);
+    SendText(CrLfLineBreaks(text.toStdString()), hex, false, false, true);
 }
 
 void ConsoleSender::SendAction() {

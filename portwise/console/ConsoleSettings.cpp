@@ -16,11 +16,6 @@ const QLatin1String kReconnectValue("Reconnect");
 const QLatin1String kTimeValue("Time");
 const QLatin1String kWindowValue("Window");
 
-std::string Utf8(const QString& s) {
-    const QByteArray b = s.toUtf8();
-    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
-}
-
 QString Bit(bool on) {
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
@@ -40,7 +35,7 @@ void ConsoleSettings::Load(ConsoleCore& core) {
             core.controls_.portIndex = i;
     }
     if (n >= 2) {
-        core.settingsText_ = Utf8(l[1]);
+        core.settingsText_ = l[1].toStdString();
         core.ApplySettingsText();
     }
     if (n >= 3)

@@ -19,7 +19,6 @@ public:
     bool Watch();
     void Cancel() { waiting_ = false; }
     bool Waiting() const { return waiting_; }
-    const PortChoice& Lost() const { return lost_; }
 
     // The port as it can be opened now (its device path or identity), when it looks back;
     // nothing while it is not there. Opening it is the last word.
