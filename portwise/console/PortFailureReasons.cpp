@@ -17,10 +17,6 @@ QString Path(const std::string& path) {
     return QFile::decodeName(path.c_str());
 }
 
-QString ErrnoText(int err) {
-    return QString::fromLocal8Bit(std::strerror(err));
-}
-
 // The group that may open a node (dialout for serial ports, lp for printers); empty for root's
 // or when it has no name.
 QString GroupOf(const std::string& path) {
@@ -81,6 +77,10 @@ QString WebServerFailed(const WebProbeResult& probe, const QString& address) {
 }
 
 } // namespace
+
+QString ErrnoText(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
 
 QString WhyOpenFailed(const CommonUtils& link, const std::string& address, int tcpPort) {
     using Step = LinkOpenFailure::Step;

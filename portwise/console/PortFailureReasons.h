@@ -13,5 +13,8 @@
 // Call it right after the open: a busy port's holder is looked up now.
 QString WhyOpenFailed(const CommonUtils& link, const std::string& address = {}, int tcpPort = 0);
 
+// What the system says of an errno value, in the user's language where it has one.
+QString ErrnoText(int err);
+
 // A port of that kind reported lost with err (WM_LINK_LOST's wParam; 0 a hang-up).
 QString WhyLost(LinkKind kind, int err);

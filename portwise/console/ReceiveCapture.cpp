@@ -1,5 +1,7 @@
 #include "ReceiveCapture.h"
 
+#include "PortFailureReasons.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -44,5 +46,5 @@ void ReceiveCapture::Stop() {
 }
 
 void ReceiveCapture::Failed(int err) {
-    error_ = QString::fromLocal8Bit(std::strerror(err));
+    error_ = ErrnoText(err);
 }
