@@ -90,7 +90,6 @@ public:
 
     // Whether this process may install: it may write the driver store; else why not.
     DriverStoreAccess InstallAccess() const { return system_->StoreAccess(); }
-    bool MayInstall() const { return InstallAccess().writable; }
     // Whether the last failure was the print system refusing this user.
     bool Refused() const { return refused_; }
 

@@ -74,8 +74,7 @@ CSetwellDlg::~CSetwellDlg() {
 void CSetwellDlg::BuildWindow() {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // Drawn whole: FixSize gives it the proportions of the picture.
-    banner_ =
-        new SvgPicture(QStringLiteral(":/setwell/art/banner.svg"), SvgPicture::Fit::Contain, this);
+    banner_ = new SvgPicture(QStringLiteral(":/setwell/art/banner.svg"), this);
     banner_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     banner_->setMinimumHeight(kBannerMinimumHeight);
 
@@ -414,7 +413,6 @@ void CSetwellDlg::ShowProgressPage() {
 }
 
 void CSetwellDlg::OnInstallFinished(bool success) {
-    flow_.InstallEnded(success);
     Render();
     if (!success) {
         QMessageBox box(QMessageBox::Critical, SetwellTexts::FailedCaption(),
@@ -430,9 +428,9 @@ void CSetwellDlg::OnInstallFinished(bool success) {
     progress_->setValue(run_->Progress().Position());
     QMessageBox box(QMessageBox::Information, SetwellTexts::SucceededCaption(),
                     SetwellTexts::InstallSucceeded(), QMessageBox::Ok, this);
-    QAbstractButton* print = nullptr;
-    if (flow_.TestReceiptOffered())
-        print = box.addButton(SetwellTexts::PrintTestReceiptButton(), QMessageBox::ActionRole);
+    // After a success the test receipt is offered.
+    QAbstractButton* print =
+        box.addButton(SetwellTexts::PrintTestReceiptButton(), QMessageBox::ActionRole);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
     // The printer just made becomes the default: a copy beside an older one included.

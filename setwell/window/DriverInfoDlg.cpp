@@ -23,8 +23,7 @@ DriverInfoDlg::DriverInfoDlg(PrinterInstaller& remover, QWidget* parent)
     setWindowTitle(SetwellTexts::WizardCaption());
     setModal(true);
 
-    auto* sign =
-        new SvgPicture(QStringLiteral(":/setwell/art/warning.svg"), SvgPicture::Fit::Contain, this);
+    auto* sign = new SvgPicture(QStringLiteral(":/setwell/art/warning.svg"), this);
     sign->setFixedSize(sign->sizeHint());
     text_ = new QLabel(this);
     text_->setTextFormat(Qt::PlainText);

@@ -3,11 +3,8 @@
 #include <QPainter>
 #include <QPixmap>
 
-SvgPicture::SvgPicture(const QString& resource, Fit fit, QWidget* parent)
-    : QWidget(parent), renderer_(resource), fit_(fit) {
-    if (fit_ == Fit::Cover)
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-}
+SvgPicture::SvgPicture(const QString& resource, QWidget* parent)
+    : QWidget(parent), renderer_(resource) {}
 
 QSize SvgPicture::sizeHint() const {
     return renderer_.defaultSize();
@@ -17,8 +14,7 @@ void SvgPicture::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QSizeF size = renderer_.defaultSize();
-    size.scale(QSizeF(width(), height()),
-               fit_ == Fit::Cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    size.scale(QSizeF(width(), height()), Qt::KeepAspectRatio);
     const QRectF target((width() - size.width()) / 2, 0, size.width(), size.height());
     p.setClipRect(rect());
     renderer_.render(&p, target);

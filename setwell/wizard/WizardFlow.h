@@ -105,9 +105,6 @@ public:
     // The prompt's answer (PromptResult): 1 Install goes on, anything else stays on page 2.
     Decision PromptAnswered(int promptResult);
 
-    // The installation has ended; after a success the test receipt is offered.
-    void InstallEnded(bool success) { succeeded_ = success; }
-    bool TestReceiptOffered() const { return succeeded_; }
     // The test receipt is printing: the progress line says so.
     void TestReceiptStarted(const QString& installedName);
     // What the test receipt of the printer just installed says.
@@ -155,5 +152,4 @@ private:
     ComSelection com_;
     QString progressLine_;
     QString installPort_;
-    bool succeeded_ = false;
 };
