@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 namespace {
-constexpr int kHighestPort = 65535;
 
 // A socket closed when it goes out of scope.
 class Socket {

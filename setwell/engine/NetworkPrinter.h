@@ -8,6 +8,8 @@
 #include <chrono>
 #include <optional>
 
+inline constexpr int kHighestPort = 65535;
+
 struct NetworkAddress {
     QString host; // an IPv4 address in dotted form
     int port = 0; // 1..65535

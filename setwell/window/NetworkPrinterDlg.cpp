@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kHighestPort = 65535;
 constexpr int kAddressColumns = 18;
 } // namespace
 

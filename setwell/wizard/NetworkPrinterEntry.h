@@ -3,13 +3,14 @@
 // asked by a connection, and what the little window says meanwhile and afterwards.
 
 #include "NetworkPrinter.h"
+#include "PortNames.h"
 
 #include <QString>
 #include <chrono>
 
 class NetworkPrinterEntry {
 public:
-    static constexpr int kDefaultPort = 9100;
+    static constexpr int kDefaultPort = kRawPrintPort;
 
     // The typed address and port; false (Status() says why) when it is no IPv4 address.
     bool Read(const QString& address, int port);
