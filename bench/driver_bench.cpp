@@ -15,6 +15,7 @@
 
 #include "BenchProcess.h"
 #include "PrivateCupsd.h"
+#include "TempDir.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,8 +24,6 @@
 #include <ctime>
 #include <cups/raster.h>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -62,15 +61,6 @@ std::string Ppd(const std::string& file) {
     return std::string(SETWELL_PPD_DIR) + "/" + file;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 struct Run {
     int status = -1;
     double seconds = 0;
@@ -91,8 +81,8 @@ Run Exec(const std::vector<std::string>& argv, const std::string& dir,
     r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.maxRssKb = usage.ru_maxrss;
-    r.out = ReadAll(out);
-    r.err = ReadAll(err);
+    r.out = ReadFileBytes(out);
+    r.err = ReadFileBytes(err);
     return r;
 }
 
@@ -221,7 +211,7 @@ bool WaitFor(const std::function<bool()>& ready) {
 // Prints jobs of one file through the queue and reports their filter times.
 void ChainJobs(const char* what, const std::string& queue, const std::string& file, int jobs,
                const PrivateCupsd& cupsd, const std::string& dir) {
-    const std::size_t logBefore = ReadAll(cupsd.errorLog()).size();
+    const std::size_t logBefore = ReadFileBytes(cupsd.errorLog()).size();
     const auto start = Clock::now();
     for (int i = 0; i < jobs; ++i)
         Exec({"lp", "-d", queue, file}, dir);
@@ -229,7 +219,7 @@ void ChainJobs(const char* what, const std::string& queue, const std::string& fi
         return Exec({"lpstat", "-W", "not-completed", "-o", queue}, dir).out.empty();
     });
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    const auto times = FilterTimes(ReadAll(cupsd.errorLog()).substr(logBefore));
+    const auto times = FilterTimes(ReadFileBytes(cupsd.errorLog()).substr(logBefore));
     double first = 0, last = 0, sum = 0;
     int counted = 0;
     for (const auto& [job, t] : times) {
@@ -257,12 +247,12 @@ double LineSeconds(std::size_t bytes, int baud) {
 int main(int argc, char** argv) {
     const int receipts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     const int jobs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
-    char pattern[] = "/tmp/driver-bench.XXXXXX";
-    const std::string dir = mkdtemp(pattern);
+    const TempDir work; // gone with everything in it, however the bench ends
+    const std::string& dir = work.path();
 
     // The filter alone.
     const std::string raster80 = dir + "/receipt80.ras";
-    WriteAll(raster80, ReceiptRaster(Ppd("VK300EN.ppd"), dir));
+    WriteFileBytes(raster80, ReceiptRaster(Ppd("VK300EN.ppd"), dir));
     const std::string stream = dir + "/stream.ras";
     RepeatPage(raster80, stream, receipts);
     const FilterFigures one =
@@ -287,7 +277,7 @@ int main(int argc, char** argv) {
                 one.maxRssKb / 1024.0, median.maxRssKb / 1024.0, receipts);
 
     // The line time of each series' raster beside the receipt as text.
-    WriteAll(dir + "/receipt.txt", kReceiptText);
+    WriteFileBytes(dir + "/receipt.txt", kReceiptText);
     std::printf(
         "\nthe sample receipt on a serial line (8N1)     bytes    9600 baud  115200 baud\n");
     struct Series {
@@ -297,8 +287,12 @@ int main(int argc, char** argv) {
     for (const Series& s : {Series{"80 mm thermal, raster (GS v 0)", "VK300EN.ppd"},
                             Series{"58 mm thermal, raster (GS v 0)", "VK100EN.ppd"},
                             Series{"76 mm impact, raster (ESC *)", "VK200_76EN.ppd"}}) {
-        const std::string ras = dir + "/series.ras";
-        WriteAll(ras, ReceiptRaster(Ppd(s.ppd), dir));
+        // The 80 mm raster is made already (a Ghostscript run each).
+        std::string ras = raster80;
+        if (std::string(s.ppd) != "VK300EN.ppd") {
+            ras = dir + "/series.ras";
+            WriteFileBytes(ras, ReceiptRaster(Ppd(s.ppd), dir));
+        }
         const FilterFigures f = RunFilter("rastertosetwell", Ppd(s.ppd), ras, "", dir);
         std::printf("  %-40s %7zu %10.2f s %10.2f s\n", s.name, f.bytes, LineSeconds(f.bytes, 9600),
                     LineSeconds(f.bytes, 115200));
@@ -311,7 +305,8 @@ int main(int argc, char** argv) {
     // The whole chain: cupsd, the filters, the socket backend, portwise-printer.
     PrivateCupsd cupsd(PrivateCupsd::Auth::Stock, "LogTimeFormat usecs\nMaxLogSize 0\n");
     if (!cupsd.ok()) {
-        std::printf("\nthe private cupsd did not start: %s\n", ReadAll(cupsd.errorLog()).c_str());
+        std::printf("\nthe private cupsd did not start: %s\n",
+                    ReadFileBytes(cupsd.errorLog()).c_str());
         return 1;
     }
     setenv("CUPS_SERVER", cupsd.server().c_str(), 1);
@@ -319,7 +314,8 @@ int main(int argc, char** argv) {
     const int printer = Spawn({PORTWISE_PRINTER, "--tcp", "127.0.79.1", "--web-port", "0",
                                "--flush-after", "0", "--no-render", "--out", dir + "/out"},
                               dir + "/printer.log");
-    WaitFor([&] { return ReadAll(dir + "/printer.log").find("\nready\n") != std::string::npos; });
+    WaitFor(
+        [&] { return ReadFileBytes(dir + "/printer.log").find("\nready\n") != std::string::npos; });
     const Run install = Exec({SETWELL_CLI, "install", "--series", "80", "--port",
                               "socket://127.0.79.1:9100/?snmp=false"},
                              dir);
@@ -337,6 +333,5 @@ int main(int argc, char** argv) {
     ChainJobs("  receipt text (texttosetwell)", "80mm_Series_Printer", dir + "/receipt.txt", jobs,
               cupsd, dir);
     End(printer);
-    std::filesystem::remove_all(dir);
     return 0;
 }
