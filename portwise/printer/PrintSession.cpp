@@ -66,19 +66,9 @@ void PrintSession::OpenJob() {
 }
 
 void PrintSession::Keep(const uint8_t* data, std::size_t size) {
-    if (job_->bin && problem_.empty()) {
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::write(job_->bin.get(), data + done, size - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                problem_ = std::string("cannot keep the bytes: ") + std::strerror(errno);
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-    }
+    if (job_->bin && problem_.empty() &&
+        !WriteAll(job_->bin.get(), {reinterpret_cast<const char*>(data), size}))
+        problem_ = std::string("cannot keep the bytes: ") + std::strerror(errno);
     jobBytes_ += size;
 }
 

@@ -12,6 +12,9 @@
 #include <string>
 #include <string_view>
 
+// Writes all of bytes to fd; false with errno saying why (EIO for a write that took nothing).
+bool WriteAll(int fd, std::string_view bytes);
+
 class ReceiptFolder {
 public:
     // Makes the folder if needed and checks that it takes files.
