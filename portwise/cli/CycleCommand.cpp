@@ -264,13 +264,7 @@ std::optional<int> LoadData(const CycleOptions& o, std::string& data) {
         data = o.hex ? *o.text : EncodeToAnsi(*o.text, CurrentAnsiCodePage());
         return std::nullopt;
     }
-    std::string reason;
-    std::size_t size = 0;
-    const SendFileResult r = ReadSendFile(*o.file, kMaxSendLength, gStop, data, reason, size);
-    if (r == SendFileResult::Ok)
-        return std::nullopt;
-    Line(std::cerr, SendFileMessage(r, *o.file, reason, size));
-    return r == SendFileResult::Stopped ? kExitFailed : kExitUsage;
+    return LoadSendFile(*o.file, gStop, data);
 }
 
 } // namespace

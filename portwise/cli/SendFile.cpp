@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,4 +99,16 @@ QString SendFileMessage(SendFileResult result, const std::string& path, const st
         return PortwiseTexts::CliStoppedNothingSent();
     }
     return {};
+}
+
+std::optional<int> LoadSendFile(const std::string& path, const std::atomic<bool>& stop,
+                                std::string& bytes) {
+    constexpr int kStoppedExit = 1, kUnfitExit = 2;
+    std::string reason;
+    std::size_t size = 0;
+    const SendFileResult r = ReadSendFile(path, kMaxSendLength, stop, bytes, reason, size);
+    if (r == SendFileResult::Ok)
+        return std::nullopt;
+    std::cerr << SendFileMessage(r, path, reason, size).toLocal8Bit().toStdString() << std::endl;
+    return r == SendFileResult::Stopped ? kStoppedExit : kUnfitExit;
 }

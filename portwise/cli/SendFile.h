@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 enum class SendFileResult { Ok, Failed, TooLarge, Stopped };
@@ -21,3 +22,9 @@ SendFileResult ReadSendFile(const std::string& path, std::size_t maxBytes,
 // sizes (TooLarge), that nothing was sent (Stopped).
 QString SendFileMessage(SendFileResult result, const std::string& path, const std::string& reason,
                         std::size_t size);
+
+// Reads the file of a send (at most the largest send), or says on standard error why not:
+// nullopt when it was read, else the exit status (1 when stopped, 2 for a file that cannot be
+// sent).
+std::optional<int> LoadSendFile(const std::string& path, const std::atomic<bool>& stop,
+                                std::string& bytes);

@@ -107,14 +107,7 @@ std::optional<int> LoadSendText(const CliOptions& o, std::string& text) {
         text = *o.text;
         return std::nullopt;
     }
-    std::string reason;
-    std::size_t size = 0;
-    const SendFileResult r =
-        ReadSendFile(*o.file, kMaxSendLength, gInterrupted, text, reason, size);
-    if (r == SendFileResult::Ok)
-        return std::nullopt;
-    Err(SendFileMessage(r, *o.file, reason, size));
-    return r == SendFileResult::Stopped ? kExitFailed : kExitUsage;
+    return LoadSendFile(*o.file, gInterrupted, text);
 }
 
 int RunSend(const CliOptions& o) {
