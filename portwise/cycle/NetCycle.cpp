@@ -11,25 +11,6 @@
 
 namespace {
 
-class NetQuery : public QueryChannel {
-public:
-    NetQuery(CommonUtils& link, std::shared_ptr<AnswerSink> sink)
-        : link_(link), sink_(std::move(sink)) {}
-    ~NetQuery() override {
-        link_.NetCloseSocket();
-        link_.ClosePort();
-    }
-    bool Ask(const Bytes& question) override {
-        return link_.NetSend(question.data(), question.size()) ==
-               static_cast<long>(question.size());
-    }
-    AnswerSink& Answers() override { return *sink_; }
-
-private:
-    CommonUtils& link_;
-    std::shared_ptr<AnswerSink> sink_;
-};
-
 // Why the link did not connect: the web server's answer, or the print port behind it.
 TargetFailure ConnectFailure(const WebProbeResult& probe, int port) {
     TargetFailure f;
@@ -80,11 +61,9 @@ std::unique_ptr<QueryChannel> NetCycle::OpenQuery(std::size_t index) {
     if (index >= addresses_.size())
         return nullptr;
     auto sink = std::make_shared<AnswerSink>();
-    if (!link_.OpenNetPort(sink, addresses_[index], port_)) {
-        link_.ClosePort();
-        return nullptr;
-    }
-    return std::make_unique<NetQuery>(link_, std::move(sink));
+    if (!link_.OpenNetPort(sink, addresses_[index], port_))
+        return nullptr; // a failed open leaves the link closed
+    return std::make_unique<LinkQuery>(link_, std::move(sink));
 }
 
 CycleResult NetCycle::SendCycle(const Bytes& data, CycleContext& context) {

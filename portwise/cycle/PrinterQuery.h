@@ -7,6 +7,7 @@
 // Threads: a QueryChannel is used by one thread (a run's worker); the AnswerSink it hands to the
 // link is fed by the link's reader and read by that thread.
 
+#include "CommonUtils.h"
 #include "HexCodec.h"
 #include "LinkTypes.h"
 
@@ -61,6 +62,26 @@ public:
     // Sends the question's bytes; false when they did not go out.
     virtual bool Ask(const Bytes& question) = 0;
     virtual AnswerSink& Answers() = 0;
+};
+
+// The questions over a link the cycle opened for them (a serial port or a network printer's
+// print port); the link is closed when the channel goes.
+class LinkQuery : public QueryChannel {
+public:
+    LinkQuery(CommonUtils& link, std::shared_ptr<AnswerSink> sink)
+        : link_(link), sink_(std::move(sink)) {}
+    ~LinkQuery() override { link_.ClosePort(); }
+    bool Ask(const Bytes& question) override {
+        if (link_.Kind() == LinkKind::Network)
+            return link_.NetSend(question.data(), question.size()) ==
+                   static_cast<long>(question.size());
+        return link_.QueueSend(question.data(), question.size());
+    }
+    AnswerSink& Answers() override { return *sink_; }
+
+private:
+    CommonUtils& link_;
+    std::shared_ptr<AnswerSink> sink_;
 };
 
 // How long a printer gets for each answer.

@@ -8,24 +8,6 @@
 #include <chrono>
 #include <system_error>
 
-namespace {
-
-class SerialQuery : public QueryChannel {
-public:
-    SerialQuery(CommonUtils& link, std::shared_ptr<AnswerSink> sink)
-        : link_(link), sink_(std::move(sink)) {}
-    ~SerialQuery() override { link_.ClosePort(); }
-    bool Ask(const Bytes& question) override {
-        return link_.QueueSend(question.data(), question.size());
-    }
-    AnswerSink& Answers() override { return *sink_; }
-
-private:
-    CommonUtils& link_;
-    std::shared_ptr<AnswerSink> sink_;
-};
-} // namespace
-
 bool SerialCycle::BeginRun(const ConsoleSnapshot& snapshot) {
     ports_ = snapshot.ports;
     brackets_ = UsesChineseBrackets(snapshot);
@@ -51,11 +33,9 @@ std::unique_ptr<QueryChannel> SerialCycle::OpenQuery(std::size_t index) {
     const char parity = s.parity == 'E' ? 'E' : s.parity == 'O' ? 'O' : 'N';
     auto sink = std::make_shared<AnswerSink>();
     if (!link_.OpenComPort(sink, ports_[index].name, s.baudRate, parity, s.dataBits,
-                           s.stopBits == 2 ? 2 : 1, 0, EV_RXCHAR, 1, 1)) {
-        link_.ClosePort();
-        return nullptr;
-    }
-    return std::make_unique<SerialQuery>(link_, std::move(sink));
+                           s.stopBits == 2 ? 2 : 1, 0, EV_RXCHAR, 1, 1))
+        return nullptr; // a failed open leaves the link closed
+    return std::make_unique<LinkQuery>(link_, std::move(sink));
 }
 
 CycleResult SerialCycle::SendCycle(const Bytes& data, CycleContext& context) {
