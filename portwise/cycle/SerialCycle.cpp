@@ -29,11 +29,11 @@ std::vector<SoakTarget> SerialCycle::Targets(const ConsoleSnapshot& snapshot) co
 std::unique_ptr<QueryChannel> SerialCycle::OpenQuery(std::size_t index) {
     if (index >= ports_.size())
         return nullptr;
-    const SerialSettings s = ParseSerialSettings(ports_[index].settings);
-    const char parity = s.parity == 'E' ? 'E' : s.parity == 'O' ? 'O' : 'N';
+    // As its cycles open the port.
+    const SerialSettings s = DirectSerialSettings(ports_[index].settings);
     auto sink = std::make_shared<AnswerSink>();
-    if (!link_.OpenComPort(sink, ports_[index].name, s.baudRate, parity, s.dataBits,
-                           s.stopBits == 2 ? 2 : 1, 0, EV_RXCHAR, 1, 1))
+    if (!link_.OpenComPort(sink, ports_[index].name, s.baudRate, s.parity, s.dataBits, s.stopBits,
+                           0, EV_RXCHAR, 1, 1))
         return nullptr; // a failed open leaves the link closed
     return std::make_unique<LinkQuery>(link_, std::move(sink));
 }

@@ -52,6 +52,14 @@ SerialSettings ParseSerialSettings(const std::string& text) {
     return s;
 }
 
+SerialSettings DirectSerialSettings(const std::string& text) {
+    SerialSettings s = ParseSerialSettings(text);
+    s.parity = s.parity == 'E' ? 'E' : s.parity == 'O' ? 'O' : 'N';
+    s.stopBits = s.stopBits == 2 ? 2 : 1;
+    s.flowControl = 0;
+    return s;
+}
+
 std::string FormatSerialSettings(const SerialSettings& s) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "%d,%c,%d,%d, %d", s.baudRate, s.parity, s.dataBits, s.stopBits,

@@ -19,6 +19,10 @@ void ParseSerialSettings(const std::string& text, int& baudRate, char& parity, i
                          int& stopBits, int& flowControl);
 SerialSettings ParseSerialSettings(const std::string& text);
 
+// The settings text as a direct open (the serial cycle's) takes it: parity E, O or else N; two
+// stop bits when it says 2, else one; the flow field is not used (0 here).
+SerialSettings DirectSerialSettings(const std::string& text);
+
 // True when this platform's serial ports can take the settings (a known baud rate, parity
 // N/O/E/M/S, 5 to 8 data bits, 1 or 2 stop bits, flow control 0 to 2).
 bool SerialSettingsSupported(const SerialSettings& s);

@@ -204,7 +204,7 @@ bool CommonUtils::OpenSerial(std::shared_ptr<LinkSink> owner, const std::string&
 }
 
 bool CommonUtils::OpenSerialDirect(const std::string& devicePath, const std::string& settingsText) {
-    const SerialSettings parsed = ParseSerialSettings(settingsText);
+    const SerialSettings direct = DirectSerialSettings(settingsText);
     auto s = NewSession(LinkKind::Serial, nullptr);
     if (!s)
         return false;
@@ -215,10 +215,10 @@ bool CommonUtils::OpenSerialDirect(const std::string& devicePath, const std::str
     if (::tcgetattr(s->dev.get(), &t) != 0)
         return Fail(Step::NotSerial, errno, devicePath);
     SerialLineConfig c;
-    c.baudRate = parsed.baudRate;
-    c.parity = parsed.parity == 'E' ? 'E' : parsed.parity == 'O' ? 'O' : 'N';
-    c.dataBits = parsed.dataBits;
-    c.stopBits = parsed.stopBits == 2 ? 2 : 1;
+    c.baudRate = direct.baudRate;
+    c.parity = direct.parity;
+    c.dataBits = direct.dataBits;
+    c.stopBits = direct.stopBits;
     c.rtsCts = true;
     c.xonXoff = true;
     // As on the bench's original platform, a state the port refuses leaves it running with the
