@@ -6,14 +6,20 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <functional>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
-const char* const kReportFileNames[4] = {"report.json", "report.csv", "junit.xml", "report.html"};
-
 namespace {
+
+// The report's files, in the order they are written.
+const struct {
+    const char* name;
+    std::string (*make)(const SoakReport&, const ReportSettings&);
+} kReportFiles[] = {{"report.json", ReportJson},
+                    {"report.csv", ReportCsv},
+                    {"junit.xml", ReportJunit},
+                    {"report.html", ReportHtml}};
 
 // The process's umask, read once before main: reading it means setting it for a moment, which
 // other threads creating files must never see.
@@ -93,11 +99,9 @@ bool PrepareReportFolder(const std::string& folder, std::string& reason) {
 
 bool WriteReportFiles(const std::string& folder, const SoakReport& report,
                       const ReportSettings& settings, std::string& reason) {
-    using Maker = std::function<std::string(const SoakReport&, const ReportSettings&)>;
-    const Maker makers[4] = {ReportJson, ReportCsv, ReportJunit, ReportHtml};
     const std::string where = folder.empty() ? "." : folder;
-    for (std::size_t i = 0; i < 4; ++i)
-        if (!ReplaceFile(where, kReportFileNames[i], makers[i](report, settings), reason))
+    for (const auto& file : kReportFiles)
+        if (!ReplaceFile(where, file.name, file.make(report, settings), reason))
             return false;
     return true;
 }

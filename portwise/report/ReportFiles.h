@@ -12,9 +12,6 @@
 
 class SoakRecord;
 
-// The names, in the order they are written.
-extern const char* const kReportFileNames[4];
-
 // Makes folder (and its parents) when missing and checks that files can be made in it. False:
 // reason says why.
 bool PrepareReportFolder(const std::string& folder, std::string& reason);
