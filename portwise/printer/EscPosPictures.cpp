@@ -185,8 +185,8 @@ void EscPosInterpreter::PrintBarcode(const SymbolModules& symbol) {
     ++current_.lines;
     run.count = Utf8Length(hri);
     run.font = static_cast<uint8_t>(modes_.hriFont);
-    run.cellWidth = static_cast<uint16_t>(run.font ? 9 : 12);
-    run.height = static_cast<uint16_t>(run.font ? 17 : 24);
+    run.cellWidth = static_cast<uint16_t>(GlyphWidth(run.font, false));
+    run.height = static_cast<uint16_t>(GlyphHeight(run.font));
     const int textWidth = static_cast<int>(run.count) * run.cellWidth;
     run.x = static_cast<int16_t>(std::clamp(x + (bars.width - textWidth) / 2, 0,
                                             std::max(0, config_.paperDots - textWidth)));

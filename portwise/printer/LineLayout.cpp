@@ -63,10 +63,10 @@ void LineLayout::RefreshCells() {
             spacing = modes_.chineseLeftSpacing + modes_.chineseRightSpacing;
             underline = std::max(underline, modes_.chineseUnderline);
         }
-        const int glyphWidth = fontB ? (wide ? 17 : 9) : (wide ? 24 : 12);
+        const int glyphWidth = GlyphWidth(fontB ? 1 : 0, wide);
         Cell& cell = cells_[wide];
         cell.width = static_cast<uint16_t>((glyphWidth + spacing) * sx);
-        cell.height = static_cast<uint16_t>((fontB ? 17 : 24) * sy);
+        cell.height = static_cast<uint16_t>(GlyphHeight(fontB ? 1 : 0) * sy);
         cell.font = fontB ? 1 : 0;
         cell.flags =
             static_cast<uint8_t>((modes_.bold ? kGlyphBold : 0) |
@@ -200,7 +200,7 @@ bool LineLayout::PlaceImage(RasterMark image, int width) {
 }
 
 void LineLayout::Tab(const std::vector<int>& stops) {
-    const int column = ((modes_.font == 1 ? 9 : 12) + modes_.rightSpacing) * modes_.scaleX;
+    const int column = (GlyphWidth(modes_.font, false) + modes_.rightSpacing) * modes_.scaleX;
     for (int stop : stops) {
         const int pos = stop * column;
         if (pos <= x_)

@@ -28,6 +28,15 @@ enum GlyphFlags : uint8_t {
     kGlyphWide = 4,    // a double-byte (Chinese) character: a full-width cell
 };
 
+// The font's cell in dots: Font A (0) 12 x 24 (24 x 24 for a Chinese character), Font B (1)
+// 9 x 17 (17 x 17).
+constexpr int GlyphWidth(int font, bool wide) {
+    return font == 1 ? (wide ? 17 : 9) : (wide ? 24 : 12);
+}
+constexpr int GlyphHeight(int font) {
+    return font == 1 ? 17 : 24;
+}
+
 // One character cell. The glyph is the font's cell (Font A 12 x 24 dots, Font B 9 x 17; twice
 // as wide when kGlyphWide) magnified scaleX x scaleY and drawn at (x, y); width is the cell
 // with its character spacing, which underline and reverse also cover.

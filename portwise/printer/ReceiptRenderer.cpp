@@ -23,14 +23,6 @@ QString& FontFamily() {
     return family;
 }
 
-// Font A cells are 12 x 24 dots (24 x 24 for Chinese), Font B 9 x 17 (17 x 17).
-int GlyphWidth(int font, bool wide) {
-    return font == 1 ? (wide ? 17 : 9) : (wide ? 24 : 12);
-}
-int GlyphHeight(int font) {
-    return font == 1 ? 17 : 24;
-}
-
 QImage RasterImage(const RasterMark& r) {
     QImage img(r.widthBytes * 8, r.height, QImage::Format_Mono);
     img.setColorTable({qRgba(0, 0, 0, 0), qRgba(0, 0, 0, 255)});
@@ -59,7 +51,7 @@ void ReceiptRenderer::PrepareFonts() {
 ReceiptRenderer::ReceiptRenderer() {
     for (int font = 0; font < 2; ++font) {
         QFont f(FontFamily());
-        f.setPixelSize(font == 1 ? 17 : 24);
+        f.setPixelSize(GlyphHeight(font));
         f.setStyleStrategy(QFont::NoAntialias); // a thermal dot is on or off
         f.setHintingPreference(QFont::PreferFullHinting);
         fonts_[font] = f;
