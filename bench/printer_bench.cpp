@@ -321,10 +321,7 @@ void TimeReceipt(const char* what, const std::string& bytes, int rounds) {
         png.push_back(Seconds(t2, t3));
         total.push_back(Seconds(t0, t3));
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2] * 1000;
-    };
+    const auto median = [](const std::vector<double>& v) { return Median(v) * 1000; };
     std::printf("render: %s (%d mm, %zu characters, %zu pictures), median of %d\n", what,
                 receipt.lengthDots / kDotsPerMm, receipt.Glyphs().size(), receipt.rasters.size(),
                 rounds);
