@@ -1,7 +1,6 @@
 #include "SettingsFile.h"
 
 #include "PortFailureReasons.h"
-#include "linux/UniqueFd.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +26,35 @@ bool WritableFolder(const QString& path) {
     return QFileInfo(path).isDir() &&
            ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
 }
+
+// A descriptor closed when it goes (the console keeps to Qt Core and POSIX, below the link's
+// platform part).
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    void reset(int fd) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now; the close's own result (a delayed write error) counts.
+    int close() {
+        const int r = ::close(fd_);
+        fd_ = -1;
+        return r;
+    }
+
+private:
+    int fd_;
+};
 
 // The name in folder as a file to use: itself, or the target of a link this user made.
 // Nothing for a link someone else made (it is not followed).
@@ -66,7 +94,7 @@ SettingsWriteResult WriteInFolder(int dir, const QString& path, const QString& n
     }
     const bool shared = (folder.st_mode & S_IWGRP) != 0;
     QByteArray temp;
-    UniqueFd fd;
+    Fd fd;
     for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
         temp = QFile::encodeName(TempName());
         fd.reset(::openat(dir, temp.constData(),
@@ -104,7 +132,7 @@ SettingsWriteResult WriteInFolder(int dir, const QString& path, const QString& n
     }
     if (!err && ::fsync(fd.get()) != 0)
         err = errno;
-    if (::close(fd.release()) != 0 && !err) // a delayed write error counts
+    if (fd.close() != 0 && !err)
         err = errno;
     if (!err && ::renameat(dir, temp.constData(), dir, QFile::encodeName(name).constData()) != 0)
         err = errno;
@@ -198,7 +226,7 @@ bool ReadSettingsFile(SettingsFileContent& out) {
     if (!place)
         return false;
     const QByteArray path = QFile::encodeName(place->folder + QLatin1Char('/') + place->name);
-    UniqueFd fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    Fd fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
         st.st_size > kMaxSettingsFileBytes)
@@ -224,8 +252,7 @@ SettingsWriteResult WriteSettingsFile(const QByteArray& content) {
     const auto place = Resolve(folder, QLatin1String(kFileName));
     // Someone else's link is not followed: it is replaced like any file.
     const Place where = place ? *place : Place{folder, QLatin1String(kFileName)};
-    UniqueFd dir(
-        ::open(QFile::encodeName(where.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd dir(::open(QFile::encodeName(where.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid()) {
         result.error = ErrnoText(errno);
         return result;
