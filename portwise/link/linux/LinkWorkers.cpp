@@ -45,8 +45,10 @@ private:
 // What the driver holds now, read and reported to the owner in one hand-over (the tty hands
 // out at most 4 KB a read; a flooded port would otherwise cost a hand-over per 4 KB). At most
 // kSerialReadChunk a pass, never "until the driver is empty": a printer that streams status
-// faster than the owner takes it would otherwise hold every waiting send back. False when the
-// device failed (err: its errno) or hung up (err 0); what came before that is reported first.
+// faster than the owner takes it would otherwise hold every waiting send back; and once a send
+// is waiting, the pass ends after the read at hand, so a slow owner holds it back no longer
+// than one tty read takes to report. False when the device failed (err: its errno) or hung up
+// (err 0); what came before that is reported first.
 bool SerialReadOnce(LinkSession& s, uint32_t token, int& err) {
     static thread_local std::vector<uint8_t> buf(kSerialReadChunk);
     std::size_t got = 0;
@@ -62,6 +64,9 @@ bool SerialReadOnce(LinkSession& s, uint32_t token, int& err) {
         }
         if (n > 0) {
             got += static_cast<std::size_t>(n);
+            pollfd waiting{s.writeEvent.fd(), POLLIN, 0};
+            if (::poll(&waiting, 1, 0) > 0)
+                break;
             continue;
         }
         if (n < 0 && errno == EINTR)

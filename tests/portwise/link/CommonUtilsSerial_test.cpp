@@ -305,7 +305,9 @@ TEST_F(SerialLink, AStreamingPrinterDoesNotHoldSendsBack) {
     });
     ASSERT_TRUE(WaitUntil(10000, [&] { return slow->bytes > 0; }));
     ASSERT_TRUE(send(link, "X"));
-    EXPECT_EQ(printer->read(1, 20000), "X");
+    // The pass being reported may hold up to 64 KB (10 s for this owner, more under the
+    // sanitizers); the next one ends at its first read, for the send.
+    EXPECT_EQ(printer->read(1, 60000), "X");
     streaming = false;
     stream.join();
     link.ClosePort();
