@@ -103,23 +103,33 @@ fi
 # would: Space on the focused Open button, then Tab to Print Test and Space.
 cat >"$work/drive.sh" <<'DRIVE'
 set -eu
+noise=$3
+# Without a window manager X reports the focus as PointerRoot (window 1), and libxdo warns
+# "XGetInputFocus returned the focused window of 1. This is likely a bug in the X server." on
+# every key: harmless here, so left out; anything else xdotool says still shows.
+xdo() {
+  local rc=0
+  xdotool "$@" 2>"$noise" || rc=$?
+  grep -v '^XGetInputFocus returned the focused window' "$noise" >&2 || true
+  return "$rc"
+}
 "$1" &
 app=$!
 win=$(xdotool search --sync --onlyvisible --name '^Portwise' | head -1)
 sleep 1
-xdotool key --window "$win" space
+xdo key --window "$win" space
 sleep 0.5
 # From the Open button: receive pane, page tabs, HEX Show, Time, Pause, Clear, Modify, Save,
 # Capture to file, Reconnect, HEX Send, Auto Send, interval, Hidden, Help, Print Test (the
 # port's settings are disabled now).
-for _ in $(seq 16); do xdotool key --window "$win" Tab; done
-xdotool key --window "$win" space
+for _ in $(seq 16); do xdo key --window "$win" Tab; done
+xdo key --window "$win" space
 sleep 1.5
 import -window "$win" "$2"
 kill "$app"
 wait "$app" 2>/dev/null || true
 DRIVE
-xvfb-run -a -s "-screen 0 2600x2000x24" bash "$work/drive.sh" "$bin/portwise" "$shot"
+xvfb-run -a -s "-screen 0 2600x2000x24" bash "$work/drive.sh" "$bin/portwise" "$shot" "$work/noise"
 echo "$shot"
 # Print Test ends its receipt by the printer's silence (a second without bytes).
 for _ in $(seq 100); do

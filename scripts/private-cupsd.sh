@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Starts a private cupsd with every folder under DIR, for manual tries of Setwell. It runs with
 # the distribution's own access policy (the Location and Policy sections of the cups-daemon
-# package's stock cupsd.conf) and listens on DIR/cups.sock only, as a desktop's cupsd does.
+# package's stock cupsd.conf) and listens on DIR/cups.sock, as a desktop's cupsd does, and on
+# 127.0.0.1:631: the queues' printer-uri is ipp://localhost/printers/NAME (port 631) however a
+# client came, and lpoptions -l and IPP clients go there ("No printer-uri found" without it).
+# Inside the sandbox's own network that port is free; outside it the system's cupsd has it.
 # Its ServerBin holds the receipt driver's filters from build/default beside the system's.
 # The system's CUPS is never touched. Run it inside scripts/sandbox.sh.
 #   scripts/private-cupsd.sh DIR      prints the environment to use and the cupsd PID
@@ -49,8 +52,15 @@ User lp
 Group lp
 SystemGroup root
 CONF
+port=631
+if ! python3 -c 'import socket, sys; socket.socket().bind(("127.0.0.1", int(sys.argv[1])))' \
+  "$port" 2>/dev/null; then
+  echo "$0: 127.0.0.1:$port is taken (by the system's cupsd?): run this inside scripts/sandbox.sh" >&2
+  exit 1
+fi
 {
   echo "Listen $R/cups.sock"
+  echo "Listen 127.0.0.1:$port"
   echo "Browsing No"
   echo "WebInterface No"
   grep -m1 '^DefaultAuthType' "$stock" || echo "DefaultAuthType Basic"

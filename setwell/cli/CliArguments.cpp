@@ -1,6 +1,11 @@
 #include "CliArguments.h"
 
+#include "NetworkPrinter.h"
+#include "PortNames.h"
 #include "SetwellTexts.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 CliArguments Fail(const QString& error, const QString& topic = {}) {
@@ -12,6 +17,48 @@ CliArguments Fail(const QString& error, const QString& topic = {}) {
 
 bool IsHelpOption(const QString& a) {
     return a == u"-h" || a == u"--help";
+}
+
+// What is wrong with a typed --port before any queue is made for it; empty when it may be
+// tried (schemes this does not know are left to the print system, which names them).
+QString TypedPortProblem(const QString& port) {
+    // A device node: lpadmin would take it only with a deprecation warning, or not at all.
+    if (port.startsWith(u'/')) {
+        const QString node = QFileInfo(port).fileName();
+        QStringList forms;
+        if (!node.startsWith(QLatin1String("lp")))
+            forms << QStringLiteral("serial:") + port;
+        if (!node.startsWith(QLatin1String("tty")))
+            forms << QStringLiteral("parallel:") + port;
+        return SetwellTexts::CliPortIsADevice(port, forms);
+    }
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    if (!scheme.match(port).hasMatch())
+        return SetwellTexts::CliPortNotAUri(port);
+    static const QRegularExpression socket(
+        QStringLiteral("^socket://(\\[[^\\]]*\\]|[^:/?]*)(:([^/?]*))?"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = socket.match(port);
+    if (!m.hasMatch())
+        return {};
+    const QString host = m.captured(1);
+    if (m.hasCaptured(2)) {
+        bool ok = false;
+        const int number = m.captured(3).toInt(&ok);
+        if (!ok || number < 1 || number > kHighestPort)
+            return SetwellTexts::CliPortBadTcpPort(port);
+    }
+    // Digits and dots are meant as an IPv4 address, and must be one (999.1.1.1 is not); a
+    // name is made of letters, digits, '-' and '.'; an IPv6 address comes in brackets.
+    static const QRegularExpression numeric(QStringLiteral("^[0-9.]+$"));
+    static const QRegularExpression name(
+        QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]*"
+                       "[A-Za-z0-9])?)*\\.?$"));
+    const bool good = host.startsWith(u'[') ? host.size() > 2
+                      : numeric.match(host).hasMatch()
+                          ? ParseNetworkAddress(host, kRawPrintPort).has_value()
+                          : name.match(host).hasMatch();
+    return good ? QString() : SetwellTexts::CliPortBadAddress(port, host);
 }
 
 const QStringList& Commands() {
@@ -89,6 +136,8 @@ CliArguments ParseCliArguments(const QStringList& args) {
             if (!a.series)
                 return Fail(SetwellTexts::CliUnknownSeries(value), command);
         } else if (opt == u"--port") {
+            if (const QString problem = TypedPortProblem(value); !problem.isEmpty())
+                return Fail(problem, command);
             a.port = value;
         } else {
             a.serial = ParseComSettings(value);

@@ -46,6 +46,12 @@ struct JobStatus {
     }
 };
 
+// What a queue's printer reports about itself (its driver's and backend's STATE: lines).
+struct PrinterStatus {
+    QStringList reasons; // printer-state-reasons, "none" left out: "media-empty-error", ...
+    QString message;     // printer-state-message
+};
+
 struct PrinterRecord {
     QString queue;       // the queue name (printer-name)
     QString displayName; // printer-info
@@ -90,6 +96,10 @@ public:
                                          const QByteArray& text) = 0;
     // Where the job stands now.
     virtual std::optional<JobStatus> JobStatusOf(int jobId) = 0;
+    // Cancels one job (a job that has ended already counts as done).
+    virtual bool CancelJob(int jobId) = 0;
+    // What the queue's printer reports now.
+    virtual std::optional<PrinterStatus> PrinterStatusOf(const QString& queue) = 0;
 
     // The set-up program and its argument vectors.
     virtual QString SetupProgram() const = 0;

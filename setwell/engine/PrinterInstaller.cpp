@@ -5,7 +5,13 @@
 #include "SetwellTexts.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <thread>
+
+namespace {
+// What QueueName makes of CopyName's suffix " (Copy N)".
+const QRegularExpression kCopySuffix(QStringLiteral("^_Copy_[0-9]+$"));
+} // namespace
 
 PrinterInstaller::PrinterInstaller(std::unique_ptr<PrintSystem> system)
     : system_(system ? std::move(system) : NewPrintSystem()),
@@ -54,8 +60,12 @@ bool PrinterInstaller::ChooseNewQueue(QString* queue, QString* display) {
                 return true;
         return false;
     };
+    // A copy an earlier version named by its rule keeps its number.
+    auto nameTaken = [&](const QString& name) {
+        return taken(QueueName(name)) || taken(LegacyQueueName(name));
+    };
     *display = printerName_;
-    for (int copy = 1; taken(QueueName(*display)); ++copy)
+    for (int copy = 1; nameTaken(*display); ++copy)
         *display = SetwellTexts::CopyName(printerName_, copy);
     *queue = QueueName(*display);
     if (!QueueNameFits(*queue))
@@ -144,9 +154,10 @@ bool PrinterInstaller::PrinterExists(const QString& name) {
     const auto printers = system_->Printers();
     if (!printers)
         return FailFromSystem();
-    const QString queue = QueueName(name);
+    // Named by this version's rule, or by the earlier one.
+    const QString queue = QueueName(name), legacy = LegacyQueueName(name);
     for (const auto& p : *printers)
-        if (!p.remote && p.queue.startsWith(queue))
+        if (!p.remote && (p.queue.startsWith(queue) || p.queue.startsWith(legacy)))
             return true;
     return false;
 }
@@ -181,11 +192,13 @@ int PrinterInstaller::FindPrinterInstances(const QString& name, QStringList& lis
     for (const auto& p : *printers) {
         if (p.remote)
             continue;
-        // The name itself, or the name, one character (a blank made '_') and "(...)".
+        // The name itself, a copy named by this version ("..._Copy_1"), or one named by
+        // earlier versions: the name, one character (a blank made '_') and "(...)".
         const bool exact = p.queue == queue;
-        const bool copy =
+        const bool copy = p.queue.startsWith(queue) && kCopySuffix.match(p.queue.mid(n)).hasMatch();
+        const bool legacyCopy =
             p.queue.size() > n + 2 && p.queue.startsWith(queue) && p.queue.at(n + 1) == u'(';
-        if (exact || copy) {
+        if (exact || copy || legacyCopy) {
             list << p.queue;
             ++appended;
         }

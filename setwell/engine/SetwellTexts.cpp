@@ -292,6 +292,39 @@ QString JobEnded(const QString& job, const QString& printerMessage, const QStrin
 QString TestReceiptCaption() {
     return tr("Test receipt");
 }
+QString TestReceiptWaitsForPrinter(const QString& problem) {
+    return tr("%1\nThe test receipt waits in the queue and prints once that is put right; "
+              "Cancel drops it.")
+        .arg(problem);
+}
+QString TestReceiptCancelled(const QString& job) {
+    return tr("The test receipt was cancelled: the job %1 is gone from the queue, and nothing "
+              "more of it prints.")
+        .arg(job);
+}
+QString TestReceiptCancelFailed(const QString& job, const QString& reason) {
+    return tr("The test receipt could not be cancelled: the job %1 stays in the queue (%2).")
+        .arg(job, reason);
+}
+QString TestReceiptWaitCaption() {
+    return tr("Printing the test receipt");
+}
+QString PrinterOutOfPaper() {
+    return tr("The printer is out of paper: load a new roll.");
+}
+QString PrinterCoverOpen() {
+    return tr("The printer's cover is open: close it.");
+}
+QString PrinterPaperJam() {
+    return tr("The paper is jammed: open the cover, take out the jammed paper and close it.");
+}
+QString PrinterOffline() {
+    return tr("The printer is offline: switch it off and on again.");
+}
+QString PrinterFault() {
+    return tr("The printer reports a fault (its cutter or print head): switch it off and on "
+              "again.");
+}
 
 QString NoInstallRights() {
     return tr("Installing printers needs administrator rights, and Setwell is running without "
@@ -384,7 +417,13 @@ QString CancelButton() {
     return tr("Cancel");
 }
 QString DeleteButton() {
-    return tr("Delete");
+    return tr("&Delete");
+}
+QString PromptInstallButton() {
+    return tr("&Install");
+}
+QString PromptCancelButton() {
+    return tr("&Cancel");
 }
 QString LicenceMissing(const QString& path) {
     return tr("The licence text cannot be shown: %1 is missing. Setwell cannot go on without "
@@ -425,6 +464,12 @@ QString RestartNotGranted() {
 }
 QString RestartEndedUnexpectedly() {
     return tr("pkexec ended unexpectedly.");
+}
+QString RestartNoPkexec(const QString& program) {
+    return tr("the rights could not be asked for: %1, which asks for the administrator's "
+              "password, is not installed. Install it (sudo apt install pkexec), or start "
+              "Setwell as an administrator (sudo setwell).")
+        .arg(program);
 }
 QString NoPortFound() {
     return tr("No printer port was found. Connect the printer, switch it on and start Setwell "
@@ -510,6 +555,27 @@ QString CliInstalling(const QString& name, const QString& port) {
 
 QString CliUnexpectedArgument(const QString& argument) {
     return tr("Unexpected argument \"%1\".").arg(argument);
+}
+
+QString CliPortIsADevice(const QString& path, const QStringList& forms) {
+    return tr("%1 is a device, not a port URI: give it as %2 (\"setwell-cli ports\" lists the "
+              "ports and their URIs).")
+        .arg(path, forms.join(tr(" or ")));
+}
+QString CliPortBadAddress(const QString& uri, const QString& host) {
+    return tr("%1: %2 is no IPv4 address (four numbers from 0 to 255, such as "
+              "socket://192.168.1.100:9100) and no host name.")
+        .arg(uri, host);
+}
+QString CliPortBadTcpPort(const QString& uri) {
+    return tr("%1: the TCP port must be a number from 1 to 65535 (receipt printers print on "
+              "9100).")
+        .arg(uri);
+}
+QString CliPortNotAUri(const QString& port) {
+    return tr("%1 is not a port URI: give one such as socket://192.168.1.100:9100 or "
+              "serial:/dev/ttyUSB0 (\"setwell-cli ports\" lists the ports and their URIs).")
+        .arg(port);
 }
 
 QString CliCommandHelp(const QString& command) {

@@ -4,6 +4,7 @@
 // zh_CN, English otherwise.
 
 #include <QString>
+#include <QStringList>
 
 class QCoreApplication;
 
@@ -101,40 +102,52 @@ QString TestReceiptNotPrinted(const QString& reason);
 QString TestReceiptStillWaiting(const QString& job, int seconds, const QString& printerMessage);
 QString JobEnded(const QString& job, const QString& printerMessage, const QString& reasons);
 QString TestReceiptCaption();
+QString TestReceiptWaitsForPrinter(const QString& problem);
+QString TestReceiptCancelled(const QString& job);
+QString TestReceiptCancelFailed(const QString& job, const QString& reason);
+QString TestReceiptWaitCaption();
+// What the printer reports, in a shop owner's words.
+QString PrinterOutOfPaper();
+QString PrinterCoverOpen();
+QString PrinterPaperJam();
+QString PrinterOffline();
+QString PrinterFault();
 
 // Rights: one sentence, for the wizard and the command line.
 QString NoInstallRights();
 QString CliNoInstallRights();
 
 // The wizard window.
-QString WizardCaption();    // "Printer Driver Setup"
-QString LicencePageTitle(); // "Software lisence"
-QString ModelPageTitle();   // "Printer driver property"
-QString PortPageTitle();    // "Printer driver configure"
-QString IAgree();           // "I agree"
-QString PrinterModel();     // "Printer Model"
-QString Series80();         // "80 Series:"
-QString Series76();         // "76 Series:"
-QString Series58();         // "58 Series:"
-QString Models80();         // "VK-400" (the same in every language)
-QString Models76();         // "VK-210,VK-220,VK-230"
-QString Models58();         // "VK-110,VK-120,..."
-QString Paper76();          // "76mm Paper"
-QString Paper57();          // "57mm Paper"
-QString DefaultPrinter();   // "Default"
-QString PortLabel();        // "Port:"
-QString ComGroup();         // "COM"
-QString BaudLabel();        // "Baud:"
-QString ParityLabel();      // "Parity:"
-QString DataBitsLabel();    // "Databit:"
-QString StopBitsLabel();    // "Stopbit:"
-QString FlowLabel();        // "Flow control:"
-QString UsbHint();          // "If USB connected, please turn on the printer"
-QString BackButton();       // "Last<<"
-QString NextButton();       // "Next>>"
-QString InstallButton();    // "Install"
-QString CancelButton();     // "Cancel"
-QString DeleteButton();     // "Delete"
+QString WizardCaption();       // "Printer Driver Setup"
+QString LicencePageTitle();    // "Software lisence"
+QString ModelPageTitle();      // "Printer driver property"
+QString PortPageTitle();       // "Printer driver configure"
+QString IAgree();              // "I agree"
+QString PrinterModel();        // "Printer Model"
+QString Series80();            // "80 Series:"
+QString Series76();            // "76 Series:"
+QString Series58();            // "58 Series:"
+QString Models80();            // "VK-400" (the same in every language)
+QString Models76();            // "VK-210,VK-220,VK-230"
+QString Models58();            // "VK-110,VK-120,..."
+QString Paper76();             // "76mm Paper"
+QString Paper57();             // "57mm Paper"
+QString DefaultPrinter();      // "Default"
+QString PortLabel();           // "Port:"
+QString ComGroup();            // "COM"
+QString BaudLabel();           // "Baud:"
+QString ParityLabel();         // "Parity:"
+QString DataBitsLabel();       // "Databit:"
+QString StopBitsLabel();       // "Stopbit:"
+QString FlowLabel();           // "Flow control:"
+QString UsbHint();             // "If USB connected, please turn on the printer"
+QString BackButton();          // "Last<<"
+QString NextButton();          // "Next>>"
+QString InstallButton();       // "Install"
+QString CancelButton();        // "Cancel"
+QString DeleteButton();        // "&Delete" (the prompt's buttons have mnemonics)
+QString PromptInstallButton(); // "&Install"
+QString PromptCancelButton();  // "&Cancel"
 QString LicenceMissing(const QString& path);
 QString LicenceUnreadable(const QString& path, const QString& reason);
 QString LicenceNotUtf16(const QString& path);
@@ -146,6 +159,7 @@ QString RestartFailed(const QString& reason);
 QString RestartCancelled();
 QString RestartNotGranted();
 QString RestartEndedUnexpectedly();
+QString RestartNoPkexec(const QString& program);
 QString NoPortFound();
 QString InstallingOn(const QString& printerName, const QString& port);
 QString WhyDeleteFailed(const QStringList& reasons);
@@ -168,6 +182,12 @@ QString CliPortsFailed(const QString& reason);
 QString CliCountFailed(const QString& reason);
 QString CliInstalling(const QString& name, const QString& port);
 QString CliUnexpectedArgument(const QString& argument);
+// A --port that no queue should be made for: a device path (forms: the URIs to use instead), an
+// address that cannot exist, a port number outside 1..65535, no URI at all.
+QString CliPortIsADevice(const QString& path, const QStringList& forms);
+QString CliPortBadAddress(const QString& uri, const QString& host);
+QString CliPortBadTcpPort(const QString& uri);
+QString CliPortNotAUri(const QString& port);
 // Help for one command (ports, install, count, remove), and the hint after bad input (command
 // empty: the program's help).
 QString CliCommandHelp(const QString& command);

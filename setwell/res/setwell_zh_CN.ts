@@ -222,8 +222,8 @@ Please choose Delete or still Install</source>
         <translation>取消</translation>
     </message>
     <message>
-        <source>Delete</source>
-        <translation>删除</translation>
+        <source>&amp;Delete</source>
+        <translation>删除(&amp;D)</translation>
     </message>
     <message>
         <source>The licence text cannot be shown: %1 is missing. Setwell cannot go on without it; press Cancel to leave.</source>
@@ -613,6 +613,76 @@ on stderr says what and why), 2 bad input.
     <message>
         <source>TCP port:</source>
         <translation>TCP 端口:</translation>
+    </message>
+    <message>
+        <source>&amp;Install</source>
+        <translation>安装(&amp;I)</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>取消(&amp;C)</translation>
+    </message>
+    <message>
+        <source>the rights could not be asked for: %1, which asks for the administrator&apos;s password, is not installed. Install it (sudo apt install pkexec), or start Setwell as an administrator (sudo setwell).</source>
+        <translation>无法申请管理员权限：用于询问管理员密码的 %1 没有安装。请安装它（sudo apt install pkexec），或以管理员身份启动 Setwell（sudo setwell）。</translation>
+    </message>
+    <message>
+        <source>%1 is a device, not a port URI: give it as %2 (&quot;setwell-cli ports&quot; lists the ports and their URIs).</source>
+        <translation>%1 是设备文件，不是端口 URI：请写成 %2（“setwell-cli ports” 列出各端口及其 URI）。</translation>
+    </message>
+    <message>
+        <source> or </source>
+        <translation> 或 </translation>
+    </message>
+    <message>
+        <source>%1: %2 is no IPv4 address (four numbers from 0 to 255, such as socket://192.168.1.100:9100) and no host name.</source>
+        <translation>%1：%2 既不是 IPv4 地址（四个 0 到 255 之间的数，例如 socket://192.168.1.100:9100），也不是主机名。</translation>
+    </message>
+    <message>
+        <source>%1: the TCP port must be a number from 1 to 65535 (receipt printers print on 9100).</source>
+        <translation>%1：TCP 端口必须是 1 到 65535 之间的数（小票打印机在 9100 端口打印）。</translation>
+    </message>
+    <message>
+        <source>%1 is not a port URI: give one such as socket://192.168.1.100:9100 or serial:/dev/ttyUSB0 (&quot;setwell-cli ports&quot; lists the ports and their URIs).</source>
+        <translation>%1 不是端口 URI：请给出例如 socket://192.168.1.100:9100 或 serial:/dev/ttyUSB0 的 URI（“setwell-cli ports” 列出各端口及其 URI）。</translation>
+    </message>
+    <message>
+        <source>%1
+The test receipt waits in the queue and prints once that is put right; Cancel drops it.</source>
+        <translation>%1
+测试小票在队列中等待，问题排除后即打印；按“取消”则放弃打印。</translation>
+    </message>
+    <message>
+        <source>The test receipt was cancelled: the job %1 is gone from the queue, and nothing more of it prints.</source>
+        <translation>测试小票已取消：作业 %1 已从队列中删除，不会再打印它的任何部分。</translation>
+    </message>
+    <message>
+        <source>The test receipt could not be cancelled: the job %1 stays in the queue (%2).</source>
+        <translation>无法取消测试小票：作业 %1 仍在队列中（%2）。</translation>
+    </message>
+    <message>
+        <source>Printing the test receipt</source>
+        <translation>正在打印测试小票</translation>
+    </message>
+    <message>
+        <source>The printer is out of paper: load a new roll.</source>
+        <translation>打印机缺纸：请装入新纸卷。</translation>
+    </message>
+    <message>
+        <source>The printer&apos;s cover is open: close it.</source>
+        <translation>打印机上盖已打开：请合上上盖。</translation>
+    </message>
+    <message>
+        <source>The paper is jammed: open the cover, take out the jammed paper and close it.</source>
+        <translation>卡纸：请打开上盖，取出卡住的纸，再合上上盖。</translation>
+    </message>
+    <message>
+        <source>The printer is offline: switch it off and on again.</source>
+        <translation>打印机脱机：请关闭电源后再打开。</translation>
+    </message>
+    <message>
+        <source>The printer reports a fault (its cutter or print head): switch it off and on again.</source>
+        <translation>打印机报告故障（切刀或打印头）：请关闭电源后再打开。</translation>
     </message>
 </context>
 </TS>

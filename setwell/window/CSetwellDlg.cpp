@@ -3,7 +3,6 @@
 #include "AdminRestart.h"
 #include "ControlIds.h"
 #include "DriverInfoDlg.h"
-#include "InputFreeWait.h"
 #include "InstallRun.h"
 #include "LicenceText.h"
 #include "NetworkPrinterDlg.h"
@@ -11,6 +10,7 @@
 #include "SetwellTexts.h"
 #include "SvgPicture.h"
 #include "TestReceipt.h"
+#include "TestReceiptDlg.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -44,6 +44,16 @@ QComboBox* List(const QStringList& items, QWidget* parent) {
     auto* list = new QComboBox(parent);
     list->addItems(items);
     return list;
+}
+
+// The line as rich text in which `whole` is never broken: a label breaks a line after any '/'
+// of a path, "(/" then "dev/ttyUSB0)".
+QString KeepWhole(const QString& line, const QString& whole) {
+    QString html = line.toHtmlEscaped();
+    if (!whole.isEmpty())
+        html.replace(whole.toHtmlEscaped(), QStringLiteral("<span style=\"white-space:nowrap\">") +
+                                                whole.toHtmlEscaped() + QStringLiteral("</span>"));
+    return html;
 }
 
 // The shortest the banner may be (its classic 199 dialog units' worth of pixels).
@@ -223,6 +233,7 @@ void CSetwellDlg::BuildWindow() {
     // Progress view.
     progressPage_ = new QWidget(pages_);
     installingOn_ = Wrapped(progressPage_);
+    installingOn_->setTextFormat(Qt::RichText); // KeepWhole
     progress_ = new QProgressBar(progressPage_);
     progress_->setRange(ProgressBarModel::kMinimum, ProgressBarModel::kMaximum);
     progress_->setTextVisible(false);
@@ -407,7 +418,7 @@ void CSetwellDlg::StartInstall(const QString& port) {
 }
 
 void CSetwellDlg::ShowProgressPage() {
-    installingOn_->setText(flow_.ProgressLine());
+    installingOn_->setText(KeepWhole(flow_.ProgressLine(), flow_.ProgressPortName()));
     progress_->setValue(ProgressBarModel::kMinimum);
     Render();
 }
@@ -448,15 +459,13 @@ void CSetwellDlg::OfferTestReceipt() {
     const QString text = TestReceiptText(
         flow_.ReceiptFacts(installer_.InstalledName(), QDateTime::currentDateTime()));
     flow_.TestReceiptStarted(installer_.InstalledName());
-    installingOn_->setText(flow_.ProgressLine());
-    TestPrintResult result;
-    // The job is followed on a thread of its own, with its own print system; the window paints.
-    RunWithoutInput([&] {
-        const auto system = NewPrintSystem();
-        result = PrintTestReceipt(*system, queue, text, kTestReceiptWait);
-    });
-    QMessageBox(result.completed ? QMessageBox::Information : QMessageBox::Warning,
-                SetwellTexts::TestReceiptCaption(), result.message, QMessageBox::Ok, this)
+    installingOn_->setText(KeepWhole(flow_.ProgressLine(), flow_.ProgressPortName()));
+    // Followed in a window of its own, which says what the printer reports and offers Cancel.
+    TestReceiptDlg wait(queue, flow_.ProgressLine(), this);
+    const TestReceiptLook look = wait.Run(text);
+    const bool printed = look.stage == TestReceiptLook::Stage::Printed;
+    QMessageBox(printed ? QMessageBox::Information : QMessageBox::Warning,
+                SetwellTexts::TestReceiptCaption(), look.message, QMessageBox::Ok, this)
         .exec();
 }
 

@@ -53,6 +53,7 @@ public:
     QCheckBox* AgreeBox() const { return agree_; }
     QCheckBox* DefaultBox() const { return default_; }
     QRadioButton* Series80() const { return radio80_; }
+    QLabel* Models80Label() const { return models80_; }
     QComboBox* PortList() const { return portList_; }
     QPushButton* NetworkButton() const { return network_; }
     QComboBox* BaudList() const { return baud_; }

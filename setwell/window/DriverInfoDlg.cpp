@@ -37,8 +37,8 @@ DriverInfoDlg::DriverInfoDlg(PrinterInstaller& remover, QWidget* parent)
     details_->setPalette(muted);
 
     delete_ = new QPushButton(SetwellTexts::DeleteButton(), this);
-    install_ = new QPushButton(SetwellTexts::InstallButton(), this);
-    cancel_ = new QPushButton(SetwellTexts::CancelButton(), this);
+    install_ = new QPushButton(SetwellTexts::PromptInstallButton(), this);
+    cancel_ = new QPushButton(SetwellTexts::PromptCancelButton(), this);
     // Enter presses the focused button; the prompt opens on the harmless one.
     for (QPushButton* b : {delete_, install_, cancel_})
         b->setAutoDefault(true);

@@ -13,6 +13,10 @@
 
 namespace {
 constexpr int kAddressColumns = 18;
+// The longest status line (the address refused, with the reason) takes two lines.
+constexpr int kStatusLines = 2;
+// The window's width in average characters.
+constexpr int kWindowColumns = 52;
 } // namespace
 
 NetworkPrinterDlg::NetworkPrinterDlg(QWidget* parent) : QDialog(parent) {
@@ -29,6 +33,13 @@ NetworkPrinterDlg::NetworkPrinterDlg(QWidget* parent) : QDialog(parent) {
     status_ = new QLabel(this);
     status_->setWordWrap(true);
     status_->setTextFormat(Qt::PlainText);
+    // Its room is kept while it is hidden: the window is laid out for it from the start, so
+    // an error line never squeezes the fields above it.
+    status_->setMinimumHeight(fontMetrics().lineSpacing() * kStatusLines);
+    status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QSizePolicy keep = status_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    status_->setSizePolicy(keep);
     status_->hide();
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons_->button(QDialogButtonBox::Cancel)->setText(SetwellTexts::CancelButton());
@@ -42,8 +53,9 @@ NetworkPrinterDlg::NetworkPrinterDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(status_);
     layout->addStretch(1);
     layout->addWidget(buttons_);
-    // Room for a status line of two lines, so the window keeps its size when one shows.
-    setMinimumWidth(fontMetrics().averageCharWidth() * 52);
+    // Wide enough for the status line to need no more than its two lines.
+    setMinimumWidth(fontMetrics().averageCharWidth() * kWindowColumns);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     connect(buttons_, &QDialogButtonBox::accepted, this, &NetworkPrinterDlg::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &NetworkPrinterDlg::reject);
     address_->setFocus();

@@ -3,6 +3,8 @@
 #include "SetwellTexts.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QXmlStreamReader>
 
 AdminRestartCommand MakeAdminRestartCommand(const QString& executable,
@@ -53,8 +55,14 @@ AdminRestartProcess::AdminRestartProcess(QObject* parent) : QObject(parent) {
     // pkexec and the program's messages go to this program's terminal.
     process_.setProcessChannelMode(QProcess::ForwardedChannels);
     connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart)
-            emit failed(process_.errorString());
+        if (e != QProcess::FailedToStart)
+            return;
+        // QProcess says only "execvp: No such file or directory": name what is missing, and
+        // the ways to the rights without it.
+        const bool missing = QStandardPaths::findExecutable(process_.program()).isEmpty() &&
+                             !QFileInfo(process_.program()).isExecutable();
+        emit failed(missing ? SetwellTexts::RestartNoPkexec(process_.program())
+                            : process_.errorString());
     });
     connect(&process_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         const QString why = status == QProcess::CrashExit ? SetwellTexts::RestartEndedUnexpectedly()

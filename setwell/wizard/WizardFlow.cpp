@@ -7,6 +7,8 @@
 #include "SetwellTexts.h"
 #include "UsbPrinterScan.h"
 
+#include <algorithm>
+
 WizardFlow::WizardFlow(PrinterInstaller& installer) : installer_(installer) {}
 
 void WizardFlow::Start() {
@@ -101,7 +103,13 @@ void WizardFlow::TakeSettingsOf(int index) {
     if (index < 0 || KindOfPort(ports_[index]) != PortKind::Serial)
         return;
     const ComSettings shown = SettingsFromSelection(com_).value_or(ComSettings{});
-    if (const auto selection = SelectionOf(SettingsFromUri(ports_[index], shown)))
+    ComSettings settings = SettingsFromUri(ports_[index], shown);
+    // The speed CUPS lists for a port (its only option there) is the most the port can do, not
+    // what the printer is set to: the shown speed (the series' factory setting to begin with)
+    // stays, unless the port cannot go that fast. A URI with the whole set is taken as it is.
+    if (!ports_[index].contains(QLatin1String("bits=")))
+        settings.baud = std::min(shown.baud, settings.baud);
+    if (const auto selection = SelectionOf(settings))
         com_ = *selection;
 }
 
@@ -121,7 +129,8 @@ void WizardFlow::AddNetworkPrinter(const QString& uri) {
 void WizardFlow::EnterModelPage() {
     // Every time the page is entered: the 80 mm series, 76 mm paper, and "Default" ticked again.
     choice_ = SeriesChoice{true, false, false, true, false};
-    modelsShownFor_ = 0;
+    // The models of the series that is ticked show with it.
+    modelsShownFor_ = ControlId::Series80;
     paperShown_ = false;
     defaultPrinter_ = true;
 }
@@ -204,12 +213,14 @@ WizardFlow::Decision WizardFlow::InstallClicked() {
 WizardFlow::Decision WizardFlow::Install(const QString& port) {
     installing_ = true;
     installPort_ = port;
-    progressLine_ = SetwellTexts::InstallingOn(Series().installedName, PortDisplayName(port));
+    progressPortName_ = PortDisplayName(port);
+    progressLine_ = SetwellTexts::InstallingOn(Series().installedName, progressPortName_);
     return {Step::Install, 0, port};
 }
 
 void WizardFlow::TestReceiptStarted(const QString& installedName) {
     progressLine_ = SetwellTexts::PrintingTestReceipt(installedName);
+    progressPortName_.clear();
 }
 
 TestReceiptFacts WizardFlow::ReceiptFacts(const QString& installedName,

@@ -115,6 +115,8 @@ public:
     bool Installing() const { return installing_; }
     // The progress line: the printer and the port it is installed on, by name.
     const QString& ProgressLine() const { return progressLine_; }
+    // The part of it a line break must not split: the port's name ("... (/dev/ttyUSB0)").
+    const QString& ProgressPortName() const { return progressPortName_; }
     bool FrameVisible() const { return frameVisible_; }
     QString Title() const;
     bool BackEnabled() const;
@@ -151,5 +153,6 @@ private:
     bool serialListsEnabled_ = false;
     ComSelection com_;
     QString progressLine_;
+    QString progressPortName_;
     QString installPort_;
 };

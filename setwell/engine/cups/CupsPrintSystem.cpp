@@ -350,6 +350,46 @@ std::optional<JobStatus> CupsPrintSystem::JobStatusOf(int jobId) {
     return status;
 }
 
+bool CupsPrintSystem::CancelJob(int jobId) {
+    Request r(IPP_OP_CANCEL_JOB, kRequestSeconds);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                     "/jobs/%d", jobId);
+    ippAddString(r.ipp, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    if (!Run(r, "/jobs/"))
+        // A job that has ended meanwhile cannot be cancelled: nothing of it is left to print.
+        return r.status == IPP_STATUS_ERROR_NOT_POSSIBLE;
+    return true;
+}
+
+std::optional<PrinterStatus> CupsPrintSystem::PrinterStatusOf(const QString& queue) {
+    Request r(IPP_OP_GET_PRINTER_ATTRIBUTES, kRequestSeconds);
+    ippAddString(r.ipp, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 PrinterUri(queue).toUtf8().constData());
+    static const char* const wanted[] = {"printer-state-reasons", "printer-state-message"};
+    ippAddStrings(r.ipp, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(std::size(wanted)), nullptr, wanted);
+    if (!Run(r, "/"))
+        return std::nullopt;
+    if (!r.answer || r.status == IPP_STATUS_ERROR_NOT_FOUND) {
+        FailWith(PrintSystemFailure::Other, QString::fromUtf8(cupsLastErrorString()));
+        return std::nullopt;
+    }
+    PrinterStatus status;
+    if (ipp_attribute_t* a =
+            ippFindAttribute(r.answer.get(), "printer-state-reasons", IPP_TAG_KEYWORD)) {
+        for (int i = 0; i < ippGetCount(a); ++i) {
+            const QString reason = QString::fromUtf8(ippGetString(a, i, nullptr));
+            if (reason != u"none")
+                status.reasons << reason;
+        }
+    }
+    if (ipp_attribute_t* a =
+            ippFindAttribute(r.answer.get(), "printer-state-message", IPP_TAG_ZERO))
+        status.message = Text(a);
+    return status;
+}
+
 QString CupsPrintSystem::SetupProgram() const {
     // The system's own lpadmin first: run as root, an inherited PATH must not choose the program.
     for (const char* path : {"/usr/sbin/lpadmin", "/sbin/lpadmin"})
@@ -369,6 +409,11 @@ QStringList CupsPrintSystem::InstallArguments(const QString& queue, const QStrin
     // sideways (cups-filters turns a page wider than the paper unless told the orientation).
     arguments << QStringLiteral("-o") << QStringLiteral("fit-to-page-default=true")
               << QStringLiteral("-o") << QStringLiteral("orientation-requested-default=3");
+    // A printer switched off or out of reach for a while neither stops the queue (upstream's
+    // stop-printer waits for someone to enable it again) nor loses the receipt (Debian's
+    // retry-job gives a job up after JobRetryLimit tries): the same job is tried again until it
+    // prints, and the receipts behind it keep their order.
+    arguments << QStringLiteral("-o") << QStringLiteral("printer-error-policy=retry-current-job");
     return arguments;
 }
 

@@ -32,6 +32,8 @@ public:
     std::optional<int> PrintText(const QString& queue, const QString& title,
                                  const QByteArray& text) override;
     std::optional<JobStatus> JobStatusOf(int jobId) override;
+    bool CancelJob(int jobId) override;
+    std::optional<PrinterStatus> PrinterStatusOf(const QString& queue) override;
     QString SetupProgram() const override;
     QStringList InstallArguments(const QString& queue, const QString& displayName,
                                  const QString& port, const QString& model) const override;

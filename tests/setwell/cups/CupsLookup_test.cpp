@@ -37,7 +37,8 @@ public:
 
 TEST_F(CupsTest, CopiesAndNamesThatOnlyContainTheSeries) {
     AddQueue("80mm_Series_Printer");
-    AddQueue("80mm_Series_Printer_(Copy_1)");
+    AddQueue("80mm_Series_Printer_(Copy_1)"); // a copy as earlier versions named it
+    AddQueue("80mm_Series_Printer_Copy_2");
     AddQueue("Office_80mm_Series_Printer");
     AddQueue("80mm_Series_Printer2");
     AddQueue("58mm_Series_Printer", "VK100EN.ppd");
@@ -47,15 +48,16 @@ TEST_F(CupsTest, CopiesAndNamesThatOnlyContainTheSeries) {
     EXPECT_TRUE(installer.PrinterExists(QStringLiteral("80mm Series Printer (Copy 1)")));
     EXPECT_FALSE(installer.PrinterExists(QStringLiteral("76mm Series Printer")));
     // Counted: the name contains the series name and the driver is the series'.
-    EXPECT_EQ(installer.CountInstalledDrivers(k80), 4);
+    EXPECT_EQ(installer.CountInstalledDrivers(k80), 5);
     EXPECT_EQ(installer.CountInstalledDrivers(QStringLiteral("58mm Series Printer")), 1);
     EXPECT_EQ(installer.CountInstalledDrivers(QStringLiteral("57mm Series Printer")), 0);
     // Removed: only the name itself and its copies.
     QStringList found;
-    EXPECT_EQ(installer.FindPrinterInstances(k80, found), 2);
-    EXPECT_EQ(found, QStringList({"80mm_Series_Printer", "80mm_Series_Printer_(Copy_1)"}));
+    EXPECT_EQ(installer.FindPrinterInstances(k80, found), 3);
+    EXPECT_EQ(found, QStringList({"80mm_Series_Printer", "80mm_Series_Printer_(Copy_1)",
+                                  "80mm_Series_Printer_Copy_2"}));
 
-    // Both go; the driver stays, as the other two printers still use it: the removal says so
+    // The three go; the driver stays, as the other two printers still use it: the removal says so
     // and names them, and is not reported as done.
     const QString stays =
         QStringLiteral("The driver \"80mm Series Printer\" stays: it is still "

@@ -49,7 +49,7 @@ TEST(CupsRights, RootAdministersUnderEitherStockPolicy) {
         // Install again beside it: a new copy, the old printer untouched.
         ASSERT_TRUE(Install(QStringLiteral("serial:/dev/zero")));
         EXPECT_EQ(DeviceOf("80mm_Series_Printer"), "serial:/dev/null");
-        EXPECT_EQ(DeviceOf("80mm_Series_Printer_(Copy_1)"), "serial:/dev/zero");
+        EXPECT_EQ(DeviceOf("80mm_Series_Printer_Copy_1"), "serial:/dev/zero");
         CupsPrintSystem system;
         const auto printers = system.Printers();
         ASSERT_TRUE(printers && printers->size() == 2);

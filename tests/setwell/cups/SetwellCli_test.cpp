@@ -7,6 +7,7 @@
 #include "CupsPrintSystem.h"
 #include "SetwellTexts.h"
 
+#include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
 #include <thread>
@@ -102,12 +103,18 @@ TEST_F(CupsTest, CliInstallsOnTheUsbPrinter) {
     EXPECT_EQ(usb.read(13, 60000), "usb receipt\r\n") << ReadFileBytes(cupsd_.errorLog());
 }
 
-// A series with a copy beside it: remove takes both printers, then their driver, and says so.
+// A series with copies beside it, one named as earlier versions named copies: the new copy
+// takes the next number under a name that needs no quoting in a shell; remove takes all the
+// printers, then their driver, and says so.
 TEST_F(CupsTest, CliRemovesASeriesWithItsCopyAndTheDriver) {
     FakeDeviceTree tree;
+    AddQueue("76mm_Series_Printer_(Copy_1)", "VK200_76EN.ppd");
     for (int i = 0; i < 2; ++i)
         ASSERT_EQ(Cli({"install", "--series", "76", "--port", "serial:/dev/null"}).exitCode, 0);
-    ASSERT_EQ(Queues(), QStringList({"76mm_Series_Printer", "76mm_Series_Printer_(Copy_1)"}));
+    ASSERT_EQ(Queues(), QStringList({"76mm_Series_Printer", "76mm_Series_Printer_(Copy_1)",
+                                     "76mm_Series_Printer_Copy_2"}));
+    EXPECT_EQ(Cli({"count", "--series", "76"}).out, "3\n");
+    EXPECT_EQ(RunCommand({"sh", "-c", "lpstat -v 76mm_Series_Printer_Copy_2"}).exitCode, 0);
     const auto r = Cli({"remove", "--series", "76"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "\"76mm Series Printer\" drivers have been deleted\n");
@@ -195,6 +202,27 @@ TEST_F(CupsTest, CliFailuresSayWhyAndExitNonZero) {
          2,
          "",
          "cannot send 6 data bits"},
+        // A typed port is checked before any queue is made for it.
+        {{"install", "--series", "80", "--port", "socket://999.1.1.1:9100"},
+         2,
+         "",
+         "socket://999.1.1.1:9100: 999.1.1.1 is no IPv4 address"},
+        {{"install", "--series", "80", "--port", "socket://127.0.0.1:70000"},
+         2,
+         "",
+         "the TCP port must be a number from 1 to 65535"},
+        {{"install", "--series", "80", "--port", "/dev/ttyUSB0"},
+         2,
+         "",
+         "/dev/ttyUSB0 is a device, not a port URI: give it as serial:/dev/ttyUSB0 ("},
+        {{"install", "--series", "80", "--port", "/dev/usb/lp0"},
+         2,
+         "",
+         "give it as parallel:/dev/usb/lp0 ("},
+        {{"install", "--series", "80", "--port", "192.0.2.10:9100"},
+         2,
+         "",
+         "192.0.2.10:9100 is not a port URI"},
         {{"install", "--series", "99"}, 2, "", "Unknown series"},
         {{"install"}, 2, "", "--series"},
         {{"frobnicate"}, 2, "", "Unknown command"},
@@ -202,9 +230,10 @@ TEST_F(CupsTest, CliFailuresSayWhyAndExitNonZero) {
     };
     for (const auto& row : rows) {
         const auto r = Cli(row.args);
-        EXPECT_EQ(r.exitCode, row.exitCode) << row.args[0] << r.err;
-        EXPECT_EQ(r.out, row.out) << row.args[0];
+        EXPECT_EQ(r.exitCode, row.exitCode) << row.args.back() << r.err;
+        EXPECT_EQ(r.out, row.out) << row.args.back();
         EXPECT_TRUE(Contains(r.err, row.err)) << r.err;
+        EXPECT_FALSE(Contains(r.err, "deprecated")) << r.err; // lpadmin's noise
     }
     EXPECT_TRUE(Queues().isEmpty());
 }
@@ -256,6 +285,26 @@ TEST(SetwellCli, AWaitForAPrintSystemThatNeverAnswersEndsWhenInterrupted) {
     EXPECT_EQ(system.LastError(), SetwellTexts::PrintSystemInterrupted());
 }
 
+// A printer switched off or out of reach for a while: the queue neither stops (upstream's
+// stop-printer) nor gives the receipt up after a few tries (Debian's retry-job); it retries the
+// same job, so the receipts print, in order, once the printer is back.
+TEST_F(CupsTest, CliInstallsAQueueThatRetriesTheCurrentJob) {
+    FakeDeviceTree tree;
+    ASSERT_EQ(Cli({"install", "--series", "80", "--port", "serial:/dev/null"}).exitCode, 0);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                     "/printers/%s", "80mm_Series_Printer");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-error-policy");
+    ipp_t* answer = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ASSERT_NE(answer, nullptr) << cupsLastErrorString();
+    ipp_attribute_t* policy = ippFindAttribute(answer, "printer-error-policy", IPP_TAG_ZERO);
+    EXPECT_STREQ(policy ? ippGetString(policy, 0, nullptr) : "", "retry-current-job");
+    ippDelete(answer);
+}
+
 TEST_F(CupsTest, CliSpeaksChineseOnlyForZhCN) {
     const std::vector<std::pair<std::string, std::string>> rows = {
         {"zh_CN.UTF-8", "未知系列 \"99\""},
@@ -269,4 +318,38 @@ TEST_F(CupsTest, CliSpeaksChineseOnlyForZhCN) {
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_TRUE(Contains(r.err, text)) << lang << ": " << r.err;
     }
+}
+
+// The private cupsd the README offers for tries (scripts/private-cupsd.sh): a queue made on it
+// shows its options to lpoptions, which reaches the queue at its ipp:// address.
+TEST(PrivateCupsdScript, AQueueMadeOnItShowsItsOptions) {
+    FakeDeviceTree tree;
+    TempDir dir;
+    const auto started = RunCommand({SETWELL_SCRIPTS "/private-cupsd.sh", dir.file("pc")}, 60000);
+    ASSERT_EQ(started.exitCode, 0) << started.err;
+    // "export CUPS_SERVER=... CUPS_DATADIR=...", then "cupsd pid N".
+    const auto field = [&](const std::string& name, char end) {
+        const auto at = started.out.find(name);
+        if (at == std::string::npos)
+            return std::string();
+        const auto from = at + name.size();
+        return started.out.substr(from, started.out.find(end, from) - from);
+    };
+    struct Cupsd {
+        int pid;
+        ~Cupsd() {
+            if (pid <= 0)
+                return;
+            kill(pid, SIGTERM);
+            WaitUntil(10000, [this] { return kill(pid, 0) != 0; });
+        }
+    } cupsd{std::atoi(field("cupsd pid ", '\n').c_str())};
+    ASSERT_GT(cupsd.pid, 0) << started.out;
+    ScopedEnv server("CUPS_SERVER", field("CUPS_SERVER=", ' '));
+    ScopedEnv data("CUPS_DATADIR", field("CUPS_DATADIR=", '\n'));
+    auto r = Cli({"install", "--series", "80", "--port", "serial:/dev/null"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = RunCommand({"lpoptions", "-p", "80mm_Series_Printer", "-l"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Contains(r.out, "PageSize")) << r.out << r.err;
 }

@@ -208,9 +208,9 @@ TEST_F(CupsTest, WizardInstallAnywayMakesACopyBesideTheOldPrinter) {
     ASSERT_TRUE(WaitFor([&] { return !w->isVisible(); }));
     EXPECT_EQ(modals.messages, QStringList({"Printer driver installation success!|"}));
     EXPECT_NE(Device("80mm_Series_Printer").find("serial:/dev/null"), std::string::npos);
-    EXPECT_NE(Device("80mm_Series_Printer_(Copy_1)").find("serial:/dev/zero"), std::string::npos);
+    EXPECT_NE(Device("80mm_Series_Printer_Copy_1").find("serial:/dev/zero"), std::string::npos);
     // "Default" stayed ticked: the new printer is the default, not the old one.
-    EXPECT_NE(DefaultPrinter().find("80mm_Series_Printer_(Copy_1)"), std::string::npos);
+    EXPECT_NE(DefaultPrinter().find("80mm_Series_Printer_Copy_1"), std::string::npos);
 }
 
 TEST_F(CupsTest, WizardCancelOrEscapeOnEveryPageInstallsNothing) {
@@ -306,7 +306,7 @@ TEST_F(CupsTest, WizardSpeaksChinese) {
         Click(w->NextButton());
         EXPECT_EQ(promptText, QStringLiteral("本机已安装了 1 个 80mm Series Printer 驱动程序\n\n"
                                              "请选择删除还是继续安装?"));
-        EXPECT_EQ(promptButtons, QStringLiteral("删除安装取消"));
+        EXPECT_EQ(promptButtons, QStringLiteral("删除(&D)安装(&I)取消(&C)"));
         EXPECT_EQ(w->Flow().PageNumber(), WizardFlow::ModelPage);
         EXPECT_EQ(w->Prompt()->Flow().Result(), PromptFlow::kCancel);
     }

@@ -3,6 +3,7 @@
 // QT_SCALE_FACTOR=2, and on an X server, by ctest. The whole wizard by keyboard alone.
 
 #include "FakeDeviceTree.h"
+#include "NetworkPrinterDlg.h"
 #include "TcpPeer.h"
 #include "WizardWindow.h"
 
@@ -10,7 +11,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSet>
+#include <QSpinBox>
 #include <QTranslator>
 
 namespace {
@@ -68,6 +73,15 @@ TEST_F(CupsTest, WizardLayoutEveryPageInBothLanguages) {
             if (!prompt)
                 return false;
             Check(prompt, QStringLiteral("prompt-") + lang);
+            // Each of its buttons has a key of its own (Alt+D, Alt+I, Alt+C).
+            QSet<QString> keys;
+            for (QAbstractButton* b :
+                 {prompt->DeleteButton(), prompt->InstallButton(), prompt->CancelButton()}) {
+                const QKeySequence key = QKeySequence::mnemonic(b->text());
+                EXPECT_FALSE(key.isEmpty()) << b->text().toStdString();
+                keys << key.toString();
+            }
+            EXPECT_EQ(keys.size(), 3);
             Click(prompt->InstallButton());
             return true;
         });
@@ -133,4 +147,105 @@ TEST_F(CupsTest, WizardKeyboardAlone) {
     EXPECT_EQ(modals.messages, QStringList({"Printer driver installation success!|"}));
     EXPECT_EQ(Queues(), QStringList({"80mm_Series_Printer"}));
     EXPECT_NE(RunCommand({"lpstat", "-v"}).out.find(uri.toStdString()), std::string::npos);
+}
+
+// A serial port as CUPS lists it, at the most it can do: the lists offer the series' factory
+// speed instead; the model page shows the ticked series' models at once; and the progress line
+// names the port without breaking its path across lines. In both languages.
+TEST_F(CupsTest, WizardLayoutKeepsThePortNameWholeInTheProgressLine) {
+    FakeDeviceTree tree;
+    ScopedEnv extra("SETWELL_EXTRA_PORTS", "serial:/dev/usb/ttyUSB0?baud=230400");
+    const QString path = QStringLiteral("(/dev/usb/ttyUSB0)");
+    for (const bool chinese : {false, true}) {
+        const QString lang = chinese ? QStringLiteral("zh") : QStringLiteral("en");
+        SCOPED_TRACE(lang.toStdString());
+        QTranslator translator;
+        if (chinese) {
+            ASSERT_TRUE(translator.load(QStringLiteral(":/setwell/i18n/setwell_zh_CN.qm")));
+            QCoreApplication::installTranslator(&translator);
+        }
+        std::unique_ptr<CSetwellDlg> w;
+        QString shown;
+        bool broken = true;
+        ModalScript modals;
+        modals.then([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box)
+                return false;
+            shown = ShownText(w->ProgressLabel());
+            broken = BreaksInside(w->ProgressLabel(), path);
+            w->grab().save(ShotDir() + QStringLiteral("/4-progress-") + lang +
+                           QStringLiteral(".png"));
+            QMetaObject::invokeMethod(
+                box, [box] { box->done(QMessageBox::Ok); }, Qt::QueuedConnection);
+            return true;
+        });
+        w = ShowWizard(WizardOptions(chinese));
+        Click(w->AgreeBox());
+        Click(w->NextButton());
+        EXPECT_TRUE(w->Models80Label()->isVisible()); // no click on the ticked series needed
+        Click(w->NextButton());
+        ASSERT_EQ(w->Flow().PageNumber(), WizardFlow::PortPage);
+        ASSERT_TRUE(ChoosePort(*w, QStringLiteral("serial:/dev/usb/ttyUSB0?baud=230400")));
+        EXPECT_EQ(w->BaudList()->currentText(), QStringLiteral("9600"));
+        Click(w->NextButton());
+        ASSERT_TRUE(WaitFor([&] { return !w->isVisible(); }));
+        EXPECT_TRUE(shown.contains(path)) << shown.toStdString();
+        EXPECT_FALSE(broken) << shown.toStdString();
+        EXPECT_NE(RunCommand({"lpstat", "-v"}).out.find("serial:/dev/usb/ttyUSB0?baud=9600+"),
+                  std::string::npos);
+        for (const QString& queue : Queues())
+            RunCommand({"lpadmin", "-x", queue.toStdString()});
+        if (chinese)
+            QCoreApplication::removeTranslator(&translator);
+    }
+}
+
+// The network printer window once its error line shows: the fields keep their height and the
+// window its size, nothing cut off. In both languages.
+TEST_F(CupsTest, WizardLayoutNetworkPrinterWindowWithItsErrorLine) {
+    FakeDeviceTree tree;
+    ScopedEnv extra("SETWELL_EXTRA_PORTS", "serial:/dev/null");
+    for (const bool chinese : {false, true}) {
+        const QString lang = chinese ? QStringLiteral("zh") : QStringLiteral("en");
+        SCOPED_TRACE(lang.toStdString());
+        QTranslator translator;
+        if (chinese) {
+            ASSERT_TRUE(translator.load(QStringLiteral(":/setwell/i18n/setwell_zh_CN.qm")));
+            QCoreApplication::installTranslator(&translator);
+        }
+        bool seen = false;
+        ModalScript modals;
+        modals.then([&](QWidget* modal) {
+            auto* d = qobject_cast<NetworkPrinterDlg*>(modal);
+            if (!d)
+                return false;
+            seen = true;
+            QApplication::processEvents();
+            const QSize before = d->size();
+            d->AddressEdit()->setText(QStringLiteral("999.1.1.1"));
+            QTest::keyClick(d->AddressEdit(), Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_TRUE(d->StatusLabel()->isVisible());
+            EXPECT_EQ(d->size(), before);
+            for (QWidget* field :
+                 {static_cast<QWidget*>(d->AddressEdit()), static_cast<QWidget*>(d->PortBox())})
+                EXPECT_GE(field->height(), field->sizeHint().height())
+                    << field->metaObject()->className();
+            EXPECT_FALSE(BreaksInside(d->StatusLabel(), QStringLiteral("192.168.1.100")));
+            Check(d, QStringLiteral("network-error-") + lang);
+            d->reject();
+            return true;
+        });
+        auto w = ShowWizard(WizardOptions(chinese));
+        Click(w->AgreeBox());
+        Click(w->NextButton());
+        Click(w->NextButton());
+        ASSERT_EQ(w->Flow().PageNumber(), WizardFlow::PortPage);
+        Click(w->NetworkButton());
+        EXPECT_TRUE(seen);
+        Click(w->CancelButton());
+        if (chinese)
+            QCoreApplication::removeTranslator(&translator);
+    }
 }

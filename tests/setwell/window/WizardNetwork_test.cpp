@@ -7,10 +7,14 @@
 #include "VirtualPrinter.h"
 #include "WizardWindow.h"
 
+#include "SetwellTexts.h"
+#include "TestReceiptDlg.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <csignal>
 
 namespace {
 void ToPortPage(CSetwellDlg& w) {
@@ -72,7 +76,7 @@ TEST_F(CupsTest, WizardTakesATypedNetworkPrinterAndPrintsATestReceipt) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (!box)
             return false;
-        progressAtResult = w->ProgressLabel()->text();
+        progressAtResult = ShownText(w->ProgressLabel());
         modals.messages << box->text() + u'|' + box->informativeText();
         for (QAbstractButton* b : box->buttons())
             if (b->text() == QStringLiteral("&Print Test Receipt"))
@@ -96,10 +100,14 @@ TEST_F(CupsTest, WizardTakesATypedNetworkPrinterAndPrintsATestReceipt) {
         QStringLiteral("The test receipt was printed: the job 80mm_Series_Printer-")))
         << modals.messages[1].toStdString();
 
-    // The receipt: what was installed where, and when, in both languages.
-    const std::string log = printer.log();
+    // The receipt: what was installed where, and when, in both languages. The printer logs it
+    // once it has drawn it, which may come after the job's end on a busy machine.
+    std::string log;
+    ASSERT_TRUE(WaitFor([&] {
+        log = printer.log();
+        return log.find("\nreceipt ") != std::string::npos;
+    })) << log;
     const auto last = log.rfind("\nreceipt ");
-    ASSERT_NE(last, std::string::npos) << log;
     const int n = std::stoi(log.substr(last + 9));
     const QString text = QString::fromStdString(ReadFileBytes(printer.receipt(n, "txt")));
     // Its picture beside the wizard's, for a look.
@@ -113,4 +121,59 @@ TEST_F(CupsTest, WizardTakesATypedNetworkPrinterAndPrintsATestReceipt) {
                                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
                                 QStringLiteral("打印机已安装")})
         EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+}
+
+// The test receipt on a printer that is out of paper: the wizard says so in those words and
+// waits, and says "printed" only once the paper is back and the receipt has printed. Through
+// the queue it installs, the driver and portwise-printer in paper end.
+TEST_F(CupsTest, WizardSaysThePrinterIsOutOfPaperAndWaitsForTheTestReceipt) {
+    FakeDeviceTree tree;
+    TempDir dir;
+    ChildProcess printer({PORTWISE_PRINTER, "--tcp", "127.0.10.47", "--web-port", "0", "--paper",
+                          "80", "--flush-after", "0", "--paper-end", "--out", dir.file("out")},
+                         dir.file("log"), dir.file("err"));
+    ASSERT_TRUE(WaitUntil(60000, [&] {
+        return ReadFileBytes(dir.file("log")).find("ready\n") != std::string::npos;
+    })) << ReadFileBytes(dir.file("err"));
+    ScopedEnv extra("SETWELL_EXTRA_PORTS", "socket://127.0.10.47:9100/?snmp=false");
+    ModalScript modals;
+    modals.then([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return false;
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QStringLiteral("&Print Test Receipt"))
+                b->click();
+        return true;
+    });
+    QString whileOut;
+    modals.then([&](QWidget* modal) {
+        auto* wait = qobject_cast<TestReceiptDlg*>(modal);
+        if (!wait)
+            return false;
+        // What the window says while the printer reports paper end; then the paper comes back.
+        if (!QTest::qWaitFor(
+                [&] { return wait->StatusLabel()->text().contains(QStringLiteral("paper")); },
+                60000))
+            return true;
+        whileOut = wait->StatusLabel()->text();
+        wait->grab().save(QStringLiteral(SETWELL_SHOT_DIR "/test-receipt-paper-end-en.png"));
+        kill(printer.pid(), SIGUSR1);
+        return true;
+    });
+    auto w = ShowWizard();
+    ToPortPage(*w);
+    ASSERT_TRUE(ChoosePort(*w, QStringLiteral("socket://127.0.10.47:9100/?snmp=false")));
+    Click(w->NextButton());
+    ASSERT_TRUE(WaitFor([&] { return !w->isVisible(); })) << ReadFileBytes(cupsd_.errorLog());
+    EXPECT_EQ(whileOut,
+              SetwellTexts::TestReceiptWaitsForPrinter(SetwellTexts::PrinterOutOfPaper()));
+    ASSERT_EQ(modals.messages.size(), 1);
+    EXPECT_TRUE(modals.messages[0].startsWith(
+        QStringLiteral("The test receipt was printed: the job 80mm_Series_Printer-")))
+        << modals.messages[0].toStdString();
+    // Printed once the paper was back, and only then.
+    EXPECT_TRUE(WaitUntil(60000, [&] {
+        return ReadFileBytes(dir.file("log")).find("\nreceipt 1 ") != std::string::npos;
+    })) << ReadFileBytes(dir.file("log"));
 }

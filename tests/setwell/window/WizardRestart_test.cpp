@@ -1,7 +1,8 @@
 // "Restart as Administrator" through the program's own run (RunSetwell, as its main runs it),
 // with a stand-in pkexec in PATH that records what it was asked to start and ends as pkexec
 // does: 0 once the program it ran has ended, 126 when the request was dismissed, 127 when it was
-// not granted. The wizard runs as the user nobody, who may not install printers.
+// not granted; and with no pkexec at all. The wizard runs as the user nobody, who may not install
+// printers.
 
 #include "CSetwellApp.h"
 #include "FakeDeviceTree.h"
@@ -14,6 +15,8 @@
 
 namespace {
 const char* const kExitVariable = "SETWELL_TEST_PKEXEC_EXIT";
+// In place of an exit status: no pkexec on the machine.
+constexpr int kNoPkexec = -1;
 
 CSetwellDlg* TheWizard() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -54,9 +57,10 @@ void RestartAsNobody(int pkexecExit) {
     }
     EXPECT_EQ(stage, 2);
     EXPECT_EQ(pageAfter, WizardFlow::LicencePage);
-    EXPECT_EQ(statusAfter,
-              SetwellTexts::RestartFailed(pkexecExit == 126 ? SetwellTexts::RestartCancelled()
-                                                            : SetwellTexts::RestartNotGranted()));
+    const QString why = pkexecExit == kNoPkexec ? SetwellTexts::RestartNoPkexec("pkexec")
+                        : pkexecExit == 126     ? SetwellTexts::RestartCancelled()
+                                                : SetwellTexts::RestartNotGranted();
+    EXPECT_EQ(statusAfter, SetwellTexts::RestartFailed(why));
 }
 } // namespace
 
@@ -71,7 +75,7 @@ TEST(WizardRestart, ThroughTheProgramsOwnRunWithAStandInPkexec) {
     FakeDeviceTree tree;
     char self[4096] = "";
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    for (const int code : {0, 126, 127}) {
+    for (const int code : {0, 126, 127, kNoPkexec}) {
         SCOPED_TRACE(code);
         TempDir bin;
         chmod(bin.path().c_str(), 0777);
@@ -84,7 +88,13 @@ TEST(WizardRestart, ThroughTheProgramsOwnRunWithAStandInPkexec) {
                                                "\nsleep 1\necho ended >> " + record + "\nexit " +
                                                std::to_string(code) + "\n");
         chmod(bin.file("pkexec").c_str(), 0755);
-        ScopedEnv path("PATH", bin.path() + ":" + std::getenv("PATH"));
+        // Without pkexec: a PATH that holds only what runs the test as nobody.
+        if (code == kNoPkexec) {
+            unlink(bin.file("pkexec").c_str());
+            ASSERT_EQ(symlink("/usr/bin/setpriv", bin.file("setpriv").c_str()), 0);
+        }
+        ScopedEnv path("PATH",
+                       code == kNoPkexec ? bin.path() : bin.path() + ":" + std::getenv("PATH"));
         ScopedEnv exit(kExitVariable, std::to_string(code));
         ScopedEnv display("DISPLAY", ":37");
         ScopedEnv lang("LANG", "zh_CN.UTF-8");
@@ -96,6 +106,10 @@ TEST(WizardRestart, ThroughTheProgramsOwnRunWithAStandInPkexec) {
         EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
         EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
         EXPECT_EQ(r.err.find("QProcess: Destroyed"), std::string::npos) << r.err;
+        if (code == kNoPkexec) {
+            EXPECT_EQ(ReadFileBytes(record), "");
+            continue;
+        }
         // pkexec was asked once, to start this very program on the same display and in the same
         // language, and it had ended before the program did.
         EXPECT_EQ(ReadFileBytes(record), std::string("/usr/bin/env DISPLAY=:37 "

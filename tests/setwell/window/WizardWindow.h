@@ -15,6 +15,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -98,6 +102,37 @@ inline QStringList CutTexts(QWidget* window) {
                        .arg(need.height());
     }
     return cut;
+}
+
+// What a label shows, as plain text (a rich text's markup left out).
+inline QString ShownText(const QLabel* label) {
+    return label->textFormat() == Qt::PlainText
+               ? label->text()
+               : QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+}
+
+// Whether the label, laid out at its width as it wraps its lines, starts a line inside part.
+inline bool BreaksInside(const QLabel* label, const QString& part) {
+    QTextDocument doc;
+    doc.setDefaultFont(label->font());
+    doc.setDocumentMargin(0);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WordWrap);
+    doc.setDefaultTextOption(wrap);
+    if (label->textFormat() == Qt::PlainText)
+        doc.setPlainText(label->text());
+    else
+        doc.setHtml(label->text());
+    doc.setTextWidth(label->contentsRect().width());
+    const int at = doc.toPlainText().indexOf(part);
+    for (QTextBlock b = doc.begin(); at >= 0 && b.isValid(); b = b.next()) {
+        for (int i = 1; i < b.layout()->lineCount(); ++i) {
+            const int start = b.position() + b.layout()->lineAt(i).textStart();
+            if (start > at && start < at + part.size())
+                return true;
+        }
+    }
+    return false;
 }
 
 inline SetwellOptions WizardOptions(bool chinese = false) {

@@ -152,7 +152,8 @@ TEST_F(CupsTest, BackReadsTheLicenceAgainAndTicksDefaultAgain) {
 
     ASSERT_EQ(w.flow.Next().step, Step::None);
     EXPECT_TRUE(w.flow.DefaultPrinter());
-    EXPECT_EQ(w.flow.ModelsShownFor(), 0); // the models show after a click on the series
+    // The models of the ticked series show at once, not only after a click on it.
+    EXPECT_EQ(w.flow.ModelsShownFor(), ControlId::Series80);
     w.flow.ClickSeries(ControlId::Series80);
     EXPECT_EQ(w.flow.ModelsShownFor(), ControlId::Series80);
     w.flow.SetDefaultPrinter(false);
@@ -161,11 +162,11 @@ TEST_F(CupsTest, BackReadsTheLicenceAgainAndTicksDefaultAgain) {
     EXPECT_EQ(w.flow.PageNumber(), WizardFlow::PortPage);
     EXPECT_EQ(w.flow.NextCaption(), QStringLiteral("Install"));
     EXPECT_EQ(w.flow.Title(), QStringLiteral("Printer driver configure"));
-    // Back from page 3: "Default" ticked again, the models hidden until a click.
+    // Back from page 3: "Default" ticked again, the 80 mm series and its models shown.
     EXPECT_EQ(w.flow.Back().step, Step::None);
     EXPECT_EQ(w.flow.PageNumber(), WizardFlow::ModelPage);
     EXPECT_TRUE(w.flow.DefaultPrinter());
-    EXPECT_EQ(w.flow.ModelsShownFor(), 0);
+    EXPECT_EQ(w.flow.ModelsShownFor(), ControlId::Series80);
     EXPECT_EQ(w.flow.Series().seriesName, QStringLiteral("80mm Series Printer"));
 }
 
@@ -230,39 +231,45 @@ TEST_F(CupsTest, TheMakersUsbPrinterIsInstalledWithoutThePortPage) {
     EXPECT_FALSE(w.flow.BackEnabled() || w.flow.NextEnabled() || w.flow.CancelEnabled());
 }
 
-TEST(WizardFlow, PortsByNameWithTheirOwnSpeedAndNetworkPrintersJoining) {
+TEST(WizardFlow, PortsByNameAtTheFactorySpeedAndNetworkPrintersJoining) {
     Wizard w;
     WizardFlow& flow = w.flow;
     auto baud = [&] { return SettingsFromSelection(flow.Com()).value().baud; };
     flow.SetPorts({QStringLiteral("serial:/dev/ttyS0?baud=115200"),
-                   QStringLiteral("serial:/dev/usb/ttyUSB0?baud=230400")},
+                   QStringLiteral("serial:/dev/usb/ttyUSB0?baud=230400"),
+                   QStringLiteral("serial:/dev/usb/ttyUSB1?baud=4800")},
                   0);
     EXPECT_EQ(flow.PortName(0), QStringLiteral("Serial port 1 (/dev/ttyS0)"));
     EXPECT_EQ(flow.PortName(1), QStringLiteral("USB serial port 1 (/dev/usb/ttyUSB0)"));
-    // The preselected port's own speed shows, though the lists wait for a choice.
-    EXPECT_EQ(baud(), 115200);
+    // The speed CUPS lists is the port's most, not the printer's: the series' factory speed
+    // shows, though the lists wait for a choice.
+    EXPECT_EQ(baud(), 9600);
     EXPECT_FALSE(flow.SerialListsEnabled());
     flow.SelectPort(1);
     EXPECT_TRUE(flow.SerialListsEnabled());
-    EXPECT_EQ(baud(), 230400);
+    EXPECT_EQ(baud(), 9600);
+    // A port that cannot go that fast offers its most.
+    flow.SelectPort(2);
+    EXPECT_EQ(baud(), 4800);
+    flow.SelectPort(1);
     flow.Com().baud = 4; // the user's 19200
     // Network printers found later join the list; the choice and its settings stay.
     flow.NetworkPrintersFound({QStringLiteral("socket://192.0.2.10:9100")});
     EXPECT_EQ(flow.Ports(),
               QStringList({"serial:/dev/ttyS0?baud=115200", "serial:/dev/usb/ttyUSB0?baud=230400",
-                           "socket://192.0.2.10:9100"}));
+                           "serial:/dev/usb/ttyUSB1?baud=4800", "socket://192.0.2.10:9100"}));
     EXPECT_EQ(flow.SelectedPort(), 1);
     EXPECT_EQ(baud(), 19200);
-    EXPECT_EQ(flow.PortName(2), QStringLiteral("Network printer 192.0.2.10:9100"));
+    EXPECT_EQ(flow.PortName(3), QStringLiteral("Network printer 192.0.2.10:9100"));
     // A printer typed in joins the list, chosen.
     flow.AddNetworkPrinter(QStringLiteral("socket://192.0.2.20:9100"));
-    EXPECT_EQ(flow.SelectedPort(), 3);
-    EXPECT_EQ(flow.Ports().at(3), QStringLiteral("socket://192.0.2.20:9100"));
+    EXPECT_EQ(flow.SelectedPort(), 4);
+    EXPECT_EQ(flow.Ports().at(4), QStringLiteral("socket://192.0.2.20:9100"));
     EXPECT_FALSE(flow.SerialListsEnabled());
     // One listed already is chosen, not listed twice.
     flow.AddNetworkPrinter(QStringLiteral("socket://192.0.2.10:9100/?snmp=false"));
-    EXPECT_EQ(flow.Ports().size(), 4);
-    EXPECT_EQ(flow.SelectedPort(), 2);
+    EXPECT_EQ(flow.Ports().size(), 5);
+    EXPECT_EQ(flow.SelectedPort(), 3);
 }
 
 TEST(WizardFlow, InstallTakesThePortOfThePortPage) {
@@ -284,11 +291,11 @@ TEST(WizardFlow, InstallTakesThePortOfThePortPage) {
          false,
          QStringLiteral("parallel:/dev/lp0"),
          QStringLiteral("Installing 80mm Series Printer on Parallel port 1 (/dev/lp0) ...")},
-        // The speed CUPS lists for the port is what the lists show and what is installed.
-        {QStringLiteral("serial:/dev/ttyUSB0?baud=115200"),
+        // The series' factory setting is installed, not the speed CUPS lists for the port.
+        {QStringLiteral("serial:/dev/ttyUSB0?baud=230400"),
          {},
          true,
-         QStringLiteral("serial:/dev/ttyUSB0?baud=115200+bits=8+parity=none+flow=hard+stop=1"),
+         QStringLiteral("serial:/dev/ttyUSB0?baud=9600+bits=8+parity=none+flow=hard+stop=1"),
          QStringLiteral("Installing 80mm Series Printer on USB serial port 1 (/dev/ttyUSB0) ...")},
         {QStringLiteral("serial:/dev/ttyUSB0"), ComSelection{4, 0, 1, 1, 2}, true,
          QStringLiteral("serial:/dev/ttyUSB0?baud=19200+bits=8+parity=even+flow=none+stop=2"),
