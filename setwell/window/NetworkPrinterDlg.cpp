@@ -10,11 +10,13 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int kAddressColumns = 18;
-// The longest status line (the address refused, with the reason) takes two lines.
-constexpr int kStatusLines = 2;
+// The longest status line (the address refused, with the reason) takes two lines; one more
+// line's room for fonts with taller lines (Chinese falls back to one).
+constexpr int kStatusLines = 3;
 // The window's width in average characters.
 constexpr int kWindowColumns = 52;
 } // namespace
@@ -55,10 +57,14 @@ NetworkPrinterDlg::NetworkPrinterDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(buttons_);
     // Wide enough for the status line to need no more than its two lines.
     setMinimumWidth(fontMetrics().averageCharWidth() * kWindowColumns);
-    layout->setSizeConstraint(QLayout::SetMinimumSize);
     connect(buttons_, &QDialogButtonBox::accepted, this, &NetworkPrinterDlg::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &NetworkPrinterDlg::reject);
     address_->setFocus();
+    // One size, tall enough for the wrapped lines at its width (a layout's minimum leaves out
+    // what word wrap needs, and the fields were squeezed to make room for it).
+    layout->activate();
+    const int width = std::max(minimumWidth(), sizeHint().width());
+    setFixedSize(width, std::max(sizeHint().height(), heightForWidth(width)));
 }
 
 void NetworkPrinterDlg::accept() {

@@ -155,7 +155,7 @@ TEST_F(CupsTest, WizardKeyboardAlone) {
 TEST_F(CupsTest, WizardLayoutKeepsThePortNameWholeInTheProgressLine) {
     FakeDeviceTree tree;
     ScopedEnv extra("SETWELL_EXTRA_PORTS", "serial:/dev/usb/ttyUSB0?baud=230400");
-    const QString path = QStringLiteral("(/dev/usb/ttyUSB0)");
+
     for (const bool chinese : {false, true}) {
         const QString lang = chinese ? QStringLiteral("zh") : QStringLiteral("en");
         SCOPED_TRACE(lang.toStdString());
@@ -165,7 +165,7 @@ TEST_F(CupsTest, WizardLayoutKeepsThePortNameWholeInTheProgressLine) {
             QCoreApplication::installTranslator(&translator);
         }
         std::unique_ptr<CSetwellDlg> w;
-        QString shown;
+        QString shown, port;
         bool broken = true;
         ModalScript modals;
         modals.then([&](QWidget* modal) {
@@ -173,7 +173,8 @@ TEST_F(CupsTest, WizardLayoutKeepsThePortNameWholeInTheProgressLine) {
             if (!box)
                 return false;
             shown = ShownText(w->ProgressLabel());
-            broken = BreaksInside(w->ProgressLabel(), path);
+            port = w->Flow().ProgressPortName(); // "USB serial port 1 (/dev/usb/ttyUSB0)"
+            broken = BreaksInside(w->ProgressLabel(), port);
             w->grab().save(ShotDir() + QStringLiteral("/4-progress-") + lang +
                            QStringLiteral(".png"));
             QMetaObject::invokeMethod(
@@ -190,7 +191,8 @@ TEST_F(CupsTest, WizardLayoutKeepsThePortNameWholeInTheProgressLine) {
         EXPECT_EQ(w->BaudList()->currentText(), QStringLiteral("9600"));
         Click(w->NextButton());
         ASSERT_TRUE(WaitFor([&] { return !w->isVisible(); }));
-        EXPECT_TRUE(shown.contains(path)) << shown.toStdString();
+        EXPECT_TRUE(port.contains(QStringLiteral("/dev/usb/ttyUSB0")) && shown.contains(port))
+            << shown.toStdString();
         EXPECT_FALSE(broken) << shown.toStdString();
         EXPECT_NE(RunCommand({"lpstat", "-v"}).out.find("serial:/dev/usb/ttyUSB0?baud=9600+"),
                   std::string::npos);
