@@ -46,14 +46,19 @@ QComboBox* List(const QStringList& items, QWidget* parent) {
     return list;
 }
 
-// The line as rich text in which `whole` is never broken: a label breaks a line after any '/'
-// of a path, "(/" then "dev/ttyUSB0)".
+// The line with `whole` held together: a label breaks a line after any '/' of a path ("(/" then
+// "dev/ttyUSB0)") and between any two Chinese characters. No-break spaces and word joiners
+// (U+2060) between its characters leave it nowhere to break.
 QString KeepWhole(const QString& line, const QString& whole) {
-    QString html = line.toHtmlEscaped();
-    if (!whole.isEmpty())
-        html.replace(whole.toHtmlEscaped(), QStringLiteral("<span style=\"white-space:nowrap\">") +
-                                                whole.toHtmlEscaped() + QStringLiteral("</span>"));
-    return html;
+    if (whole.isEmpty())
+        return line;
+    QString held;
+    for (const QChar c : whole) {
+        if (!held.isEmpty() && !c.isLowSurrogate())
+            held += QChar(0x2060);
+        held += c == u' ' ? QChar(QChar::Nbsp) : c;
+    }
+    return QString(line).replace(whole, held);
 }
 
 // The shortest the banner may be (its classic 199 dialog units' worth of pixels).
@@ -233,7 +238,6 @@ void CSetwellDlg::BuildWindow() {
     // Progress view.
     progressPage_ = new QWidget(pages_);
     installingOn_ = Wrapped(progressPage_);
-    installingOn_->setTextFormat(Qt::RichText); // KeepWhole
     progress_ = new QProgressBar(progressPage_);
     progress_->setRange(ProgressBarModel::kMinimum, ProgressBarModel::kMaximum);
     progress_->setTextVisible(false);

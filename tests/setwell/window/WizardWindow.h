@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 // Answers the modal windows the wizard opens, in turn: each handler gets the active modal
 // window and returns true once it has dealt with it. Message boxes no handler takes are
@@ -104,14 +105,17 @@ inline QStringList CutTexts(QWidget* window) {
     return cut;
 }
 
-// What a label shows, as plain text (a rich text's markup left out).
+// What a label shows, as plain text: rich text without its markup, no-break spaces as blanks,
+// word joiners (U+2060) left out.
 inline QString ShownText(const QLabel* label) {
-    return label->textFormat() == Qt::PlainText
-               ? label->text()
-               : QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+    QString text = label->textFormat() == Qt::PlainText
+                       ? label->text()
+                       : QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+    return text.remove(QChar(0x2060)).replace(QChar(QChar::Nbsp), u' ');
 }
 
-// Whether the label, laid out at its width as it wraps its lines, starts a line inside part.
+// Whether the label, laid out at its width as it wraps its lines, starts a line inside part
+// (part as ShownText gives it).
 inline bool BreaksInside(const QLabel* label, const QString& part) {
     QTextDocument doc;
     doc.setDefaultFont(label->font());
@@ -124,11 +128,24 @@ inline bool BreaksInside(const QLabel* label, const QString& part) {
     else
         doc.setHtml(label->text());
     doc.setTextWidth(label->contentsRect().width());
-    const int at = doc.toPlainText().indexOf(part);
-    for (QTextBlock b = doc.begin(); at >= 0 && b.isValid(); b = b.next()) {
+    // The shown text, each of its characters' place in the document.
+    const QString raw = doc.toPlainText();
+    QString shown;
+    std::vector<int> place;
+    for (int i = 0; i < raw.size(); ++i) {
+        if (raw[i] == QChar(0x2060))
+            continue;
+        shown += raw[i] == QChar(QChar::Nbsp) ? QChar(u' ') : raw[i];
+        place.push_back(i);
+    }
+    const int at = shown.indexOf(part);
+    if (at < 0 || part.isEmpty())
+        return false;
+    const int first = place[at], last = place[at + part.size() - 1];
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         for (int i = 1; i < b.layout()->lineCount(); ++i) {
             const int start = b.position() + b.layout()->lineAt(i).textStart();
-            if (start > at && start < at + part.size())
+            if (start > first && start <= last)
                 return true;
         }
     }
