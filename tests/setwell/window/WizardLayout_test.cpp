@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -174,7 +175,12 @@ TEST_F(CupsTest, WizardLayoutKeepsThePortNameWholeInTheProgressLine) {
                 return false;
             shown = ShownText(w->ProgressLabel());
             port = w->Flow().ProgressPortName(); // "USB serial port 1 (/dev/usb/ttyUSB0)"
-            broken = BreaksInside(w->ProgressLabel(), port);
+            // At its width, and at any narrower one that still holds the name (a larger font,
+            // another language's longer line).
+            const int least = QFontMetrics(w->ProgressLabel()->font()).horizontalAdvance(port);
+            broken = false;
+            for (int width = w->ProgressLabel()->contentsRect().width(); width > least; width -= 4)
+                broken = broken || BreaksInside(w->ProgressLabel(), port, width);
             w->grab().save(ShotDir() + QStringLiteral("/4-progress-") + lang +
                            QStringLiteral(".png"));
             QMetaObject::invokeMethod(

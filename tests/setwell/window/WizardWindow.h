@@ -114,9 +114,9 @@ inline QString ShownText(const QLabel* label) {
     return text.remove(QChar(0x2060)).replace(QChar(QChar::Nbsp), u' ');
 }
 
-// Whether the label, laid out at its width as it wraps its lines, starts a line inside part
-// (part as ShownText gives it).
-inline bool BreaksInside(const QLabel* label, const QString& part) {
+// Whether the label, laid out as it wraps its lines at its width (or another), starts a line
+// inside part (part as ShownText gives it).
+inline bool BreaksInside(const QLabel* label, const QString& part, int width = -1) {
     QTextDocument doc;
     doc.setDefaultFont(label->font());
     doc.setDocumentMargin(0);
@@ -127,7 +127,8 @@ inline bool BreaksInside(const QLabel* label, const QString& part) {
         doc.setPlainText(label->text());
     else
         doc.setHtml(label->text());
-    doc.setTextWidth(label->contentsRect().width());
+    doc.setTextWidth(width > 0 ? width : label->contentsRect().width());
+    doc.size(); // lays the lines out
     // The shown text, each of its characters' place in the document.
     const QString raw = doc.toPlainText();
     QString shown;
