@@ -302,6 +302,11 @@ QString TestReceiptCancelled(const QString& job) {
               "more of it prints.")
         .arg(job);
 }
+QString TestReceiptUnconfirmed(const QString& job, const QString& printerMessage) {
+    return tr("The job %1 was sent, but the printer did not confirm that the test receipt "
+              "printed (%2) Look at the printer.")
+        .arg(job, printerMessage);
+}
 QString TestReceiptCancelFailed(const QString& job, const QString& reason) {
     return tr("The test receipt could not be cancelled: the job %1 stays in the queue (%2).")
         .arg(job, reason);

@@ -104,6 +104,7 @@ QString JobEnded(const QString& job, const QString& printerMessage, const QStrin
 QString TestReceiptCaption();
 QString TestReceiptWaitsForPrinter(const QString& problem);
 QString TestReceiptCancelled(const QString& job);
+QString TestReceiptUnconfirmed(const QString& job, const QString& printerMessage);
 QString TestReceiptCancelFailed(const QString& job, const QString& reason);
 QString TestReceiptWaitCaption();
 // What the printer reports, in a shop owner's words.

@@ -32,6 +32,14 @@ QString PrinterProblem(const QStringList& reasons) {
     return {};
 }
 
+namespace {
+// The driver's closing line for a print the printer did not confirm (English and Chinese).
+bool Unconfirmed(const QString& printerMessage) {
+    return printerMessage.contains(QLatin1String("could not be confirmed")) ||
+           printerMessage.contains(QStringLiteral("无法确认是否已打印"));
+}
+} // namespace
+
 TestReceiptJob::TestReceiptJob(const QString& queue, std::chrono::milliseconds wait)
     : queue_(queue), wait_(wait) {}
 
@@ -63,6 +71,11 @@ TestReceiptLook TestReceiptJob::Follow(PrintSystem& system) {
         // The job left the queue while the printer says it cannot print: it did not print.
         if (!problem.isEmpty())
             return {Stage::NotPrinted, SetwellTexts::TestReceiptNotPrinted(problem)};
+        // The driver completes a job the printer never confirmed after a bounded wait, saying
+        // so in its last line (in the job's language): that is no "printed".
+        if (Unconfirmed(status->printerMessage))
+            return {Stage::NotPrinted,
+                    SetwellTexts::TestReceiptUnconfirmed(JobName(), status->printerMessage)};
         return {Stage::Printed, SetwellTexts::TestReceiptCompleted(JobName())};
     case State::Canceled:
     case State::Aborted:
