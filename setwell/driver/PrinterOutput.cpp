@@ -1,5 +1,7 @@
 #include "PrinterOutput.h"
 
+#include "StatusChannel.h"
+
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -8,6 +10,17 @@ bool PrinterOutput::Flush() {
     if (Failed()) {
         buffer_.clear();
         return false;
+    }
+    if (channel_) {
+        std::string error;
+        if (!channel_->Send(buffer_, error)) {
+            error_ = error.empty() ? "the job was cancelled" : error;
+            buffer_.clear();
+            return false;
+        }
+        written_ += buffer_.size();
+        buffer_.clear();
+        return true;
     }
     std::size_t done = 0;
     while (done < buffer_.size()) {

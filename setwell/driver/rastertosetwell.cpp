@@ -7,7 +7,9 @@
 #include "RasterBands.h"
 #include "RasterRows.h"
 #include "ReceiptJob.h"
+#include "StatusChannel.h"
 
+#include <cstdlib>
 #include <cups/raster.h>
 #include <memory>
 #include <optional>
@@ -63,7 +65,9 @@ int main(int argc, char** argv) {
         Report("ERROR", "The print data is not CUPS raster.");
         return 1;
     }
+    StatusChannel status(STDOUT_FILENO, LanguageOf(std::getenv("LANG")));
     PrinterOutput out(STDOUT_FILENO);
+    out.SendThrough(&status);
     ReceiptJob job(run->settings, out);
     // Copies arrive as the document's pages over again: each page waits until it is known
     // whether it begins a copy, which gets its own cut.
@@ -108,6 +112,10 @@ int main(int argc, char** argv) {
         if (spool)
             spool->SendTo(out);
         out.Flush();
+        if (Cancelled()) {
+            Report("INFO", "The job was cancelled.");
+            return 0;
+        }
         if (out.Failed()) {
             Report("ERROR", "Cannot send to the printer: " + out.Error());
             return 1;
@@ -121,8 +129,14 @@ int main(int argc, char** argv) {
         Report("INFO", "The job was cancelled.");
         return 0;
     }
+    // Asked before the cut: the receipt ends at the cut on the printer's side too.
+    status.AskConfirmation(out.Buffer());
     job.Finish();
     if (!out.Flush()) {
+        if (Cancelled()) {
+            Report("INFO", "The job was cancelled.");
+            return 0;
+        }
         Report("ERROR", "Cannot send to the printer: " + out.Error());
         return 1;
     }
@@ -134,5 +148,15 @@ int main(int argc, char** argv) {
                         std::to_string(out.Written()) + " bytes");
     if (page == 0)
         Report("INFO", "The job had no pages.");
-    return 0;
+    // Complete once the printer has printed it all.
+    switch (status.Finish(error)) {
+    case StatusChannel::Outcome::Cancelled:
+        Report("INFO", "The job was cancelled.");
+        return 0;
+    case StatusChannel::Outcome::Failed:
+        Report("ERROR", "Cannot send to the printer: " + error);
+        return 1;
+    default:
+        return 0;
+    }
 }

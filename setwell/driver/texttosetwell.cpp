@@ -5,6 +5,7 @@
 
 #include "FilterRun.h"
 #include "ReceiptJob.h"
+#include "StatusChannel.h"
 #include "TextEncoding.h"
 #include "TextLayout.h"
 #include "TextReceipt.h"
@@ -158,7 +159,9 @@ int main(int argc, char** argv) {
         Report("ERROR", error);
         return 1;
     }
+    StatusChannel status(STDOUT_FILENO, LanguageOf(std::getenv("LANG")));
     PrinterOutput out(STDOUT_FILENO);
+    out.SendThrough(&status);
     ReceiptJob job(run->settings, out);
     TextReceipt receipt(run->settings, out, job);
     job.Begin();
@@ -180,16 +183,19 @@ int main(int argc, char** argv) {
     if (input != run->input)
         close(input);
     // A cancelled or broken job gets no cut: only the lines already complete went out.
-    if (read && !out.Failed())
+    if (read && !out.Failed()) {
+        // Asked before the cut: the receipt ends at the cut on the printer's side too.
+        status.AskConfirmation(out.Buffer());
         job.Finish();
-    out.Flush();
-    if (out.Failed()) {
-        Report("ERROR", "Cannot send to the printer: " + out.Error());
-        return 1;
     }
+    out.Flush();
     if (Cancelled()) {
         Report("INFO", "The job was cancelled.");
         return 0;
+    }
+    if (out.Failed()) {
+        Report("ERROR", "Cannot send to the printer: " + out.Error());
+        return 1;
     }
     if (!read)
         return 1;
@@ -199,5 +205,15 @@ int main(int argc, char** argv) {
     Report("DEBUG", "texttosetwell: " + std::to_string(receipt.Lines()) + " lines, " +
                         std::to_string(page) + " pages, " + std::to_string(out.Written()) +
                         " bytes");
-    return 0;
+    // Complete once the printer has printed it all.
+    switch (status.Finish(error)) {
+    case StatusChannel::Outcome::Cancelled:
+        Report("INFO", "The job was cancelled.");
+        return 0;
+    case StatusChannel::Outcome::Failed:
+        Report("ERROR", "Cannot send to the printer: " + error);
+        return 1;
+    default:
+        return 0;
+    }
 }
