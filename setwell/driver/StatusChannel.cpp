@@ -22,6 +22,8 @@ constexpr int kFirstQuestion = printer_status::kPrinter,
 constexpr int kMaxSleepMs = 250;
 // What is kept to write when the printer takes no status questions (a one-way link).
 constexpr std::size_t kMaxPending = 64 * 1024;
+// How long a cancelled job still tries to end its command in progress.
+constexpr auto kCancelDrain = std::chrono::seconds(1);
 
 bool IsKind(int fd, mode_t kind) {
     struct stat st {};
@@ -70,37 +72,50 @@ bool StatusChannel::CanQueue(std::size_t size) const {
 }
 
 bool StatusChannel::Send(const std::string& bytes, std::string& error) {
-    if (!error_.empty()) {
-        error = error_;
-        return false;
-    }
-    while (!CanQueue(bytes.size())) {
+    while (error_.empty() && !Cancelled() && !CanQueue(bytes.size())) {
         // A full window needs an answer now; a printer that is offline is asked each interval.
         const bool held = condition_.Known() && condition_.Offline();
         if (link_ == Link::TwoWay && !silent_ && asking_ == 0 && round_.empty() &&
             (!held || Clock::now() >= nextRound_))
             StartRound();
-        if (!Pump(NextTimeoutMs(Clock::now()))) {
-            error = error_;
-            return false;
-        }
+        if (!Pump(NextTimeoutMs(Clock::now())))
+            break;
     }
-    Queue(bytes);
-    if (link_ == Link::TwoWay && !silent_ && asking_ == 0 &&
-        (!rounded_ || queued_ - taken_ >= kWindow / 2 || Clock::now() >= nextRound_))
-        StartRound();
-    // Out now what the output takes at once; the rest goes while the next bytes are made.
-    if (!Pump(0)) {
+    if (error_.empty() && Cancelled())
+        return SendCancelled(bytes);
+    if (!error_.empty()) {
         error = error_;
         return false;
     }
+    Queue(bytes);
+    endQueued_ = confirmAsked_;
+    // After the confirmation question nothing more is asked unless the printer is slow to
+    // answer it (Finish): the receipt ends with its cut.
+    if (link_ == Link::TwoWay && !silent_ && asking_ == 0 && !confirmAsked_ &&
+        (!rounded_ || queued_ - taken_ >= kWindow / 2 || Clock::now() >= nextRound_))
+        StartRound();
+    // Out now what the output takes at once; the rest goes while the next bytes are made.
+    bool going = Pump(0);
     // One-way: every byte is written before the next command, as before.
-    while ((link_ == Link::OneWay || silent_) && !pending_.empty())
-        if (!Pump(kMaxSleepMs)) {
-            error = error_;
-            return false;
-        }
-    return true;
+    while (going && (link_ == Link::OneWay || silent_) && !pending_.empty())
+        going = Pump(kMaxSleepMs);
+    if (!going && error_.empty() && Cancelled())
+        return SendCancelled({});
+    error = error_;
+    return going;
+}
+
+// Cancelled: the commands in hand still go out whole to a printer that takes them at once, so
+// the next job does not begin inside one; a printer that is offline gets nothing more.
+bool StatusChannel::SendCancelled(const std::string& bytes) {
+    if (link_ == Link::TwoWay && condition_.Known() && condition_.Offline())
+        return false;
+    Queue(bytes);
+    const auto until = Clock::now() + kCancelDrain;
+    while (!pending_.empty() && Clock::now() < until)
+        if (!Pump(kMaxSleepMs, /*cancelled=*/true))
+            break;
+    return pending_.empty();
 }
 
 void StatusChannel::Queue(const std::string& bytes) {
@@ -136,6 +151,10 @@ void StatusChannel::StartRound() {
 }
 
 void StatusChannel::AskNext() {
+    // The rest of a round would follow the receipt's cut: only when the printer is slow to
+    // confirm does Finish ask there.
+    if (endQueued_ && !lateRounds_)
+        round_.clear();
     if (round_.empty()) {
         Show();
         nextRound_ = Clock::now() + timing_.pollInterval;
@@ -214,12 +233,12 @@ void StatusChannel::TakeSideAnswer() {
     }
     link_ = Link::TwoWay;
     backChannel_ = true;
-    if (queued_ > 0 && asking_ == 0)
+    if (queued_ > 0 && asking_ == 0 && !confirmAsked_)
         StartRound();
 }
 
-bool StatusChannel::Pump(int timeoutMs) {
-    if (Cancelled())
+bool StatusChannel::Pump(int timeoutMs, bool cancelled) {
+    if (Cancelled() && !cancelled)
         return false;
     pollfd fds[3];
     nfds_t count = 0;
@@ -264,7 +283,7 @@ bool StatusChannel::Pump(int timeoutMs) {
             TakeSideAnswer();
     }
     RunTimers(Clock::now());
-    return !Cancelled();
+    return cancelled || !Cancelled();
 }
 
 void StatusChannel::RunTimers(Clock::time_point now) {
@@ -289,7 +308,8 @@ void StatusChannel::RunTimers(Clock::time_point now) {
         problemSaid_ = true;
         problem_ = FilterText::NotTaking;
     }
-    if (asking_ == 0 && round_.empty() && rounded_ && now >= nextRound_ && !pending_.empty())
+    if (asking_ == 0 && round_.empty() && rounded_ && now >= nextRound_ && !pending_.empty() &&
+        !confirmAsked_)
         StartRound();
 }
 
@@ -352,8 +372,10 @@ StatusChannel::Outcome StatusChannel::Finish(std::string& error) {
         if (condition_.Known() && condition_.Offline())
             lastProblem_ = Clock::now();
         if (link_ == Link::TwoWay && !silent_ && asking_ == 0 && round_.empty() &&
-            Clock::now() >= nextRound_)
+            Clock::now() >= nextRound_) {
+            lateRounds_ = true;
             StartRound();
+        }
         if (!Pump(NextTimeoutMs(Clock::now()))) {
             if (Cancelled())
                 return Outcome::Cancelled;

@@ -77,9 +77,10 @@ private:
     void StartRound();
     void AskNext();
     void Ask(int n);
+    bool SendCancelled(const std::string& bytes);
     // One poll: writes, reads answers, takes the side channel's answer, runs the timers.
-    // False when cancelled or failed.
-    bool Pump(int timeoutMs);
+    // False when failed, or cancelled (unless cancelled: the job's last bytes go out).
+    bool Pump(int timeoutMs, bool cancelled = false);
     void TakeAnswers(const uint8_t* data, std::size_t size);
     void TakeSideAnswer();
     void RunTimers(Clock::time_point now);
@@ -108,6 +109,8 @@ private:
     bool rounded_ = false; // a first round has been asked
     Clock::time_point nextRound_;
     bool confirmAsked_ = false, confirmed_ = false;
+    bool endQueued_ = false;        // the confirmation and the receipt's end went out
+    bool lateRounds_ = false;       // questions after the receipt's end (slow to confirm)
     Clock::time_point lastProblem_; // the printer last said it is offline
     PrinterCondition condition_;
     std::set<std::string> shown_; // reasons cupsd shows now

@@ -87,7 +87,8 @@ TEST_F(PrintPath, TheEightyMillimetreSeriesPrintsWhatApplicationsSend) {
     Lp(queue, PORTWISE_TEST_DATA "/driver_receipt.pdf");
     const std::string receipt = printer.bytes(++n);
     EXPECT_TRUE(StartsWith(receipt, "\x1b@"));
-    EXPECT_TRUE(EndsWith(receipt, "\x1dL\0\0\x1dVB\0"s)) << receipt.size();
+    // The margin back to 0, the question that confirms the printing (GS r 1), the cut.
+    EXPECT_TRUE(EndsWith(receipt, "\x1dL\0\0\x1dr\x01\x1dVB\0"s)) << receipt.size();
     const EscPosReading r = ReadEscPos(receipt, 576);
     EXPECT_EQ(r.fault, "");
     EXPECT_GT(r.count("GS v 0"), 10);
