@@ -293,7 +293,7 @@ TEST_F(PrinterStatus, AnswersToStatusSequencesInsidePicturesDoNotMisleadTheDrive
     ASSERT_TRUE(printer.ready()) << printer.log();
     const std::string queue = Install(printer.uri());
     TempDir dir;
-    constexpr unsigned kRows = 1200;
+    constexpr unsigned kRows = 3000; // about 220 KB: some 19 s on the line
     PageSpec page;
     page.height = kRows;
     page.fill = [](unsigned, uint8_t* line) {
@@ -302,21 +302,34 @@ TEST_F(PrinterStatus, AnswersToStatusSequencesInsidePicturesDoNotMisleadTheDrive
             line[i] = pattern[i % sizeof pattern];
     };
     WriteRaster(dir.file("picture.ras"), {page});
+    // Every printer-state-reason the queue shows while the job prints.
+    std::atomic<bool> watching{true};
+    std::string seen;
+    std::thread watcher([&] {
+        while (watching)
+            seen += Alerts(queue) + "\n";
+    });
     const std::string id = Submit(queue, dir.file("picture.ras"));
-    ASSERT_TRUE(WaitUntil(kStateMs, [&] { return Has(PrinterState(queue), "now printing"); }))
+    EXPECT_TRUE(WaitUntil(kStateMs, [&] { return Has(PrinterState(queue), "now printing"); }))
         << PrinterState(queue);
-    printer.togglePaper();
-    std::string alerts;
-    EXPECT_TRUE(WaitUntil(kStateMs, [&] {
-        alerts = Alerts(queue);
-        return Has(alerts, "media-empty-error");
-    })) << PrinterState(queue);
-    // An answer taken for another question's would show the paper low, or no paper end.
-    EXPECT_FALSE(Has(alerts, "media-low-report")) << alerts;
-    EXPECT_TRUE(Pending(queue, id));
-    printer.togglePaper();
+    // Out of paper and back, three times: each time the picture's answers are on the way.
+    for (int round = 0; round < 3; ++round) {
+        printer.togglePaper();
+        EXPECT_TRUE(WaitUntil(kStateMs, [&] { return Has(Alerts(queue), "media-empty-error"); }))
+            << round << PrinterState(queue);
+        EXPECT_TRUE(Pending(queue, id)) << round;
+        printer.togglePaper();
+        EXPECT_TRUE(WaitUntil(kStateMs, [&] { return !Has(Alerts(queue), "media-empty-error"); }))
+            << round << PrinterState(queue);
+    }
     EXPECT_TRUE(WaitUntil(kStateMs, [&] { return Completed(queue, id); })) << PrinterState(queue);
-    EXPECT_FALSE(Has(Alerts(queue), "media-empty-error")) << PrinterState(queue);
+    watching = false;
+    watcher.join();
+    // An answer taken for another question's would have shown an error (any offline answer read
+    // as DLE EOT 3's has an error bit) or the paper low.
+    EXPECT_TRUE(Has(seen, "media-empty-error"));
+    EXPECT_FALSE(Has(seen, "other-error"));
+    EXPECT_FALSE(Has(seen, "media-low-report"));
     std::string fault;
     EXPECT_EQ(PictureRows(printer.allBytes(), &fault), static_cast<int>(kRows));
     EXPECT_EQ(fault, "");
