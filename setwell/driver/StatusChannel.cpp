@@ -119,7 +119,9 @@ bool StatusChannel::SendCancelled(const std::string& bytes) {
 }
 
 void StatusChannel::Queue(const std::string& bytes) {
-    ScanForQuestions(bytes, queued_);
+    // Nothing is matched where nothing is asked.
+    if (link_ != Link::OneWay && !silent_)
+        ScanForQuestions(bytes, queued_);
     pending_ += bytes;
     queued_ += bytes.size();
 }
@@ -229,6 +231,7 @@ void StatusChannel::TakeSideAnswer() {
                         " the printer's answers");
     if (!bidi) {
         link_ = Link::OneWay;
+        expected_.clear();
         return;
     }
     link_ = Link::TwoWay;
@@ -290,6 +293,7 @@ void StatusChannel::RunTimers(Clock::time_point now) {
     if (sideAsked_ && link_ == Link::Asking && now - opened_ >= timing_.bidiWait) {
         // No answer: send as to a one-way link; a late answer still turns status on.
         link_ = Link::OneWay;
+        expected_.clear();
     }
     if (link_ != Link::TwoWay || silent_)
         return;
