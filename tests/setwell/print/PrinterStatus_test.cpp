@@ -10,6 +10,7 @@
 #include "VirtualPrinter.h"
 
 #include <atomic>
+#include <cctype>
 #include <csignal>
 #include <dirent.h>
 #include <thread>
@@ -89,16 +90,23 @@ std::string Install(const std::string& uri) {
     return "80mm_Series_Printer";
 }
 
-// Submits a file; the job's id.
+// Submits a file (from a desktop in the language of lang, when given); the job's id.
 std::string Submit(const std::string& queue, const std::string& file,
-                   const std::vector<std::string>& options = {}) {
-    std::vector<std::string> argv = {"lp", "-d", queue};
+                   const std::vector<std::string>& options = {}, const std::string& lang = "") {
+    std::vector<std::string> argv = {"env", "LANG=" + (lang.empty() ? "C" : lang), "lp", "-d",
+                                     queue};
     argv.insert(argv.end(), options.begin(), options.end());
     argv.push_back(file);
     const CommandResult r = RunCommand(argv);
     EXPECT_EQ(r.exitCode, 0) << r.err;
+    // "request id is Q-7 (1 file(s))", or in the desktop's language.
     const auto at = r.out.find(queue + "-");
-    return at == std::string::npos ? "" : r.out.substr(at, r.out.find(' ', at) - at);
+    if (at == std::string::npos)
+        return "";
+    auto end = at + queue.size() + 1;
+    while (end < r.out.size() && std::isdigit(static_cast<unsigned char>(r.out[end])))
+        ++end;
+    return r.out.substr(at, end - at);
 }
 
 bool Listed(const std::string& which, const std::string& queue, const std::string& id) {
@@ -190,12 +198,13 @@ TEST_F(PrinterStatus, PaperEndAndCoverOpenKeepTheJobAndSayWhy) {
     EXPECT_FALSE(Has(Alerts(queue), "media-empty-error")) << PrinterState(queue);
     EXPECT_EQ(Count(printer.allText(), "Line 1 of"), 1) << printer.allText();
 
-    // Cover open before a job: said as such, then printed once it is closed.
+    // Cover open before a job from a Chinese desktop: said as such, in Chinese, then printed
+    // once it is closed.
     printer.toggleCover();
-    const std::string second = Submit(queue, dir.file("short.txt"));
+    const std::string second = Submit(queue, dir.file("short.txt"), {}, "zh_CN.UTF-8");
     EXPECT_TRUE(WaitUntil(kStateMs, [&] { return Has(Alerts(queue), "door-open-error"); }))
         << PrinterState(queue);
-    EXPECT_TRUE(Has(PrinterState(queue), "The printer's cover is open: close it."));
+    EXPECT_TRUE(Has(PrinterState(queue), "打印机盖已打开：请合上。")) << PrinterState(queue);
     EXPECT_FALSE(Has(Alerts(queue), "media-empty-error")) << PrinterState(queue);
     EXPECT_TRUE(Pending(queue, second));
     printer.toggleCover();
