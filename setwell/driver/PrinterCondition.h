@@ -43,7 +43,7 @@ public:
 
     // The printer-state-reasons this condition shows (the ones in ManagedReasons()).
     std::vector<std::string> Reasons() const;
-    // The INFO text for the most pressing problem; nullopt-like: false when there is none.
+    // The INFO text for the most pressing problem into text; false when there is none.
     bool Problem(FilterText& text) const;
 
     // Every reason the filters set and clear.

@@ -1,7 +1,8 @@
 #pragma once
 // The filter's link to the printer through CUPS: the print data goes out on standard output,
 // and what the printer sends back comes in on the back channel (fd 3), which CUPS' socket, usb
-// and serial backends carry; the side channel (fd 4) says whether this backend does.
+// (a bidirectional interface), serial and parallel backends carry (ipp and lpd do not); the
+// side channel (fd 4) says whether this backend does.
 //
 // On a two-way link the printer is asked its real-time status (DLE EOT 1-4) at the start, then
 // whenever half a window of data went out unconfirmed, and every poll interval while waiting.
@@ -36,7 +37,7 @@ public:
         std::chrono::milliseconds confirmWait{20000};    // confirmation, the printer fine
     };
     // How far data goes out past the last answered question: a receipt printer's smallest
-    // receive buffer, so a question behind it is never held up by a full one.
+    // receive buffer, so a question behind it reaches an offline printer's buffer.
     static constexpr uint64_t kWindow = 4096;
 
     // out: the print stream (standard output). The back and side channels are used only when
