@@ -139,6 +139,16 @@ bool RasterBands::EndPage() {
         stats_.rowsTrimmed += blankRun_;
     }
     blankRun_ = 0;
+    return EndMargin();
+}
+
+bool RasterBands::EndPageEarly() {
+    FlushBand();
+    blankRun_ = 0;
+    return EndMargin();
+}
+
+bool RasterBands::EndMargin() {
     // Text a POS program sends after this job starts at the paper's edge again.
     if (leftMargin_ != 0) {
         escpos::LeftMargin(out_.Buffer(), 0);

@@ -33,6 +33,10 @@ public:
     bool FlushBand();
     // Ends the page: its last band, and its bottom as the options say.
     bool EndPage();
+    // Ends a page cut short (a cancelled job, broken data): the rows gathered go out as a
+    // band, nothing is fed, and the left margin is set back, so that the next job (raw ESC/POS
+    // too) starts at the paper's edge.
+    bool EndPageEarly();
     // Whether the page put anything on the paper.
     bool PagePrinted() const { return pagePrinted_; }
 
@@ -40,6 +44,7 @@ public:
 
 private:
     void FeedRows(uint64_t rows);
+    bool EndMargin();
     void ThermalBand();
     void ImpactLine();
 

@@ -182,6 +182,8 @@ int main(int argc, char** argv) {
     // A cancelled or broken job gets no cut: only the lines already complete went out.
     if (read && !out.Failed())
         job.Finish();
+    else
+        receipt.EndEarly();
     out.Flush();
     if (out.Failed()) {
         Report("ERROR", "Cannot send to the printer: " + out.Error());

@@ -141,6 +141,16 @@ TEST(RasterFilter, EachCopyIsAReceiptOfItsOwn) {
         {{a, a, a}, "3", "CutWhen=None", "A-A-A-"},
         // One copy of a document whose pages repeat stays one receipt.
         {{a, b, a, b}, "1", "", "ABAB|"},
+        // Uncollated copies (lp's default) come as A A B B: each copy is still whole.
+        {{a, a, b, b}, "2", "", "AB|AB|"},
+        {{a, a, b, b}, "2", "CutWhen=Page", "A|B|A|B|"},
+        {{a, a, a, b, b, b}, "3", "collate=false", "AB|AB|AB|"},
+        {{a, a, a, a, b, b}, "2", "", "AAB|AAB|"},
+        {{a, b, a, b}, "2", "collate=true", "AB|AB|"},
+        {{a, b, a, b},
+         "2",
+         "multiple-document-handling=separate-documents-collated-copies",
+         "AB|AB|"},
     };
     for (const Row& row : rows) {
         TempDir dir;
