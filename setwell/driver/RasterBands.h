@@ -45,6 +45,8 @@ public:
 private:
     void FeedRows(uint64_t rows);
     bool EndMargin();
+    // Whether the row holds nothing but the sides of a frame: a few thin vertical lines.
+    bool FrameSides(const uint8_t* row) const;
     void ThermalBand();
     void ImpactLine();
 
@@ -55,6 +57,11 @@ private:
     std::vector<uint8_t> band_;
     int bandRows_ = 0;
     uint64_t blankRun_ = 0;
+    // The inked row before, and how many rows in a row were the same frame sides: a frame's
+    // empty inside (the CUPS test page is one page-long frame) is shortened like white paper.
+    std::vector<uint8_t> lastRow_;
+    uint64_t frameRun_ = 0;
+    int maxFrameLineDots_;
     bool inkSeen_ = false;
     bool pagePrinted_ = false;
     int leftMargin_ = 0;           // GS L in force, dots
