@@ -41,6 +41,11 @@ void RasterBands::BeginPage() {
 bool RasterBands::FrameSides(const uint8_t* row) const {
     int lines = 0, width = 0;
     for (int x = 0; x < settings_.head.dots; ++x) {
+        if ((x & 7) == 0 && row[x >> 3] == 0) {
+            width = 0;
+            x += 7; // a white byte: eight white dots
+            continue;
+        }
         if (row[x >> 3] & (0x80 >> (x & 7))) {
             if (width++ == 0 && ++lines > kMaxFrameLines)
                 return false;

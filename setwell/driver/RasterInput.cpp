@@ -2,13 +2,13 @@
 
 #include "FilterRun.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
 namespace {
-// libcups' read buffer is at least this big; a request this size is a read ahead.
-constexpr size_t kLibcupsBuffer = 65536;
+constexpr std::size_t kReadChunk = 64 * 1024;
 } // namespace
 
 RasterInput::~RasterInput() {
@@ -18,19 +18,34 @@ RasterInput::~RasterInput() {
 
 ssize_t RasterInput::Read(void* ctx, unsigned char* buffer, size_t bytes) {
     auto* self = static_cast<RasterInput*>(ctx);
-    if (bytes >= kLibcupsBuffer)
-        bytes = 1;
+    std::vector<unsigned char>& held = self->buffer_;
     for (;;) {
-        const ssize_t n = read(self->fd_, buffer, bytes);
+        const std::size_t available = self->end_ - self->begin_;
+        // The last byte goes only once the end of the data is known.
+        const std::size_t handed = self->ended_ ? available : available - (available > 0);
+        if (handed > 0 || self->ended_) {
+            const std::size_t n = std::min(bytes, handed);
+            std::memcpy(buffer, held.data() + self->begin_, n);
+            self->begin_ += n;
+            self->bytesRead_ += n;
+            return static_cast<ssize_t>(n);
+        }
+        // Keep the held byte at the front and read after it.
+        if (held.empty())
+            held.resize(kReadChunk);
+        std::memmove(held.data(), held.data() + self->begin_, available);
+        self->begin_ = 0;
+        self->end_ = available;
+        const ssize_t n = read(self->fd_, held.data() + self->end_, held.size() - self->end_);
         if (n < 0 && errno == EINTR && !Cancelled())
             continue;
-        if (n > 0)
-            self->bytesRead_ += static_cast<uint64_t>(n);
-        else if (n == 0)
-            self->ended_ = true;
-        else
+        if (n < 0) {
             self->readError_ = errno;
-        return n;
+            return -1;
+        }
+        if (n == 0)
+            self->ended_ = true;
+        self->end_ += static_cast<std::size_t>(n);
     }
 }
 
@@ -50,10 +65,12 @@ RasterInput::Next RasterInput::NextPage(cups_page_header2_t* header) {
         return Next::Broken;
     }
     // The data ends cleanly only where a header would begin.
-    if (ended_ && bytesRead_ == before)
+    const uint64_t taken = bytesRead_ - before;
+    if (ended_ && taken == 0)
         return Next::End;
-    error_ = ended_ ? "The raster data ended inside a page header; the job is not complete."
-                    : "The raster data holds a page header that cannot be read; the job is not "
-                      "complete.";
+    error_ = taken < sizeof(cups_page_header2_t)
+                 ? "The raster data ended inside a page header; the job is not complete."
+                 : "The raster data holds a page header that cannot be read; the job is not "
+                   "complete.";
     return Next::Broken;
 }

@@ -3,13 +3,16 @@
 // by page header, telling a clean end of the data from data that stops inside a header or
 // carries a header libcups cannot read (either is a broken job, never "no more pages").
 //
-// libcups asks for a whole buffer when it needs only a few bytes; the reader hands it at most
-// one byte then, so libcups never holds bytes beyond the one it is on, and what has been read
-// is exactly what has been used.
+// libcups reads ahead into a buffer of its own, so what it has been given is not what it has
+// used. The reader therefore holds the data's last byte back until it knows whether more
+// follows: libcups needs that byte while reading a page only when the page is where the data
+// ends, so a byte handed over during a failed header read means the data went on past the last
+// page, and stopped inside a header.
 
 #include <cstdint>
 #include <cups/raster.h>
 #include <string>
+#include <vector>
 
 class RasterInput {
 public:
@@ -35,8 +38,10 @@ private:
 
     int fd_;
     cups_raster_t* raster_ = nullptr;
-    uint64_t bytesRead_ = 0;
-    bool ended_ = false; // the descriptor said end of file
+    std::vector<unsigned char> buffer_;
+    std::size_t begin_ = 0, end_ = 0; // the bytes read and not yet handed over
+    uint64_t bytesRead_ = 0;          // handed over to libcups
+    bool ended_ = false;              // the descriptor said end of file
     int readError_ = 0;
     std::string error_;
 };
