@@ -162,13 +162,16 @@ std::chrono::steady_clock::time_point ReceiptWriter::NextDue(const FinishedJob& 
 }
 
 bool ReceiptWriter::PictureDue(const FinishedJob& job) const {
-    return std::chrono::steady_clock::now() >= NextDue(job);
+    // Behind, the printer holds the line until pictures are drawn: the line is quiet for them.
+    return Behind() || std::chrono::steady_clock::now() >= NextDue(job);
 }
 
 void ReceiptWriter::Draw(FinishedJob& job, std::optional<ReceiptRenderer>& renderer) {
-    // Drawing takes spare time only: taking bytes from the host always comes first.
+    // Drawing takes spare time only: taking bytes from the host always comes first, unless the
+    // printer is holding the host until the pictures are drawn.
     sched_param param{};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
+    if (!Behind())
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
     if (!renderer)
         renderer.emplace();
     const QByteArray png = PngBytes(renderer->Render(job.receipt));
