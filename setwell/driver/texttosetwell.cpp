@@ -187,6 +187,8 @@ int main(int argc, char** argv) {
         // Asked before the cut: the receipt ends at the cut on the printer's side too.
         status.AskConfirmation(out.Buffer());
         job.Finish();
+    } else {
+        receipt.EndEarly();
     }
     out.Flush();
     if (Cancelled()) {
