@@ -11,6 +11,7 @@ constexpr int kMaxReads = 8; // a few stray bytes before the answers are tolerat
 constexpr int kLevelFull = 100;
 constexpr int kLevelLow = 10;
 constexpr int kLevelEmpty = 0;
+constexpr int kLevelUnknown = -1;
 constexpr pappl_preason_t kStatusReasons = PAPPL_PREASON_MEDIA_EMPTY | PAPPL_PREASON_MEDIA_LOW |
                                            PAPPL_PREASON_DOOR_OPEN | PAPPL_PREASON_OFFLINE |
                                            PAPPL_PREASON_OTHER;
@@ -68,6 +69,10 @@ void ShowStatus(pappl_printer_t* printer, const EscPosStatus& s) {
         SetRoll(printer, s.paperEnd ? kLevelEmpty : s.paperLow ? kLevelLow : kLevelFull);
     }
     papplPrinterSetReasons(printer, add, kStatusReasons & ~add);
+}
+
+void ShowRollUnknown(pappl_printer_t* printer) {
+    SetRoll(printer, kLevelUnknown);
 }
 
 void ShowUnreachable(pappl_printer_t* printer) {

@@ -86,15 +86,6 @@ void SetVendorOptions(const ReceiptSeries& s, pappl_pr_driver_data_t* data, ipp_
                          nullptr, o->values.front());
         }
     }
-    // PAPPL 1.3 has no default for finishings of its own: as a vendor attribute the default
-    // (trim: cut the receipt off) reaches each job.
-    data->vendor[data->num_vendor++] = "finishings";
-    ipp_t* col = ippNew();
-    ippAddString(col, IPP_TAG_ZERO, IPP_CONST_TAG(IPP_TAG_KEYWORD), "finishing-template", nullptr,
-                 "trim");
-    ippAddCollection(attrs, IPP_TAG_PRINTER, "finishings-col-default", col);
-    ippDelete(col);
-    ippAddInteger(attrs, IPP_TAG_PRINTER, IPP_TAG_ENUM, "finishings-default", IPP_FINISHINGS_TRIM);
 }
 
 } // namespace
@@ -153,11 +144,21 @@ bool SetUpDriver(pappl_system_t* system, const char* driver_name, const char* de
     data->y_resolution[0] = data->y_default = s->head.dpiY;
     data->borderless = false;
     data->tracking_supported = PAPPL_MEDIA_TRACKING_CONTINUOUS;
-    data->identify_supported = PAPPL_IDENTIFY_ACTIONS_NONE;
+    data->identify_cb = IdentifyPrinter;
+    data->identify_supported = data->identify_default = PAPPL_IDENTIFY_ACTIONS_DISPLAY;
     SetMedia(*s, data);
 
     *attrs = ippNew();
     SetVendorOptions(*s, data, *attrs);
+    // What IPP Everywhere asks of every printer and PAPPL 1.3 leaves to the driver: one side,
+    // one rendering (the driver's dithering), no preferred-attributes request.
+    ippAddString(*attrs, IPP_TAG_PRINTER, IPP_CONST_TAG(IPP_TAG_KEYWORD),
+                 "pwg-raster-document-sheet-back", nullptr, "normal");
+    ippAddString(*attrs, IPP_TAG_PRINTER, IPP_CONST_TAG(IPP_TAG_KEYWORD),
+                 "print-rendering-intent-default", nullptr, "auto");
+    ippAddString(*attrs, IPP_TAG_PRINTER, IPP_CONST_TAG(IPP_TAG_KEYWORD),
+                 "print-rendering-intent-supported", nullptr, "auto");
+    ippAddBoolean(*attrs, IPP_TAG_PRINTER, "preferred-attributes-supported", 0);
     return true;
 }
 

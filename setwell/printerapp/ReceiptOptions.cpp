@@ -35,7 +35,7 @@ std::vector<const ReceiptOption*> OptionsOf(const ReceiptSeries& series) {
 DriverSettings SettingsFor(const ReceiptSeries& series,
                            const std::vector<std::pair<std::string, std::string>>& ipp) {
     std::string text;
-    bool trim = true;
+    bool trim = false;
     for (const auto& [name, value] : ipp) {
         if (name == "finishings") {
             // The enum's keywords, one or more ("trim", "none", "trim,punch" ...).
@@ -57,7 +57,7 @@ DriverSettings SettingsFor(const ReceiptSeries& series,
     const bool fontB = s.fontB;
     s.head = series.head;
     s.fontB = fontB && series.head.hasFontB;
-    if (!trim)
-        s.cutWhen = CutWhen::None;
+    if (trim && s.cutWhen == CutWhen::None)
+        s.cutWhen = CutWhen::Job;
     return s;
 }

@@ -2,8 +2,8 @@
 // The receipt options of the PPD driver as IPP attributes of the printer application: each
 // PPD option becomes a vendor attribute (cut-when, cut-kind, ...) whose keywords are the PPD's
 // choices in lower case, so a job's IPP options turn into the very option text the PPD
-// driver's code reads. IPP's own "finishings" trim is the cut: without it the receipt is
-// fed to the tear bar instead.
+// driver's code reads. cut-when decides the cut (after the job by default); IPP's own
+// "finishings" trim asks for one where cut-when says none.
 
 #include "DriverSettings.h"
 #include "ReceiptSeries.h"

@@ -53,6 +53,8 @@ DriverSettings SettingsOf(const ReceiptSeries& series, const pappl_pr_options_t*
     std::vector<std::pair<std::string, std::string>> ipp;
     for (int i = 0; i < options->num_vendor; ++i)
         ipp.emplace_back(options->vendor[i].name, options->vendor[i].value);
+    if (options->finishings & PAPPL_FINISHINGS_TRIM)
+        ipp.emplace_back("finishings", "trim");
     return SettingsFor(series, ipp);
 }
 
@@ -330,6 +332,31 @@ bool PrintTextFile(pappl_job_t* job, pappl_device_t* device, void*) {
         return false;
     }
     return true;
+}
+
+void IdentifyPrinter(pappl_printer_t* printer, pappl_identify_actions_t, const char* message) {
+    const ReceiptSeries* series = SeriesByDriver(papplPrinterGetDriverName(printer));
+    if (!series)
+        return;
+    pappl_device_t* device = papplPrinterOpenDevice(printer);
+    if (!device)
+        return; // printing: the printer shows itself with the job
+    const DriverSettings settings = SettingsFor(*series, {});
+    PrinterOutput out(DeviceSink(device));
+    ReceiptJob receipt(settings, out);
+    receipt.Begin();
+    std::string& b = out.Buffer();
+    b += "*** ";
+    // Only printable ASCII of the message: it goes to the printer as it is.
+    const std::string text = message && *message ? message : papplPrinterGetName(printer);
+    for (char c : text)
+        b += (c >= 0x20 && c < 0x7F) ? c : '?';
+    b += " ***\n";
+    receipt.EndPage(true);
+    receipt.Finish();
+    out.Flush();
+    papplDeviceFlush(device);
+    papplPrinterCloseDevice(printer);
 }
 
 const char* DetectFormat(const unsigned char* header, size_t size, void*) {

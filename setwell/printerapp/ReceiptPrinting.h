@@ -32,5 +32,10 @@ bool PrintPngFile(pappl_job_t* job, pappl_device_t* device, void* data);
 // The text/plain filter.
 bool PrintTextFile(pappl_job_t* job, pappl_device_t* device, void* data);
 
+// Identify-Printer: a short slip with the message (or the printer's name), cut off, so the
+// one printer among several on the counter shows itself.
+void IdentifyPrinter(pappl_printer_t* printer, pappl_identify_actions_t actions,
+                     const char* message);
+
 // Types unnamed document data PAPPL does not know: ESC/POS, and plain text.
 const char* DetectFormat(const unsigned char* header, size_t size, void* data);

@@ -78,6 +78,7 @@ std::map<pappl_printer_t*, std::unique_ptr<Watch>> watches;
 } // namespace
 
 void StartStatusWatch(pappl_printer_t* printer, void*) {
+    ShowRollUnknown(printer);
     std::lock_guard lock(watchesMutex);
     watches[printer] = std::make_unique<Watch>(printer);
 }
