@@ -13,8 +13,11 @@ constexpr int kLevelLow = 10;
 constexpr int kLevelEmpty = 0;
 constexpr int kLevelUnknown = -1;
 constexpr pappl_preason_t kStatusReasons = PAPPL_PREASON_MEDIA_EMPTY | PAPPL_PREASON_MEDIA_LOW |
-                                           PAPPL_PREASON_DOOR_OPEN | PAPPL_PREASON_OFFLINE |
-                                           PAPPL_PREASON_OTHER;
+                                           PAPPL_PREASON_DOOR_OPEN | PAPPL_PREASON_COVER_OPEN |
+                                           PAPPL_PREASON_OFFLINE | PAPPL_PREASON_OTHER;
+
+constexpr pappl_preason_t kCannotPrint = PAPPL_PREASON_MEDIA_EMPTY | PAPPL_PREASON_DOOR_OPEN |
+                                         PAPPL_PREASON_COVER_OPEN | PAPPL_PREASON_OTHER;
 
 void SetRoll(pappl_printer_t* printer, int level) {
     pappl_supply_t roll{};
@@ -26,10 +29,10 @@ void SetRoll(pappl_printer_t* printer, int level) {
     papplPrinterSetSupplies(printer, 1, &roll);
 }
 
-const char* Why(const EscPosStatus& s) {
-    if (s.paperEnd)
+const char* Why(pappl_preason_t reasons) {
+    if (reasons & PAPPL_PREASON_MEDIA_EMPTY)
         return "the paper roll is empty";
-    if (s.coverOpen)
+    if (reasons & (PAPPL_PREASON_COVER_OPEN | PAPPL_PREASON_DOOR_OPEN))
         return "the cover is open";
     return "the printer is offline";
 }
@@ -56,14 +59,19 @@ EscPosStatus AskStatus(pappl_device_t* device) {
 }
 
 void ShowStatus(pappl_printer_t* printer, const EscPosStatus& s) {
+    // No answer tells nothing new: what the printer said last stands.
+    if (!s.answered)
+        return;
     pappl_preason_t add = PAPPL_PREASON_NONE;
-    if (s.answered) {
+    {
         if (s.paperEnd)
             add |= PAPPL_PREASON_MEDIA_EMPTY;
         else if (s.paperLow)
             add |= PAPPL_PREASON_MEDIA_LOW;
+        // The receipt printer's cover is IPP's cover-open; door-open too, which PAPPL 1.3 never
+        // reports (its list of reasons ends before that bit).
         if (s.coverOpen)
-            add |= PAPPL_PREASON_DOOR_OPEN;
+            add |= PAPPL_PREASON_COVER_OPEN | PAPPL_PREASON_DOOR_OPEN;
         if (s.error)
             add |= PAPPL_PREASON_OTHER;
         SetRoll(printer, s.paperEnd ? kLevelEmpty : s.paperLow ? kLevelLow : kLevelFull);
@@ -87,8 +95,12 @@ bool WaitUntilReady(pappl_job_t* job, pappl_device_t* device) {
             return false;
         const EscPosStatus s = AskStatus(device);
         ShowStatus(printer, s);
-        // A printer without a back channel cannot say: it prints as before.
-        if (!s.answered || s.Ready()) {
+        // A printer that cannot print may stop reading too (it holds the line until it can):
+        // while its last answer said it cannot print, silence is no leave to send. A printer
+        // that never answers (no back channel) prints as before.
+        const bool blocked =
+            s.answered ? !s.Ready() : (papplPrinterGetReasons(printer) & kCannotPrint) != 0;
+        if (!blocked) {
             if (waited) {
                 papplJobSetReasons(job, PAPPL_JREASON_NONE, PAPPL_JREASON_PRINTER_STOPPED);
                 papplJobSetMessage(job, "Printing.");
@@ -97,9 +109,10 @@ bool WaitUntilReady(pappl_job_t* job, pappl_device_t* device) {
         }
         if (!waited) {
             papplJobSetReasons(job, PAPPL_JREASON_PRINTER_STOPPED, PAPPL_JREASON_NONE);
-            papplLogJob(job, PAPPL_LOGLEVEL_INFO, "Waiting: %s.", Why(s));
+            papplLogJob(job, PAPPL_LOGLEVEL_INFO, "Waiting: %s.",
+                        Why(papplPrinterGetReasons(printer)));
         }
-        papplJobSetMessage(job, "Waiting: %s.", Why(s));
+        papplJobSetMessage(job, "Waiting: %s.", Why(papplPrinterGetReasons(printer)));
         waited = true;
         std::this_thread::sleep_for(kWaitStep);
     }

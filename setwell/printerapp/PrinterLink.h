@@ -12,7 +12,7 @@
 EscPosStatus AskStatus(pappl_device_t* device);
 
 // printer-state-reasons (media-empty, media-low, door-open, offline, other) and the paper
-// roll supply as the status says. A printer that gives no status keeps its reasons clear.
+// roll supply as the status says. No answer changes nothing.
 void ShowStatus(pappl_printer_t* printer, const EscPosStatus& status);
 // The roll before the printer was asked.
 void ShowRollUnknown(pappl_printer_t* printer);

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr auto kAskEvery = std::chrono::seconds(3);
-// A printer that did not answer (no back channel) is asked again only now and then: each
+// A printer that never answered (no back channel) is asked again only now and then: each
 // question holds its port for the read's wait.
 constexpr auto kAskSilentEvery = std::chrono::seconds(60);
 
@@ -33,11 +33,12 @@ public:
 private:
     void Run() {
         std::unique_lock lock(mutex_);
-        bool silent = false;
-        while (
-            !wake_.wait_for(lock, silent ? kAskSilentEvery : kAskEvery, [this] { return stop_; })) {
+        bool everAnswered = false, silent = false;
+        while (!wake_.wait_for(lock, silent && !everAnswered ? kAskSilentEvery : kAskEvery,
+                               [this] { return stop_; })) {
             lock.unlock();
             silent = AskOnce();
+            everAnswered = everAnswered || !silent;
             lock.lock();
         }
     }
