@@ -6,6 +6,7 @@
 #include "LocalPorts.h"
 #include "ReceiptDrivers.h"
 #include "ReceiptPrinting.h"
+#include "ReceiptTexts.h"
 #include "StatusWatch.h"
 
 #include <pappl/pappl.h>
@@ -130,6 +131,7 @@ pappl_system_t* MakeSystem(int n, cups_option_t* options, void*) {
                                                                             : kDefaultListen);
     }
     papplSystemSetMaxImageSize(system, kMaxImageBytes, kMaxImageSide, kMaxImageSide);
+    AddReceiptTexts(system);
     papplSystemSetMIMECallback(system, DetectFormat, nullptr);
     papplSystemAddMIMEFilter(system, "text/plain", kEscPosFormat, PrintTextFile, nullptr);
     papplSystemAddMIMEFilter(system, "image/png", kEscPosFormat, PrintPngFile, nullptr);
