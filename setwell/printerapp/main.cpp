@@ -132,6 +132,8 @@ pappl_system_t* MakeSystem(int n, cups_option_t* options, void*) {
     }
     papplSystemSetMaxImageSize(system, kMaxImageBytes, kMaxImageSide, kMaxImageSide);
     AddReceiptTexts(system);
+    // PAPPL 1.3 looks the footer up in the page's language: without one it reads a null key.
+    papplSystemSetFooterHTML(system, "Setwell receipt printers");
     papplSystemSetMIMECallback(system, DetectFormat, nullptr);
     papplSystemAddMIMEFilter(system, "text/plain", kEscPosFormat, PrintTextFile, nullptr);
     papplSystemAddMIMEFilter(system, "image/png", kEscPosFormat, PrintPngFile, nullptr);
