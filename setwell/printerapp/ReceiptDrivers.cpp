@@ -145,6 +145,7 @@ bool SetUpDriver(pappl_system_t* system, const char* driver_name, const char* de
     data->borderless = false;
     data->tracking_supported = PAPPL_MEDIA_TRACKING_CONTINUOUS;
     data->identify_cb = IdentifyPrinter;
+    data->testpage_cb = MakeTestPage;
     data->identify_supported = data->identify_default = PAPPL_IDENTIFY_ACTIONS_DISPLAY;
     SetMedia(*s, data);
 

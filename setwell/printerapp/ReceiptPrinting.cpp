@@ -359,6 +359,21 @@ void IdentifyPrinter(pappl_printer_t* printer, pappl_identify_actions_t, const c
     papplPrinterCloseDevice(printer);
 }
 
+const char* MakeTestPage(pappl_printer_t* printer, char* buffer, size_t size) {
+    const ReceiptSeries* series = SeriesByDriver(papplPrinterGetDriverName(printer));
+    FileDescriptor out(
+        papplPrinterOpenFile(printer, buffer, size, nullptr, "testpage", "txt", "w"));
+    if (!series || out.get() < 0)
+        return nullptr;
+    const std::string text =
+        std::string("TEST RECEIPT\n\n") + "Printer: " + papplPrinterGetName(printer) +
+        "\nModel:   " + series->model + "\nPort:    " + papplPrinterGetDeviceURI(printer) +
+        "\n\nCafé crème 3,50 €\n中文打印测试\n";
+    return write(out.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size())
+               ? buffer
+               : nullptr;
+}
+
 const char* DetectFormat(const unsigned char* header, size_t size, void*) {
     if (size == 0)
         return nullptr;

@@ -37,5 +37,9 @@ bool PrintTextFile(pappl_job_t* job, pappl_device_t* device, void* data);
 void IdentifyPrinter(pappl_printer_t* printer, pappl_identify_actions_t actions,
                      const char* message);
 
+// The web page's "Print Test Page": a text receipt naming the printer, its series and port,
+// in the spool folder; buffer gets its path (nullptr when it cannot be written).
+const char* MakeTestPage(pappl_printer_t* printer, char* buffer, size_t size);
+
 // Types unnamed document data PAPPL does not know: ESC/POS, and plain text.
 const char* DetectFormat(const unsigned char* header, size_t size, void* data);
