@@ -6,7 +6,6 @@
 #include "LocalPorts.h"
 #include "ReceiptDrivers.h"
 #include "ReceiptPrinting.h"
-#include "ReceiptTexts.h"
 #include "StatusWatch.h"
 
 #include <pappl/pappl.h>
@@ -131,8 +130,11 @@ pappl_system_t* MakeSystem(int n, cups_option_t* options, void*) {
                                                                             : kDefaultListen);
     }
     papplSystemSetMaxImageSize(system, kMaxImageBytes, kMaxImageSide, kMaxImageSide);
-    AddReceiptTexts(system);
-    // PAPPL 1.3 looks the footer up in the page's language: without one it reads a null key.
+    // No texts of our own (.strings resources): PAPPL up to 1.4.8 adds
+    // printer-strings-languages-supported to the printer again on every Get-Printer-Attributes
+    // once there are any, so the printer's attributes would grow with each client. The web
+    // page names the receipt options by their IPP names. The footer is looked up in the page's
+    // language, which reads a null key without one.
     papplSystemSetFooterHTML(system, "Setwell receipt printers");
     papplSystemSetMIMECallback(system, DetectFormat, nullptr);
     papplSystemAddMIMEFilter(system, "text/plain", kEscPosFormat, PrintTextFile, nullptr);
