@@ -24,7 +24,9 @@ bool PrinterOutput::Flush() {
     }
     std::size_t done = 0;
     while (done < buffer_.size()) {
-        const ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
+        const char* from = buffer_.data() + done;
+        const std::size_t left = buffer_.size() - done;
+        const ssize_t n = sink_ ? sink_(from, left) : write(fd_, from, left);
         if (n < 0 && errno == EINTR)
             continue; // a signal only sets a flag: the command goes out whole
         if (n <= 0) {

@@ -4,13 +4,20 @@
 // from us and starts printing while the filter still reads.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 
 class StatusChannel;
 
 class PrinterOutput {
 public:
     explicit PrinterOutput(int fd) : fd_(fd) {}
+    // Where the bytes go when the printer is not a file descriptor (a printer application's
+    // device): write(2)'s contract, a count or -1 with errno set.
+    using Sink = std::function<ssize_t(const char* data, std::size_t size)>;
+    explicit PrinterOutput(Sink sink) : fd_(-1), sink_(std::move(sink)) {}
     PrinterOutput(const PrinterOutput&) = delete;
     PrinterOutput& operator=(const PrinterOutput&) = delete;
 
@@ -32,6 +39,7 @@ public:
 private:
     int fd_;
     StatusChannel* channel_ = nullptr;
+    Sink sink_;
     std::string buffer_;
     std::string error_;
     uint64_t written_ = 0;

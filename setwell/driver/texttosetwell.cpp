@@ -7,6 +7,7 @@
 #include "ReceiptJob.h"
 #include "StatusChannel.h"
 #include "TextEncoding.h"
+#include "TextFeed.h"
 #include "TextLayout.h"
 #include "TextReceipt.h"
 
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
-constexpr char32_t kByteOrderMark = 0xFEFF;
 
 // The text's character set: the job's charset option, else the one its content type names,
 // else UTF-8.
@@ -73,42 +73,10 @@ bool PrintCopy(int input, const FilterRun& run, PrinterCharset& charset, TextRec
     TextLayout layout(head.textWidth, narrow,
                       [&](const std::vector<TextCell>& line) { receipt.Line(line); });
     TextDecoder decoder(Charset(run));
-    auto endPage = [&] {
+    TextFeed feed(head, run.settings.fontB, charset, layout, [&] {
         if (receipt.EndPage())
             Report("PAGE", std::to_string(++page) + " 1");
-    };
-    bool first = true, afterCr = false;
-    auto put = [&](char32_t c) {
-        if (first && c == kByteOrderMark) {
-            first = false;
-            return;
-        }
-        first = false;
-        const bool lf = c == U'\n' && afterCr; // CR LF is one line break
-        afterCr = c == U'\r';
-        if (lf)
-            return;
-        if (c == U'\n' || c == U'\r') {
-            layout.EndLine();
-        } else if (c == U'\f') {
-            if (layout.Open())
-                layout.EndLine();
-            endPage();
-        } else if (c == U'\t') {
-            layout.Tab();
-        } else {
-            TextCell cell;
-            cell.code = c;
-            cell.ch = charset.Encode(c);
-            if (cell.ch.kind == PrinterChar::Missing) {
-                ++missing;
-                cell.code = U'?';
-                cell.ch = charset.Encode(U'?');
-            }
-            cell.width = cell.ch.kind == PrinterChar::DoubleByte ? head.wide : narrow;
-            layout.Put(cell);
-        }
-    };
+    });
     std::u32string chars;
     char buffer[kReadChunk];
     for (;;) {
@@ -127,13 +95,12 @@ bool PrintCopy(int input, const FilterRun& run, PrinterCharset& charset, TextRec
         else
             decoder.Decode(buffer, static_cast<std::size_t>(n), chars);
         for (char32_t c : chars)
-            put(c);
+            feed.Put(c);
         if (n == 0)
             break;
     }
-    if (layout.Open())
-        layout.EndLine();
-    endPage();
+    feed.Finish();
+    missing += feed.Missing();
     return true;
 }
 
