@@ -7,6 +7,10 @@
 //   chain:   jobs through a private cupsd (pdftopdf, gstoraster, rastertosetwell; or
 //            texttosetwell) to portwise-printer on a loopback print port, timed from the
 //            filters' own log times (the socket backend's connection is not counted);
+//   status:  text jobs one at a time through cupsd, the filter reading the printer back: to
+//            portwise-printer through a loopback relay that notes when each job's first byte
+//            arrives (time to first byte from lp, jobs a second), and to a printer that never
+//            answers (a TCP sink: the bounded wait each job ends with);
 //   line:    how long the bytes of the receipt take on a serial line at 9600 and 115200 baud
 //            (8N1), as raster on each series beside the same receipt as text in the printer's
 //            fonts.
@@ -18,6 +22,8 @@
 #include "TempDir.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,9 +32,13 @@
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -238,6 +248,145 @@ void ChainJobs(const char* what, const std::string& queue, const std::string& fi
                 1000 * sum / counted, counted / wall);
 }
 
+int Listen(const char* address, int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, address, &a.sin_addr);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 8) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int Connect(const char* address, int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, address, &a.sin_addr);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A print port on loopback that notes when each connection's first byte comes: it passes
+// everything on to the printer at target and its answers back, or (no target) takes every
+// byte and answers nothing, as a printer without status on a one-way link.
+class PrintPort {
+public:
+    PrintPort(const char* address, const char* target)
+        : listener_(Listen(address, 9100)), target_(target ? target : "") {
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~PrintPort() {
+        stop_ = true;
+        thread_.join();
+        close(listener_);
+    }
+    std::vector<Clock::time_point> FirstBytes() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return first_;
+    }
+
+private:
+    void Serve() {
+        while (!stop_) {
+            pollfd p{listener_, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0)
+                continue;
+            const int host = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (host < 0)
+                continue;
+            const int printer = target_.empty() ? -1 : Connect(target_.c_str(), 9100);
+            bool first = true;
+            char buf[65536];
+            for (bool open = true; open && !stop_;) {
+                pollfd fds[2] = {{host, POLLIN, 0}, {printer, POLLIN, 0}};
+                if (poll(fds, printer >= 0 ? 2 : 1, 100) <= 0)
+                    continue;
+                if (fds[0].revents) {
+                    const ssize_t n = read(host, buf, sizeof buf);
+                    if (n <= 0) {
+                        open = false;
+                        if (printer >= 0)
+                            shutdown(printer, SHUT_WR);
+                        break;
+                    }
+                    if (first) {
+                        std::lock_guard<std::mutex> lock(mutex_);
+                        first_.push_back(Clock::now());
+                        first = false;
+                    }
+                    if (printer >= 0 && write(printer, buf, static_cast<std::size_t>(n)) != n)
+                        open = false;
+                }
+                if (printer >= 0 && fds[1].revents) {
+                    const ssize_t n = read(printer, buf, sizeof buf);
+                    if (n <= 0 || write(host, buf, static_cast<std::size_t>(n)) != n)
+                        open = false;
+                }
+            }
+            // The printer closes once it has the job: so does this port.
+            if (printer >= 0) {
+                pollfd p2{printer, POLLIN, 0};
+                while (!stop_ && poll(&p2, 1, 100) >= 0 &&
+                       !(p2.revents && read(printer, buf, sizeof buf) <= 0)) {
+                }
+                close(printer);
+            }
+            close(host);
+        }
+    }
+
+    int listener_;
+    std::string target_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::vector<Clock::time_point> first_;
+    std::thread thread_;
+};
+
+double Median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Prints jobs of a file one at a time (each submitted once the one before completed): jobs a
+// second, and the time from lp to the job's first byte at the print port.
+void StatusJobs(const char* what, const std::string& queue, const std::string& file, int jobs,
+                PrintPort& port, const std::string& dir) {
+    std::vector<double> firstByte, jobSeconds;
+    const auto start = Clock::now();
+    for (int i = 0; i < jobs; ++i) {
+        const auto submitted = Clock::now();
+        const std::size_t before = port.FirstBytes().size();
+        Exec({"lp", "-d", queue, file}, dir);
+        const bool done = WaitFor([&] {
+            return Exec({"lpstat", "-W", "not-completed", "-o", queue}, dir).out.empty();
+        });
+        if (!done) {
+            std::printf("%-44s did not complete\n", what);
+            return;
+        }
+        jobSeconds.push_back(std::chrono::duration<double>(Clock::now() - submitted).count());
+        const auto firsts = port.FirstBytes();
+        if (firsts.size() > before)
+            firstByte.push_back(std::chrono::duration<double>(firsts[before] - submitted).count());
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("%-44s %5d %8.2f %12.0f %12.0f\n", what, jobs, jobs / wall,
+                1000 * Median(firstByte), 1000 * Median(jobSeconds));
+}
+
 double LineSeconds(std::size_t bytes, int baud) {
     return static_cast<double>(bytes) * kBitsPerSerialByte / baud;
 }
@@ -332,6 +481,25 @@ int main(int argc, char** argv) {
               std::string(PORTWISE_TEST_DATA) + "/driver_receipt.pdf", jobs, cupsd, dir);
     ChainJobs("  receipt text (texttosetwell)", "80mm_Series_Printer", dir + "/receipt.txt", jobs,
               cupsd, dir);
+
+    // The printer read back: the same text receipt to the printer through a relay, and to a
+    // printer that never answers.
+    const int statusJobs = std::max(1, jobs / 4);
+    PrintPort relay("127.0.79.2", "127.0.79.1");
+    PrintPort sink("127.0.79.3", nullptr);
+    for (const auto& [queue, address] :
+         {std::pair<std::string, std::string>{"Relay", "127.0.79.2"}, {"Sink", "127.0.79.3"}})
+        Exec({"lpadmin", "-p", queue, "-E", "-v", "socket://" + address + ":9100/?snmp=false", "-P",
+              Ppd("VK300EN.ppd")},
+             dir);
+    std::printf(
+        "\ntext receipts one at a time (%d each)                jobs   jobs/s  first byte ms"
+        "       job ms\n",
+        statusJobs);
+    StatusJobs("  portwise-printer, answering", "Relay", dir + "/receipt.txt", statusJobs, relay,
+               dir);
+    StatusJobs("  a printer that never answers (the bound)", "Sink", dir + "/receipt.txt",
+               statusJobs, sink, dir);
     End(printer);
     return 0;
 }

@@ -15,6 +15,7 @@ packages=(
   libzint-dev libzxing-dev
   libssl-dev nlohmann-json3-dev python3-jsonschema python3-junitparser chromium
   cups-daemon cups-client cups-filters cups-bsd cups cups-ppdc ghostscript
+  libpappl-dev cups-ipp-utils
   pkexec
   scdoc librsvg2-bin desktop-file-utils appstream lintian dpkg-dev fakeroot file bash-completion
 )

@@ -8,12 +8,21 @@
 #                               With no display it runs the window under Xvfb, does exactly that,
 #                               saves a screenshot and prints its path and the receipt's.
 #   scripts/run.sh window       the window on this machine's own ports
+#   scripts/run.sh printer-app  the IPP Everywhere printer application: a driverless CUPS queue
+#                               on it prints a PDF into the virtual receipt printer (sandboxed)
 #   scripts/run.sh cli ARGS     portwise-cli, e.g. "scripts/run.sh cli demo" (any other
 #                               arguments also go to portwise-cli)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Setwell, the printer set-up wizard, has its own runner.
 if [ "${1:-}" = setwell ]; then shift; exec scripts/run-setwell.sh "$@"; fi
+if [ "${1:-}" = printer-app ]; then
+  scripts/install-deps.sh
+  cmake --preset default >/dev/null
+  cmake --build --preset default --target setwell-printer-app portwise-printer rastertosetwell \
+    texttosetwell
+  exec scripts/sandbox.sh scripts/printer-app-demo.sh
+fi
 scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default --target portwise portwise-cli portwise-printer

@@ -56,3 +56,25 @@ Picture FromModules(const SymbolModules& symbol, int moduleWidth, int rowHeight)
                         SetDot(p.mark, col * moduleWidth + dx, row * rowHeight + dy);
     return p;
 }
+
+bool KeepLeft(RasterMark& mark, int& width, int maxWidth) {
+    if (width <= maxWidth)
+        return width > 0;
+    const int scaleX = std::max<int>(mark.scaleX, 1);
+    const int columns = maxWidth / scaleX;
+    if (columns <= 0)
+        return false;
+    const int widthBytes = (columns + 7) / 8;
+    std::vector<uint8_t> kept(static_cast<std::size_t>(widthBytes) * mark.height);
+    for (int y = 0; y < mark.height; ++y) {
+        uint8_t* row = kept.data() + static_cast<std::size_t>(y) * widthBytes;
+        std::memcpy(row, mark.bits.data() + static_cast<std::size_t>(y) * mark.widthBytes,
+                    static_cast<std::size_t>(widthBytes));
+        if (const int spare = widthBytes * 8 - columns; spare > 0)
+            row[widthBytes - 1] &= static_cast<uint8_t>(0xFF << spare);
+    }
+    mark.bits.swap(kept);
+    mark.widthBytes = static_cast<uint16_t>(widthBytes);
+    width = columns * scaleX;
+    return true;
+}

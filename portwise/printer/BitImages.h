@@ -23,3 +23,6 @@ Picture FromColumns(const uint8_t* data, int columns, int bytesPerColumn, int sc
 Picture FromRows(const uint8_t* data, int width, int height, int scaleX, int scaleY);
 // Every module moduleWidth dots wide; row r rowHeight dots high.
 Picture FromModules(const SymbolModules& symbol, int moduleWidth, int rowHeight);
+// Keeps the left part of a picture width dots wide that fits in maxWidth dots (whole columns of
+// its own dots); false when not one column fits.
+bool KeepLeft(RasterMark& mark, int& width, int maxWidth);

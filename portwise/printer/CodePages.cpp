@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -32,6 +33,30 @@ constexpr PageName kPages[] = {
 };
 constexpr int kKatakana = 1;
 
+// Katakana (page 1) on 0x80-0xFF as the printers have it: block and box-drawing elements, the
+// half-width katakana of JIS X 0201, card suits, and a few kanji for dates and prices.
+constexpr std::u32string_view kKatakanaTable = U"▁▂▃▄▅▆▇█▏▎▍▌▋▊▉┼"
+                                               U"┴┬┤├▔─│▕┌┐└┘╭╮╰╯"
+                                               U"\u00A0｡｢｣､･ｦｧｨｩｪｫｬｭｮｯ"
+                                               U"ｰｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿ"
+                                               U"ﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏ"
+                                               U"ﾐﾑﾒﾓﾔﾕﾖﾗﾘﾙﾚﾛﾜﾝﾞﾟ"
+                                               U"═╞╪╡◢◣◥◤♠♥♦♣●○╱╲"
+                                               U"╳円年月日時分秒〒市区町村人▓\u00A0";
+static_assert(kKatakanaTable.size() == 128);
+
+// Where the printer's page has a character that iconv's table of the same name lacks: the
+// printer's own table wins (PC857 carries the euro sign, as PC858 does).
+struct PageFix {
+    int page;
+    uint8_t byte;
+    char32_t character;
+};
+constexpr PageFix kPageFixes[] = {
+    {13, 0xD5, U'€'}, // PC857
+    {13, 0xE7, U'×'}, // PC857
+};
+
 const PageName* Find(int page) {
     for (const auto& p : kPages)
         if (p.n == page)
@@ -47,9 +72,14 @@ char32_t ByIconv(iconv_t cd, uint8_t b) {
     char* outp = reinterpret_cast<char*>(&out);
     std::size_t inLeft = 1, outLeft = sizeof out;
     iconv(cd, nullptr, nullptr, nullptr, nullptr); // a fresh state for every byte
-    if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<std::size_t>(-1) || outLeft != 0)
+    if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<std::size_t>(-1))
         return kNoCharacter;
-    return out;
+    // Pages with combining marks (WPC1255, WPC1258) keep a letter back in case a mark follows:
+    // the end of the input gives it.
+    if (outLeft != 0 &&
+        iconv(cd, nullptr, nullptr, &outp, &outLeft) == static_cast<std::size_t>(-1))
+        return kNoCharacter;
+    return outLeft == 0 ? out : kNoCharacter;
 }
 
 } // namespace
@@ -72,10 +102,11 @@ char32_t CodePage::Decode(int page, uint8_t b) {
                 iconv_close(cd);
             }
         } else if (page == kKatakana) {
-            // JIS X 0201: the half-width katakana on 0xA1-0xDF.
-            for (int c = 0xA1; c <= 0xDF; ++c)
-                table_[c - 0x80] = U'\uFF61' + static_cast<char32_t>(c - 0xA1);
+            std::copy(kKatakanaTable.begin(), kKatakanaTable.end(), table_.begin());
         }
+        for (const auto& fix : kPageFixes)
+            if (fix.page == page)
+                table_[fix.byte - 0x80] = fix.character;
         tableFor_ = page;
     }
     return table_[b - 0x80];

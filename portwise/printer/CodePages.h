@@ -1,7 +1,8 @@
 #pragma once
 // The printer's character tables: the code pages of ESC t for bytes 0x80-0xFF (from iconv
-// where it has the page, from a table where it does not), and the international character
-// sets of ESC R, which put national characters on twelve ASCII positions.
+// where it has the page, with the printer's own characters where iconv's table differs; from a
+// table where iconv has no such page), and the international character sets of ESC R, which
+// put national characters on twelve ASCII positions.
 
 #include <array>
 #include <cstdint>

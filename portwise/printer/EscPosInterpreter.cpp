@@ -444,9 +444,11 @@ void EscPosInterpreter::Reset() {
     twoD_.Reset();
 }
 
-void EscPosInterpreter::ResetStream() {
-    scanner_.Reset();
-    scannedAhead_ = 0;
+void EscPosInterpreter::ResetStream(bool arrivalsToo) {
+    if (arrivalsToo) {
+        scanner_.Reset();
+        scannedAhead_ = 0;
+    }
     inCommand_ = false;
     cmdLen_ = 0;
     payload_ = Payload::None;

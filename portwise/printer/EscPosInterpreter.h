@@ -68,7 +68,14 @@ public:
     // why is recorded unless the receipt already ended by itself.
     Receipt TakeReceipt(ReceiptEnd why);
     // Forgets a command that was cut off (the stream it came in ended); modes stay.
-    void ResetStream();
+    // arrivalsToo false: the bytes that arrived after the stream's end were seen already (they
+    // waited in the receive buffer), and their real-time commands do not act again.
+    void ResetStream(bool arrivalsToo = true);
+    // The input ended while its bytes wait unprinted: a real-time command begun in its last
+    // bytes is forgotten; the next input's bytes begin none.
+    void ArrivalsEnded() { scanner_.Reset(); }
+    // Bytes still to be fed whose real-time commands acted already, as they arrived.
+    uint64_t ScannedAhead() const { return scannedAhead_; }
 
     const PrintModes& Modes() const { return modes_; }
     // The paper position of the next line, in dots from the top of the receipt.
@@ -94,7 +101,7 @@ private:
         UserChars,
         NvImages
     };
-    enum class Collector : uint8_t { BitImage, Graphics, TwoD, Barcode };
+    enum class Collector : uint8_t { BitImage, Graphics, TwoD, Barcode, Response };
 
     void TextByte(uint8_t b);
     void StartCommand(uint8_t prefix);

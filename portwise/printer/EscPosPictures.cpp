@@ -1,6 +1,7 @@
 // The interpreter's pictures and symbols: bit images in the line (ESC *), pictures printed on
 // their own (GS v 0, GS ( L graphics, FS p), barcodes with their human-readable text (GS k)
-// and two-dimensional codes (GS ( k).
+// and two-dimensional codes (GS ( k); and the other commands that bring a block of data to
+// collect (GS ( H).
 
 #include "EscPosInterpreter.h"
 
@@ -65,7 +66,7 @@ void EscPosInterpreter::Collected(Collector what) {
         const std::size_t bytes = picture.Bytes(); // counted as kept, before the move
         if (picture.width == 0 || rasterBytesInReceipt_ + bytes > kMaxPictureBytes ||
             !line_.PlaceImage(std::move(picture.mark), picture.width))
-            Ignored(); // beyond the print area (or the receipt's pictures): dropped
+            Ignored(); // no room left on the line (or for the receipt's pictures): dropped
         else
             rasterBytesInReceipt_ += bytes;
         break;
@@ -88,16 +89,33 @@ void EscPosInterpreter::Collected(Collector what) {
         SymbolModules symbol;
         int moduleWidth = 0, rowHeight = 0;
         switch (twoD_.Command(data, size, symbol, moduleWidth, rowHeight)) {
-        case TwoDCodes::Outcome::Print:
-            PrintPicture(FromModules(symbol, moduleWidth, rowHeight),
-                         symbol.name + ": " + Printable(symbol.text));
+        case TwoDCodes::Outcome::Print: {
+            Picture code = FromModules(symbol, moduleWidth, rowHeight);
+            if (code.width > line_.AreaWidth()) {
+                // Wider than the print area: a printer prints none of it (a part would not
+                // read, nor say it was cut), as with a barcode.
+                Ignored();
+                break;
+            }
+            PrintPicture(std::move(code), symbol.name + ": " + Printable(symbol.text));
             break;
+        }
         case TwoDCodes::Outcome::Ignored:
             Ignored();
             break;
         case TwoDCodes::Outcome::Done:
             break;
         }
+        break;
+    }
+    case Collector::Response: {
+        // GS ( H: the process ID comes back when the command's turn comes, after everything
+        // before it has printed (offline: once the printer is back).
+        const std::string answer = ProcessIdResponse(data, size);
+        if (answer.empty())
+            Ignored();
+        else
+            Answer(answer);
         break;
     }
     case Collector::Barcode: {

@@ -1,5 +1,7 @@
 #include "LineLayout.h"
 
+#include "BitImages.h"
+
 #include <algorithm>
 
 namespace {
@@ -188,8 +190,9 @@ bool LineLayout::PlaceChar(char32_t code, bool wide) {
 bool LineLayout::PlaceImage(RasterMark image, int width) {
     if (cellsDirty_)
         RefreshCells();
-    if (x_ + width > areaWidth_)
-        return width > areaWidth_; // wider than the whole area: it can never print
+    // What reaches past the print area's right edge is left out, as printers do.
+    if (!KeepLeft(image, width, areaWidth_ - x_))
+        return false;
     Overprint(x_, x_ + width);
     Begin();
     image.x = static_cast<int16_t>(x_);

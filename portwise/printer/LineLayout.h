@@ -66,7 +66,8 @@ public:
     std::size_t PlaceAscii(const uint8_t* text, std::size_t size);
     // Places one character; false when the line is full (print it, then place again).
     bool PlaceChar(char32_t code, bool wide);
-    // Places a bit image (ESC *) of width dots; false when the line has no room for it.
+    // Places a bit image (ESC *) of width dots, as much of it as the rest of the line has room
+    // for; false when it has room for none of it.
     bool PlaceImage(RasterMark image, int width);
     // HT: to the next tab stop (columns) that fits; past the last one it is ignored.
     void Tab(const std::vector<int>& stops);

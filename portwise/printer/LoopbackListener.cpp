@@ -6,7 +6,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-UniqueFd ListenTcp(const std::string& address, int port, std::string& error) {
+UniqueFd ListenTcp(const std::string& address, int port, std::string& error, int backlog) {
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(static_cast<uint16_t>(port));
@@ -22,7 +22,7 @@ UniqueFd ListenTcp(const std::string& address, int port, std::string& error) {
     const int one = 1;
     ::setsockopt(s.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     if (::bind(s.get(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
-        ::listen(s.get(), 16) != 0) {
+        ::listen(s.get(), backlog) != 0) {
         error = std::strerror(errno);
         return UniqueFd();
     }

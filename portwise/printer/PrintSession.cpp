@@ -1,5 +1,7 @@
 #include "PrintSession.h"
 
+#include "RealTimeCommands.h"
+
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -15,48 +17,91 @@ void PrintSession::Take(const uint8_t* data, std::size_t size, std::string* repl
     writer_.NoteInput();
     std::string discarded;
     std::string& answers = reply ? *reply : discarded;
-    if (status_.Offline() || !held_.empty()) {
-        // Offline: the bytes wait in the receive buffer and only real-time commands act.
-        interpreter_.Arrived(data, size, answers);
-        held_.insert(held_.end(), data, data + size);
+    if (Holding()) {
+        Hold(data, size, answers);
         return;
     }
-    Print(data, size, answers);
+    const std::size_t printed = Print(data, size, answers);
+    if (printed < size)
+        Hold(data + printed, size - printed, answers); // the pictures fell behind meanwhile
 }
 
 std::size_t PrintSession::Room() const {
-    if (!status_.Offline())
+    if (!Holding())
         return SIZE_MAX;
-    return held_.size() < kReceiveBuffer ? kReceiveBuffer - held_.size() : 0;
+    const std::size_t waiting = held_.size() - heldStatusOnly_;
+    if (waiting >= kReceiveBuffer || heldStatusOnly_ >= kHeldStatusPolls)
+        return 0;
+    return kReceiveBuffer - waiting;
 }
 
 void PrintSession::StatusChanged(std::string* reply) {
     std::string discarded;
     std::string& answers = reply ? *reply : discarded;
     interpreter_.StatusChanged(answers);
-    if (status_.Offline() || held_.empty())
-        return;
-    // Back online: what waited prints now.
-    std::vector<uint8_t> waiting;
-    waiting.swap(held_);
-    Print(waiting.data(), waiting.size(), answers);
-    if (inputEnded_) {
-        inputEnded_ = false;
-        EndInput();
-    }
+    PrintHeld(answers);
 }
 
-void PrintSession::Print(const uint8_t* data, std::size_t size, std::string& answers) {
-    while (size > 0) {
+void PrintSession::Resume(std::string* reply) {
+    std::string discarded;
+    PrintHeld(reply ? *reply : discarded);
+}
+
+void PrintSession::Hold(const uint8_t* data, std::size_t size, std::string& answers) {
+    // Bytes the interpreter read ahead of where the pictures fell behind were seen already.
+    const uint64_t ahead = interpreter_.ScannedAhead();
+    const std::size_t seen =
+        ahead > held_.size()
+            ? static_cast<std::size_t>(std::min<uint64_t>(ahead - held_.size(), size))
+            : 0;
+    interpreter_.Arrived(data + seen, size - seen, answers);
+    held_.insert(held_.end(), data, data + size);
+}
+
+void PrintSession::PrintHeld(std::string& answers) {
+    if (!Printing() || (held_.empty() && inputEnds_.empty()))
+        return;
+    lastByte_ = std::max(lastByte_, Clock::now()); // they reach the printer only now
+    std::vector<uint8_t> waiting;
+    waiting.swap(held_);
+    std::vector<InputEnd> ends;
+    ends.swap(inputEnds_);
+    std::size_t at = 0, e = 0;
+    for (;;) {
+        const bool ended = e < ends.size();
+        const std::size_t end = ended ? ends[e].at : waiting.size();
+        // The answers of an input that ended go nowhere: its connection is gone.
+        std::string gone;
+        at += Print(waiting.data() + at, end - at, ended ? gone : answers);
+        if (at < end || !ended)
+            break;
+        FinishInput(ends[e++].idleSeconds, false);
+        if (!Printing())
+            break;
+    }
+    // What is left (the pictures fell behind again) waits on, with where its inputs end.
+    held_.assign(waiting.begin() + static_cast<std::ptrdiff_t>(at), waiting.end());
+    for (; e < ends.size(); ++e)
+        inputEnds_.push_back({ends[e].at - at, ends[e].idleSeconds});
+    inputStart_ = inputStart_ > at ? inputStart_ - at : 0;
+    heldStatusOnly_ = 0; // what is left counts in full: it is little and soon printed
+}
+
+std::size_t PrintSession::Print(const uint8_t* data, std::size_t size, std::string& answers) {
+    std::size_t done = 0;
+    while (done < size) {
         if (!job_)
             OpenJob();
-        const std::size_t used = interpreter_.Feed(data, size, answers);
-        Keep(data, used);
-        data += used;
-        size -= used;
-        if (interpreter_.ReceiptEnded())
+        const std::size_t used = interpreter_.Feed(data + done, size - done, answers);
+        Keep(data + done, used);
+        done += used;
+        if (interpreter_.ReceiptEnded()) {
             EndJob(ReceiptEnd::Cut);
+            if (!Printing())
+                break; // the rest waits until the pictures catch up
+        }
     }
+    return done;
 }
 
 void PrintSession::OpenJob() {
@@ -87,11 +132,31 @@ void PrintSession::FlushIfDue(Clock::time_point now) {
 }
 
 bool PrintSession::EndInput(int idleSeconds) {
-    if (!held_.empty()) {
-        inputEnded_ = true; // after what waits has printed; its job line comes then
-        return true;
+    if (held_.empty() && inputEnds_.empty())
+        return FinishInput(idleSeconds, true);
+    if (held_.size() == inputStart_)
+        return false; // it sent nothing: nothing of it waits, and the stream goes on unbroken
+    const bool statusOnly =
+        OnlyRealTimeCommands(held_.data() + inputStart_, held_.size() - inputStart_);
+    if (statusOnly && inputStart_ == 0 && inputEnds_.empty() && !interpreter_.InCommand()) {
+        // A status poll (its answers given as they came) leaves nothing to print: it ends now,
+        // offline too, and the next connection finds the printer free.
+        std::string gone;
+        std::vector<uint8_t> poll;
+        poll.swap(held_);
+        Print(poll.data(), poll.size(), gone);
+        return FinishInput(idleSeconds, true);
     }
-    interpreter_.ResetStream();
+    interpreter_.ArrivalsEnded();
+    if (statusOnly)
+        heldStatusOnly_ += held_.size() - inputStart_;
+    inputEnds_.push_back({held_.size(), idleSeconds}); // its job line comes once it has printed
+    inputStart_ = held_.size();
+    return true;
+}
+
+bool PrintSession::FinishInput(int idleSeconds, bool arrivalsToo) {
+    interpreter_.ResetStream(arrivalsToo);
     if (!job_)
         return false;
     EndJob(ReceiptEnd::StreamEnd, idleSeconds);
@@ -99,6 +164,9 @@ bool PrintSession::EndInput(int idleSeconds) {
 }
 
 void PrintSession::Stop() {
+    stopping_ = true; // what waits only for the pictures prints now; they are drawn at the end
+    std::string gone;
+    PrintHeld(gone);
     if (!held_.empty()) {
         // Still offline: what waited is kept with the job, unprinted.
         if (!job_)
@@ -107,6 +175,7 @@ void PrintSession::Stop() {
         problem_ += (problem_.empty() ? "" : "; ") + std::to_string(held_.size()) +
                     " bytes not printed (offline)";
         held_.clear();
+        inputEnds_.clear();
     }
     if (job_)
         EndJob(ReceiptEnd::StreamEnd);

@@ -103,9 +103,9 @@ bool PrinterService::Start(std::string& error) {
         ptyChannel_.name = "pty";
         ptyChannel_.fd = pty_->Master();
         ptyChannel_.pump = std::make_unique<InputPump>(pty_->Master(), options_.paceBaud);
-        LimitReading(ptyChannel_);
         ptyChannel_.session =
             std::make_unique<PrintSession>("pty", setup, status_, folder_, *writer_, totals_);
+        LimitReading(ptyChannel_);
         lines.push_back(PrinterTexts::PtyLine(pty_->SlavePath()));
         lines.push_back(PrinterTexts::LinkLine(pty_->LinkPath()));
     }
@@ -149,8 +149,9 @@ int PrinterService::Run() {
             if (pty_->CloseWatch() >= 0)
                 polls.Add(pty_->CloseWatch(), POLLIN, [this](short) { pty_->OnClosed(); });
         }
-        // What an earlier connection left in an offline printer's buffer prints first.
-        if (printListener_ && !connection_ && !tcpChannel_.session->InputEndPending()) {
+        // The next connection is taken as soon as the last one closed: what that one left in
+        // the receive buffer prints first, and a status poll is answered meanwhile.
+        if (printListener_ && !connection_) {
             polls.Add(printListener_.get(), POLLIN, [this](short) {
                 // One print connection at a time, as the printer's network port takes them;
                 // the next waits in the listen queue until this one closes.
@@ -162,11 +163,13 @@ int PrinterService::Run() {
                 tcpChannel_.outbox.clear();
                 tcpChannel_.pump =
                     std::make_unique<InputPump>(connection_.get(), options_.paceBaud);
+                tcpChannel_.readLimit = 0; // a new reader: its limit is set afresh
                 LimitReading(tcpChannel_);
             });
         }
         if (connection_)
             AddChannel(polls, tcpChannel_, true);
+        polls.Add(writer_->CaughtUpFd(), POLLIN, [this](short) { OnPicturesCaughtUp(); });
 
         auto now = Clock::now();
         std::optional<Clock::time_point> wake;
@@ -235,6 +238,7 @@ void PrinterService::Drain(Channel& channel, bool isTcp, bool all) {
             reply.assign(reinterpret_cast<const char*>(taken_.data()), taken_.size());
         taken_.clear();
         Queue(channel, reply);
+        LimitReading(channel);
     }
     if (isTcp && channel.pump->Ended())
         CloseConnection(); // the host closed its connection (or it broke)
@@ -283,8 +287,9 @@ void PrinterService::CloseConnection(int idleSeconds) {
 }
 
 std::optional<Clock::time_point> PrinterService::IdleDeadline() const {
-    // While offline the printer itself holds the host back: a quiet host is waiting, not idle.
-    if (!connection_ || options_.idleTimeoutS <= 0 || status_.Offline())
+    // While the printer holds its intake (offline, or its pictures behind) it holds the host
+    // back itself: a quiet host is waiting, not idle.
+    if (!connection_ || options_.idleTimeoutS <= 0 || tcpChannel_.session->Holding())
         return std::nullopt;
     return heardFromConnection_ + std::chrono::seconds(options_.idleTimeoutS);
 }
@@ -336,18 +341,36 @@ void PrinterService::OnStatusChanged() {
     for (Channel* c : {&ptyChannel_, &tcpChannel_}) {
         if (!c->session)
             continue;
-        LimitReading(*c);
         std::string reply;
         c->session->StatusChanged(options_.echo ? nullptr : &reply);
         if (c->fd >= 0)
             Queue(*c, reply);
+        LimitReading(*c);
+    }
+}
+
+void PrinterService::OnPicturesCaughtUp() {
+    writer_->ResetCaughtUp();
+    heardFromConnection_ = Clock::now(); // the idle time starts again once taking bytes
+    for (Channel* c : {&ptyChannel_, &tcpChannel_}) {
+        if (!c->session)
+            continue;
+        std::string reply;
+        c->session->Resume(options_.echo ? nullptr : &reply);
+        if (c->fd >= 0)
+            Queue(*c, reply);
+        LimitReading(*c);
     }
 }
 
 void PrinterService::LimitReading(Channel& channel) {
-    // Offline, the reader keeps little beside the receive buffer, so the line soon holds.
-    if (channel.pump)
-        channel.pump->SetLimit(status_.Offline() ? kOfflineReadAhead : kOnlineReadAhead);
+    // Holding, the reader keeps little beside the receive buffer, so the line soon holds (and
+    // every real-time command reaches the printer, which answers it, at once).
+    const std::size_t limit = channel.session->Holding() ? kOfflineReadAhead : kOnlineReadAhead;
+    if (channel.pump && limit != channel.readLimit) {
+        channel.pump->SetLimit(limit);
+        channel.readLimit = limit;
+    }
 }
 
 std::string PrinterService::StatusPage() const {

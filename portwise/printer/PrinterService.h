@@ -41,6 +41,7 @@ private:
         std::unique_ptr<InputPump> pump; // destroyed before fd closes
         std::unique_ptr<PrintSession> session;
         std::string outbox;
+        std::size_t readLimit = 0; // what the reader may keep, as last set
         uint64_t dropped = 0;
         bool warned = false;
     };
@@ -57,6 +58,7 @@ private:
     void CloseIfIdle(std::chrono::steady_clock::time_point now);
     void OnSignal();
     void OnStatusChanged();
+    void OnPicturesCaughtUp();
     void LimitReading(Channel& channel);
     std::string StatusPage() const;
 

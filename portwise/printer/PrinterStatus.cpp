@@ -4,6 +4,10 @@ namespace {
 // Every status byte has bits 1 and 4 set and bits 0 and 7 clear, so a host can tell it from
 // echoed data.
 constexpr uint8_t kStatusBase = 0x12;
+// GS ( H function 48 and its one mode; the response's header and identifier.
+constexpr uint8_t kProcessIdFunction = 48, kProcessIdMode = 48;
+constexpr char kResponseHeader = 0x37, kProcessIdIdentifier = 0x22;
+constexpr std::size_t kProcessIdLength = 4;
 } // namespace
 
 PrinterIdentity IdentityForPaper(int paperMm) {
@@ -97,4 +101,17 @@ std::string IdentityReply(int n, const PrinterIdentity& identity) {
     default:
         return {};
     }
+}
+
+std::string ProcessIdResponse(const uint8_t* data, std::size_t size) {
+    if (size != 2 + kProcessIdLength || data[0] != kProcessIdFunction || data[1] != kProcessIdMode)
+        return {};
+    std::string answer{kResponseHeader, kProcessIdIdentifier};
+    for (std::size_t i = 2; i < size; ++i) {
+        if (data[i] < 0x20 || data[i] > 0x7E)
+            return {};
+        answer.push_back(static_cast<char>(data[i]));
+    }
+    answer.push_back('\0');
+    return answer;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // What the printer reports about itself: the real-time status bytes (DLE EOT), the transmitted
-// status (GS r, ESC v, ESC u) and its identity (GS I). Pure functions of the sensor state.
+// status (GS r, ESC v, ESC u), its identity (GS I) and the process ID response (GS ( H). Pure
+// functions of the sensor state and the command.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -44,3 +46,7 @@ int AutoStatusWatched(const PrinterStatus& status, int n);
 
 // GS I n: 1-3 (or 49-51) one byte; 65-68 a block "_" text NUL. Other n: empty (no answer).
 std::string IdentityReply(int n, const PrinterIdentity& identity);
+
+// GS ( H, given its data after pL pH (fn m d1 d2 d3 d4): for function 48 (m 48, each d from
+// 0x20 to 0x7E) the process ID response "37 22 d1 d2 d3 d4 00"; empty for anything else.
+std::string ProcessIdResponse(const uint8_t* data, std::size_t size);

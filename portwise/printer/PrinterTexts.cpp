@@ -183,9 +183,6 @@ std::string JobLine(const JobReport& j) {
     case JobReport::Output::NoInk:
         line += ", no ink -> " + j.binPath;
         break;
-    case JobReport::Output::Behind:
-        line += ", not rendered (the renderer is behind) -> " + j.binPath;
-        break;
     case JobReport::Output::RenderOff:
         line += " -> " + j.binPath;
         break;

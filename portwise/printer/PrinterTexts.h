@@ -12,7 +12,7 @@ struct JobReport {
     std::string source; // "pty" or "tcp"
     uint64_t bytes = 0;
     const Receipt* receipt = nullptr;
-    enum class Output { Png, NoPaper, NoInk, Behind, RenderOff, Failed } output = Output::Png;
+    enum class Output { Png, NoPaper, NoInk, RenderOff, Failed } output = Output::Png;
     std::string pngPath;
     std::string binPath;
     std::string problem; // what went wrong keeping the files, if anything

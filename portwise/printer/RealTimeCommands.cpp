@@ -41,3 +41,19 @@ std::size_t RealTimeScanner::Next(const uint8_t* data, std::size_t size, RealTim
     }
     return size;
 }
+
+bool OnlyRealTimeCommands(const uint8_t* data, std::size_t size) {
+    std::size_t i = 0;
+    while (i < size) {
+        if (data[i] != kDLE)
+            return false;
+        int need = kNeedMore;
+        std::size_t n = 1;
+        while (need == kNeedMore && i + n < size)
+            need = HeaderLength(data + i, ++n);
+        if (need <= 0 || i + static_cast<std::size_t>(need) > size)
+            return false;
+        i += static_cast<std::size_t>(need);
+    }
+    return size > 0;
+}

@@ -25,3 +25,6 @@ public:
 private:
     RealTimeCommand partial_;
 };
+
+// Whether data is nothing but whole real-time commands, one after the other (a status poll).
+bool OnlyRealTimeCommands(const uint8_t* data, std::size_t size);

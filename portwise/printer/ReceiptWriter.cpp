@@ -11,8 +11,10 @@
 
 namespace {
 
-// Receipts that may wait for their picture; beyond that a flood would only pile up memory.
+// Receipts that may wait for their picture before the printer holds its intake (a flood would
+// only pile up memory); it takes bytes again once this many are left.
 constexpr std::size_t kMaxWaiting = 64;
+constexpr std::size_t kCaughtUp = kMaxWaiting / 2;
 // A line this long without a byte counts as quiet; a picture waits for that at the most this.
 constexpr auto kQuiet = std::chrono::milliseconds(50);
 constexpr auto kLongestWait = std::chrono::seconds(2);
@@ -64,19 +66,18 @@ void ReceiptWriter::Submit(FinishedJob job) {
     {
         job.wantsPicture = job.receipt.WantsPicture();
         std::lock_guard<std::mutex> lock(mutex_);
-        if (render_ && job.wantsPicture) {
-            // Far behind: this receipt is written without its picture.
-            if (waitingPictures_ >= kMaxWaiting)
-                job.behind = true;
-            else
-                ++waitingPictures_;
-        }
+        if (render_ && job.wantsPicture && ++waitingPictures_ >= kMaxWaiting)
+            behind_.store(true, std::memory_order_relaxed);
         first = queue_.empty();
         queue_.push_back(std::move(job));
     }
     // The thread takes the whole queue at once: it was woken for the first job already.
     if (first)
         cv_.notify_one();
+}
+
+bool ReceiptWriter::Behind() const {
+    return behind_.load(std::memory_order_relaxed);
 }
 
 void ReceiptWriter::NoteInput() {
@@ -134,7 +135,8 @@ void ReceiptWriter::Run() {
                     break;
                 Draw(job, renderer);
                 std::lock_guard<std::mutex> lock(mutex_);
-                --waitingPictures_;
+                if (--waitingPictures_ <= kCaughtUp && behind_.exchange(false))
+                    caughtUp_.Signal();
             } else {
                 Report(job, {});
             }
@@ -149,7 +151,7 @@ void ReceiptWriter::Run() {
 }
 
 bool ReceiptWriter::NeedsPicture(const FinishedJob& job) const {
-    return render_ && job.wantsPicture && !job.behind;
+    return render_ && job.wantsPicture;
 }
 
 std::chrono::steady_clock::time_point ReceiptWriter::NextDue(const FinishedJob& job) const {
@@ -160,13 +162,16 @@ std::chrono::steady_clock::time_point ReceiptWriter::NextDue(const FinishedJob& 
 }
 
 bool ReceiptWriter::PictureDue(const FinishedJob& job) const {
-    return std::chrono::steady_clock::now() >= NextDue(job);
+    // Behind, the printer holds the line until pictures are drawn: the line is quiet for them.
+    return Behind() || std::chrono::steady_clock::now() >= NextDue(job);
 }
 
 void ReceiptWriter::Draw(FinishedJob& job, std::optional<ReceiptRenderer>& renderer) {
-    // Drawing takes spare time only: taking bytes from the host always comes first.
+    // Drawing takes spare time only: taking bytes from the host always comes first, unless the
+    // printer is holding the host until the pictures are drawn.
     sched_param param{};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
+    if (!Behind())
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
     if (!renderer)
         renderer.emplace();
     const QByteArray png = PngBytes(renderer->Render(job.receipt));
@@ -196,8 +201,6 @@ void ReceiptWriter::Report(const FinishedJob& job, const std::string& png) {
         report.output = JobReport::Output::NoInk;
     else if (!render_)
         report.output = JobReport::Output::RenderOff;
-    else if (job.behind)
-        report.output = JobReport::Output::Behind;
     else
         report.output = png.empty() ? JobReport::Output::Failed : JobReport::Output::Png;
     SayLine(PrinterTexts::JobLine(report));

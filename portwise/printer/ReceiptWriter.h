@@ -1,6 +1,8 @@
 #pragma once
 // Renders finished receipts to PNG and writes their text on a thread of its own, so the printer
-// keeps taking bytes at full speed while it draws, and prints one line per job.
+// keeps taking bytes at full speed while it draws, and prints one line per job. When pictures
+// pile up, it says so (Behind()) and the printer holds its intake, as a slow printer holds the
+// line: every receipt gets its picture, only later.
 //
 // Submit from one thread (the printer's); the thread ends in Finish() or the destructor, after
 // the jobs that wait were handled.
@@ -9,6 +11,7 @@
 #include "Receipt.h"
 #include "ReceiptFolder.h"
 #include "ReceiptRenderer.h"
+#include "UniqueFd.h"
 
 #include <atomic>
 #include <chrono>
@@ -28,7 +31,6 @@ struct FinishedJob {
     Receipt receipt;
     std::string problem;       // trouble keeping the raw bytes
     bool wantsPicture = false; // ink or a drawer kick (known before the receipt is let go)
-    bool behind = false;       // queued while the renderer was far behind: no picture
     int idleSeconds = 0;       // > 0: ended as the printer closed the connection, idle this long
     std::chrono::steady_clock::time_point finished = std::chrono::steady_clock::now();
 };
@@ -41,9 +43,15 @@ public:
     ReceiptWriter(const ReceiptWriter&) = delete;
     ReceiptWriter& operator=(const ReceiptWriter&) = delete;
 
-    // Queues a job. When more receipts wait for their picture than can be drawn soon, this
-    // one is written without it (its raw bytes and text are kept).
+    // Queues a job. Every receipt with ink gets its picture, however many wait.
     void Submit(FinishedJob job);
+    // More receipts wait for their picture than can be drawn soon: the printer takes no more
+    // until CaughtUpFd() is readable. Printer thread only.
+    bool Behind() const;
+    // Readable once the pictures that were behind have been drawn down (Reset it, then look
+    // at Behind() again).
+    int CaughtUpFd() const { return caughtUp_.fd(); }
+    void ResetCaughtUp() const { caughtUp_.Reset(); }
     // Bytes came in just now. Pictures wait for a quiet line (a while at the most), so that
     // drawing never slows a host that is sending.
     void NoteInput();
@@ -64,6 +72,8 @@ private:
     std::condition_variable cv_;
     std::deque<FinishedJob> queue_;
     std::size_t waitingPictures_ = 0; // receipts submitted whose picture is not drawn yet
+    std::atomic<bool> behind_{false}; // from kMaxWaiting waiting until half of them are drawn
+    EventFd caughtUp_;
     bool done_ = false;
     std::atomic<int64_t> lastInput_{0}; // steady clock, nanoseconds
     std::thread thread_;

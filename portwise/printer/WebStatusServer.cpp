@@ -2,13 +2,16 @@
 
 #include "LoopbackListener.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/socket.h>
 
 namespace {
 
 constexpr std::size_t kMaxRequest = 16 * 1024;
-constexpr std::size_t kMaxClients = 32;
+// Clients served at once; when all are taken, the one that has waited longest makes room for a
+// new one, so clients that never finish a request cannot keep a real one out.
+constexpr std::size_t kMaxClients = 128;
 constexpr auto kClientTime = std::chrono::seconds(5);
 
 const char* Reason(int status) {
@@ -89,7 +92,9 @@ WebStatusServer::WebStatusServer(int status, std::function<std::string()> page)
     : status_(status), page_(std::move(page)) {}
 
 bool WebStatusServer::Listen(const std::string& address, int port, std::string& error) {
-    listener_ = ListenTcp(address, port, error);
+    // A burst of clients waits in the kernel's queue rather than being turned back for a
+    // second (a refused handshake is tried again only after that long).
+    listener_ = ListenTcp(address, port, error, SOMAXCONN);
     return listener_.valid();
 }
 
@@ -98,8 +103,7 @@ std::optional<WebStatusServer::Clock::time_point> WebStatusServer::AddTo(PollSet
     if (!listener_)
         return std::nullopt;
     const auto next = Expire(now);
-    if (clients_.size() < kMaxClients)
-        polls.Add(listener_.get(), POLLIN, [this](short) { Accept(); });
+    polls.Add(listener_.get(), POLLIN, [this](short) { Accept(); });
     for (auto it = clients_.begin(); it != clients_.end(); ++it)
         polls.Add(it->fd.get(), it->out.empty() ? POLLIN : POLLOUT,
                   [this, it](short revents) { Serve(it, revents); });
@@ -107,15 +111,38 @@ std::optional<WebStatusServer::Clock::time_point> WebStatusServer::AddTo(PollSet
 }
 
 void WebStatusServer::Accept() {
-    while (clients_.size() < kMaxClients) {
+    // A round of slots at the most, so that a flood of connections never holds the thread.
+    for (std::size_t i = 0; i < kMaxClients; ++i) {
         UniqueFd fd = AcceptTcp(listener_.get());
         if (!fd)
             return;
+        if (Live() >= kMaxClients)
+            DropOldest();
         clients_.push_back({std::move(fd), {}, {}, Clock::now() + kClientTime});
+        // A request that came with the connection is answered at once.
+        Serve(std::prev(clients_.end()), POLLIN);
     }
 }
 
+std::size_t WebStatusServer::Live() const {
+    return static_cast<std::size_t>(std::count_if(clients_.begin(), clients_.end(),
+                                                  [](const Client& c) { return c.fd.valid(); }));
+}
+
+void WebStatusServer::DropOldest() {
+    // Closed here, erased by the next Expire(): this round's handlers may still hold it.
+    auto oldest = std::find_if(clients_.begin(), clients_.end(),
+                               [](const Client& c) { return c.fd.valid() && c.out.empty(); });
+    if (oldest == clients_.end())
+        oldest = std::find_if(clients_.begin(), clients_.end(),
+                              [](const Client& c) { return c.fd.valid(); });
+    if (oldest != clients_.end())
+        oldest->fd.reset();
+}
+
 void WebStatusServer::Serve(std::list<Client>::iterator c, short revents) {
+    if (!c->fd)
+        return; // dropped for a newer client in this round
     if (c->out.empty()) {
         char buf[4096];
         const ssize_t n = ::recv(c->fd.get(), buf, sizeof buf, 0);
@@ -139,7 +166,7 @@ void WebStatusServer::Serve(std::list<Client>::iterator c, short revents) {
 std::optional<WebStatusServer::Clock::time_point> WebStatusServer::Expire(Clock::time_point now) {
     std::optional<Clock::time_point> next;
     for (auto it = clients_.begin(); it != clients_.end();) {
-        if (it->deadline <= now) {
+        if (it->deadline <= now || !it->fd) {
             it = clients_.erase(it);
             continue;
         }

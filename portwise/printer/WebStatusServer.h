@@ -37,6 +37,8 @@ private:
     };
     std::optional<Clock::time_point> Expire(Clock::time_point now);
     void Accept();
+    std::size_t Live() const; // clients not dropped
+    void DropOldest();
     void Serve(std::list<Client>::iterator c, short revents);
 
     int status_;

@@ -6,6 +6,11 @@
 #include <cstring>
 
 namespace {
+// The sides of a frame: at most this many vertical lines, none wider than a millimetre.
+constexpr int kMaxFrameLines = 4;
+constexpr double kMaxFrameLineMm = 1.0;
+constexpr double kMmPerInch = 25.4;
+
 bool Blank(const uint8_t* row, int bytes) {
     for (int i = 0; i < bytes; ++i)
         if (row[i])
@@ -17,7 +22,10 @@ bool Blank(const uint8_t* row, int bytes) {
 RasterBands::RasterBands(const DriverSettings& settings, PrinterOutput& out)
     : settings_(settings), out_(out), rowBytes_((settings.head.dots + 7) / 8),
       maxGapRows_(settings.blankGapMm < 0 ? -1 : settings.RowsForMm(settings.blankGapMm)),
-      band_(static_cast<std::size_t>(rowBytes_) * settings.head.bandRows) {
+      band_(static_cast<std::size_t>(rowBytes_) * settings.head.bandRows),
+      lastRow_(static_cast<std::size_t>(rowBytes_)),
+      maxFrameLineDots_(
+          std::max(1, static_cast<int>(settings.head.dpiX * kMaxFrameLineMm / kMmPerInch))) {
     if (settings.head.kind == HeadKind::Impact)
         columns_.resize(static_cast<std::size_t>(settings.head.dots));
 }
@@ -25,8 +33,29 @@ RasterBands::RasterBands(const DriverSettings& settings, PrinterOutput& out)
 void RasterBands::BeginPage() {
     bandRows_ = 0;
     blankRun_ = 0;
+    frameRun_ = 0;
     inkSeen_ = false;
     pagePrinted_ = false;
+}
+
+bool RasterBands::FrameSides(const uint8_t* row) const {
+    int lines = 0, width = 0;
+    for (int x = 0; x < settings_.head.dots; ++x) {
+        if ((x & 7) == 0 && row[x >> 3] == 0) {
+            width = 0;
+            x += 7; // a white byte: eight white dots
+            continue;
+        }
+        if (row[x >> 3] & (0x80 >> (x & 7))) {
+            if (width++ == 0 && ++lines > kMaxFrameLines)
+                return false;
+            if (width > maxFrameLineDots_)
+                return false;
+        } else {
+            width = 0;
+        }
+    }
+    return true;
 }
 
 void RasterBands::FeedRows(uint64_t rows) {
@@ -48,8 +77,21 @@ bool RasterBands::Row(const uint8_t* row) {
         if (bandRows_ > 0 && !FlushBand())
             return false;
         ++blankRun_;
+        frameRun_ = 0;
         return !out_.Failed();
     }
+    // Inside a frame, rows that repeat its sides are kept no longer than a blank gap.
+    if (inkSeen_ && blankRun_ == 0 && maxGapRows_ >= 0 &&
+        std::memcmp(row, lastRow_.data(), lastRow_.size()) == 0 && FrameSides(row)) {
+        if (++frameRun_ > static_cast<uint64_t>(maxGapRows_)) {
+            ++stats_.rowsTrimmed;
+            return true;
+        }
+    } else {
+        // The first row of a frame's sides counts towards the gap too.
+        frameRun_ = maxGapRows_ >= 0 && FrameSides(row) ? 1 : 0;
+    }
+    std::memcpy(lastRow_.data(), row, lastRow_.size());
     if (blankRun_ > 0) {
         uint64_t feed = blankRun_;
         if (!inkSeen_ && settings_.trimTop)
@@ -139,6 +181,16 @@ bool RasterBands::EndPage() {
         stats_.rowsTrimmed += blankRun_;
     }
     blankRun_ = 0;
+    return EndMargin();
+}
+
+bool RasterBands::EndPageEarly() {
+    FlushBand();
+    blankRun_ = 0;
+    return EndMargin();
+}
+
+bool RasterBands::EndMargin() {
     // Text a POS program sends after this job starts at the paper's edge again.
     if (leftMargin_ != 0) {
         escpos::LeftMargin(out_.Buffer(), 0);

@@ -33,6 +33,10 @@ public:
     bool FlushBand();
     // Ends the page: its last band, and its bottom as the options say.
     bool EndPage();
+    // Ends a page cut short (a cancelled job, broken data): the rows gathered go out as a
+    // band, nothing is fed, and the left margin is set back, so that the next job (raw ESC/POS
+    // too) starts at the paper's edge.
+    bool EndPageEarly();
     // Whether the page put anything on the paper.
     bool PagePrinted() const { return pagePrinted_; }
 
@@ -40,6 +44,9 @@ public:
 
 private:
     void FeedRows(uint64_t rows);
+    bool EndMargin();
+    // Whether the row holds nothing but the sides of a frame: a few thin vertical lines.
+    bool FrameSides(const uint8_t* row) const;
     void ThermalBand();
     void ImpactLine();
 
@@ -50,6 +57,11 @@ private:
     std::vector<uint8_t> band_;
     int bandRows_ = 0;
     uint64_t blankRun_ = 0;
+    // The inked row before, and how many rows in a row were the same frame sides: a frame's
+    // empty inside (the CUPS test page is one page-long frame) is shortened like white paper.
+    std::vector<uint8_t> lastRow_;
+    uint64_t frameRun_ = 0;
+    int maxFrameLineDots_;
     bool inkSeen_ = false;
     bool pagePrinted_ = false;
     int leftMargin_ = 0;           // GS L in force, dots

@@ -8,8 +8,12 @@ namespace {
 constexpr double kPointsPerInch = 72.0;
 constexpr int kBlack = 255;
 constexpr int kThreshold = 128;
-constexpr unsigned kMaxWidth = 1u << 16;
-constexpr unsigned kMaxDpi = 4800;
+// A raster is at most twice as wide as the head's line (cups-filters sends the imageable area
+// or the whole paper, which is a little wider), and at most four times as dense.
+constexpr uint64_t kMaxWidthPerHead = 2;
+constexpr uint64_t kMaxDensityPerHead = 4;
+// The longest page the PPD offers (MaxSize, 3276 mm), and a little more for rounding.
+constexpr double kMaxPageInches = 9286.30 / kPointsPerInch * 1.01;
 
 bool Luminance(cups_cspace_t space) {
     return space == CUPS_CSPACE_W || space == CUPS_CSPACE_SW || space == CUPS_CSPACE_RGB ||
@@ -21,7 +25,7 @@ bool Rgb(cups_cspace_t space) {
 }
 } // namespace
 
-std::string RasterRows::Unsupported(const cups_page_header2_t& h) {
+std::string RasterRows::Unsupported(const cups_page_header2_t& h, const SeriesHead& head) {
     const cups_cspace_t space = h.cupsColorSpace;
     const bool grey = space == CUPS_CSPACE_K || space == CUPS_CSPACE_W || space == CUPS_CSPACE_SW;
     const bool known = (grey && (h.cupsBitsPerPixel == 1 || h.cupsBitsPerPixel == 8)) ||
@@ -31,27 +35,47 @@ std::string RasterRows::Unsupported(const cups_page_header2_t& h) {
                std::to_string(space) + ", " + std::to_string(h.cupsBitsPerPixel) +
                " bits per pixel, colour order " + std::to_string(h.cupsColorOrder) +
                "); it takes black and white, grey or RGB.";
-    if (h.cupsWidth == 0 || h.cupsWidth > kMaxWidth ||
-        h.cupsBytesPerLine < (static_cast<uint64_t>(h.cupsWidth) * h.cupsBitsPerPixel + 7) / 8)
+    const uint64_t resX = h.HWResolution[0], resY = h.HWResolution[1];
+    if (resX == 0 || resY == 0 || resX > kMaxDensityPerHead * static_cast<uint64_t>(head.dpiX) ||
+        resY > kMaxDensityPerHead * static_cast<uint64_t>(head.dpiY))
+        return "The raster page has no usable resolution (" + std::to_string(resX) + "x" +
+               std::to_string(resY) + " dpi).";
+    // The page's dots across, against what the head shows at the page's density.
+    const uint64_t maxWidth =
+        kMaxWidthPerHead * static_cast<uint64_t>(head.dots) * resX / head.dpiX + 8;
+    if (h.cupsWidth == 0 || h.cupsWidth > maxWidth ||
+        h.cupsBytesPerLine != (static_cast<uint64_t>(h.cupsWidth) * h.cupsBitsPerPixel + 7) / 8)
         return "The raster page's size does not make sense (" + std::to_string(h.cupsWidth) +
                " dots, " + std::to_string(h.cupsBytesPerLine) + " bytes a line).";
-    if (h.HWResolution[0] == 0 || h.HWResolution[1] == 0 || h.HWResolution[0] > kMaxDpi ||
-        h.HWResolution[1] > kMaxDpi)
-        return "The raster page has no usable resolution (" + std::to_string(h.HWResolution[0]) +
-               "x" + std::to_string(h.HWResolution[1]) + " dpi).";
+    if (h.cupsHeight == 0 || static_cast<double>(h.cupsHeight) / resY > kMaxPageInches)
+        return "The raster page is longer than any page of this printer (" +
+               std::to_string(h.cupsHeight) + " lines at " + std::to_string(resY) + " dpi).";
+    if (LeftOffset(h) < 0)
+        return "The raster page's imageable area lies outside the page.";
     return {};
+}
+
+long long RasterRows::LeftOffset(const cups_page_header2_t& header) {
+    // cups-filters renders the imageable area only; a raster of the whole page is cut at the
+    // imageable area's left edge, where the head's first dot is.
+    const double resX = header.HWResolution[0];
+    const double pageDots = std::round(header.PageSize[0] * resX / kPointsPerInch);
+    const double left = header.cupsImagingBBox[0];
+    if (!std::isfinite(left))
+        return -1;
+    if (header.cupsWidth + 1 < pageDots || left <= 0)
+        return 0;
+    if (left >= header.PageSize[0])
+        return -1;
+    const double offset = std::round(left * resX / kPointsPerInch);
+    return offset < header.cupsWidth ? static_cast<long long>(offset) : -1;
 }
 
 RasterRows::RasterRows(const cups_page_header2_t& header, const SeriesHead& head)
     : header_(header), dots_(head.dots), rowBytes_((head.dots + 7) / 8), dpiY_(head.dpiY) {
     const unsigned resX = header.HWResolution[0];
-    // cups-filters renders the imageable area only; a raster of the whole page is cut at the
-    // imageable area's left edge, where the head's first dot is.
-    const auto pageDots =
-        static_cast<unsigned>(std::lround(header.PageSize[0] * resX / kPointsPerInch));
-    int offset = 0;
-    if (header.cupsWidth + 1 >= pageDots && header.cupsImagingBBox[0] > 0)
-        offset = static_cast<int>(std::lround(header.cupsImagingBBox[0] * resX / kPointsPerInch));
+    // Unsupported() has refused a page whose offset is outside it.
+    const int offset = static_cast<int>(std::max(0LL, LeftOffset(header)));
     sourceX_.resize(static_cast<std::size_t>(dots_));
     for (int x = 0; x < dots_; ++x) {
         const long long source = offset + static_cast<long long>(x) * resX / head.dpiX;

@@ -16,8 +16,10 @@
 
 class RasterRows {
 public:
-    // Why this driver cannot print a page of this format; empty when it can.
-    static std::string Unsupported(const cups_page_header2_t& header);
+    // Why this driver cannot print a page of this format on this head, or why the header
+    // cannot be trusted (every field used is checked against the page and the head, so memory
+    // and work stay bounded by what the head can print); empty when it can.
+    static std::string Unsupported(const cups_page_header2_t& header, const SeriesHead& head);
 
     RasterRows(const cups_page_header2_t& header, const SeriesHead& head);
 
@@ -29,6 +31,8 @@ public:
     void Convert(const uint8_t* line, uint8_t* row);
 
 private:
+    // The first page dot under the head's first dot; -1 when the header puts it off the page.
+    static long long LeftOffset(const cups_page_header2_t& header);
     int Darkness(const uint8_t* line, int x) const; // 0 white ... 255 black
 
     cups_page_header2_t header_;

@@ -55,6 +55,8 @@ void TextLayout::Put(const TextCell& cell) {
         const std::size_t at = BreakPoint(cell);
         Wrap(at > 0 ? at : line_.size()); // nowhere to break: the word is cut
     }
+    // The line holds text again: a blank after it is the text's own.
+    afterWrap_ = false;
     line_.push_back(cell);
     width_ += cell.width;
 }

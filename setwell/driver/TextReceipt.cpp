@@ -8,6 +8,9 @@
 namespace {
 constexpr double kLinesPerMm = 6 / 25.4; // the printers' default line spacing, 1/6 inch
 constexpr std::size_t kFlushBytes = 4096;
+// No run of blank lines is longer than the longest page the PPD offers (3276 mm): more could
+// never be on one receipt, and would only cost time, memory and paper.
+constexpr uint64_t kMaxBlankLines = static_cast<uint64_t>(3276 * kLinesPerMm);
 } // namespace
 
 TextReceipt::TextReceipt(const DriverSettings& settings, PrinterOutput& out, ReceiptJob& job)
@@ -26,7 +29,7 @@ void TextReceipt::Begin() {
 }
 
 void TextReceipt::Blanks(uint64_t n) {
-    out_.Buffer().append(n, '\n');
+    out_.Buffer().append(std::min(n, kMaxBlankLines), '\n');
 }
 
 void TextReceipt::Line(const std::vector<TextCell>& cells) {
@@ -55,6 +58,15 @@ void TextReceipt::Line(const std::vector<TextCell>& cells) {
     ++lines_;
     if (b.size() >= kFlushBytes)
         out_.Flush();
+}
+
+void TextReceipt::EndEarly() {
+    // The next job, raw ESC/POS too, must not find the printer in double-byte mode.
+    if (chinese_) {
+        escpos::ChineseOff(out_.Buffer());
+        chinese_ = false;
+    }
+    out_.Flush();
 }
 
 bool TextReceipt::EndPage() {

@@ -21,6 +21,9 @@ public:
     void Line(const std::vector<TextCell>& cells);
     // A page ended (a form feed, or the end of a copy). Returns whether it printed anything.
     bool EndPage();
+    // The job ends before its page did (cancelled, or its text unreadable): the printer is
+    // set back to single-byte characters.
+    void EndEarly();
 
     uint64_t Lines() const { return lines_; }
 

@@ -5,20 +5,18 @@
 #include "CopySpool.h"
 #include "FilterRun.h"
 #include "RasterBands.h"
+#include "RasterInput.h"
 #include "RasterRows.h"
 #include "ReceiptJob.h"
+#include "StatusChannel.h"
 
+#include <cstdlib>
 #include <cups/raster.h>
-#include <memory>
 #include <optional>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-struct RasterClose {
-    void operator()(cups_raster_t* r) const { cupsRasterClose(r); }
-};
 
 enum class PageResult { Done, Cancelled, Failed };
 
@@ -57,19 +55,29 @@ int main(int argc, char** argv) {
     auto run = StartFilter("rastertosetwell", argc, argv);
     if (!run)
         return 1;
-    std::unique_ptr<cups_raster_t, RasterClose> raster(
-        cupsRasterOpen(run->input, CUPS_RASTER_READ));
-    if (!raster) {
+    RasterInput input(run->input);
+    switch (input.Open()) {
+    case RasterInput::Start::Raster:
+        break;
+    case RasterInput::Start::Empty:
+        // The filter before this one (cups-filters' imagetoraster, gstoraster) made nothing;
+        // its own message says why.
+        Report("ERROR", "No raster data came from the conversion before the driver, so "
+                        "nothing was printed; the picture or document could not be converted.");
+        return 1;
+    case RasterInput::Start::NotRaster:
         Report("ERROR", "The print data is not CUPS raster.");
         return 1;
     }
+    StatusChannel status(STDOUT_FILENO, LanguageOf(std::getenv("LANG")));
     PrinterOutput out(STDOUT_FILENO);
+    out.SendThrough(&status);
     ReceiptJob job(run->settings, out);
     // Copies arrive as the document's pages over again: each page waits until it is known
-    // whether it begins a copy, which gets its own cut.
+    // where it belongs, so that each copy is whole and gets its own cut.
     std::optional<CopySpool> spool;
     std::string error;
-    if (run->copies > 1 && !spool.emplace().Open(&error)) {
+    if (run->copies > 1 && !spool.emplace(run->copies, run->options).Open(&error)) {
         Report("ERROR", error);
         return 1;
     }
@@ -80,19 +88,39 @@ int main(int argc, char** argv) {
     cups_page_header2_t header;
     int page = 0;
     PageResult result = PageResult::Done;
-    while (result == PageResult::Done && !Cancelled() &&
-           cupsRasterReadHeader2(raster.get(), &header)) {
+    while (result == PageResult::Done && !Cancelled()) {
+        const RasterInput::Next next = input.NextPage(&header);
+        if (next == RasterInput::Next::End)
+            break;
+        if (next == RasterInput::Next::Broken) {
+            if (!Cancelled()) {
+                Report("ERROR", input.Error());
+                result = PageResult::Failed;
+            }
+            break;
+        }
         ++page;
         Report("INFO", "Printing page " + std::to_string(page));
-        if (const std::string why = RasterRows::Unsupported(header); !why.empty()) {
+        if (const std::string why = RasterRows::Unsupported(header, run->settings.head);
+            !why.empty()) {
             Report("ERROR", why);
-            return 1;
+            result = PageResult::Failed;
+            break;
         }
-        result = PrintPage(raster.get(), header, page, *run, bands, spool ? &*spool : nullptr);
+        result = PrintPage(input.Raster(), header, page, *run, bands, spool ? &*spool : nullptr);
         if (result != PageResult::Done)
             break;
         if (spool) {
-            if (spool->EndPage())
+            const CopySpool::Place place = spool->EndPage(bands.PagePrinted());
+            if (place == CopySpool::Place::Failed) {
+                Report("ERROR", "Cannot keep a page for its copies: " + spool->Error());
+                return 1;
+            }
+            if (place == CopySpool::Place::Kept) {
+                Report("PAGE", std::to_string(page) + " 1");
+                continue;
+            }
+            if (place == CopySpool::Place::NewCopy)
                 job.EndCopy();
             if (!spool->SendTo(out)) {
                 result = PageResult::Failed;
@@ -103,11 +131,16 @@ int main(int argc, char** argv) {
         Report("PAGE", std::to_string(page) + " 1");
     }
     if (result != PageResult::Done || Cancelled()) {
-        // Whole commands only: the rows read so far go out as a band; no feed, no cut.
-        bands.FlushBand();
+        // Whole commands only: the rows read so far go out as a band; no feed, no cut; the
+        // printer is left as the next job expects it.
+        bands.EndPageEarly();
         if (spool)
             spool->SendTo(out);
         out.Flush();
+        if (Cancelled()) {
+            Report("INFO", "The job was cancelled.");
+            return 0;
+        }
         if (out.Failed()) {
             Report("ERROR", "Cannot send to the printer: " + out.Error());
             return 1;
@@ -121,8 +154,22 @@ int main(int argc, char** argv) {
         Report("INFO", "The job was cancelled.");
         return 0;
     }
+    if (page == 0) {
+        Report("ERROR", "The raster data holds no page; nothing was printed.");
+        return 1;
+    }
+    if (spool && !spool->SendKeptCopies(out, job)) {
+        Report("ERROR", "Cannot print the copies kept back: " + spool->Error());
+        return 1;
+    }
+    // Asked before the cut: the receipt ends at the cut on the printer's side too.
+    status.AskConfirmation(out.Buffer());
     job.Finish();
     if (!out.Flush()) {
+        if (Cancelled()) {
+            Report("INFO", "The job was cancelled.");
+            return 0;
+        }
         Report("ERROR", "Cannot send to the printer: " + out.Error());
         return 1;
     }
@@ -132,7 +179,15 @@ int main(int argc, char** argv) {
                         std::to_string(s.bands) + " bands, " + std::to_string(s.rowsFed) +
                         " white rows fed, " + std::to_string(s.rowsTrimmed) + " trimmed, " +
                         std::to_string(out.Written()) + " bytes");
-    if (page == 0)
-        Report("INFO", "The job had no pages.");
-    return 0;
+    // Complete once the printer has printed it all.
+    switch (status.Finish(error)) {
+    case StatusChannel::Outcome::Cancelled:
+        Report("INFO", "The job was cancelled.");
+        return 0;
+    case StatusChannel::Outcome::Failed:
+        Report("ERROR", "Cannot send to the printer: " + error);
+        return 1;
+    default:
+        return 0;
+    }
 }

@@ -5,7 +5,9 @@
 
 #include "FilterRun.h"
 #include "ReceiptJob.h"
+#include "StatusChannel.h"
 #include "TextEncoding.h"
+#include "TextFeed.h"
 #include "TextLayout.h"
 #include "TextReceipt.h"
 
@@ -19,7 +21,6 @@
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
-constexpr char32_t kByteOrderMark = 0xFEFF;
 
 // The text's character set: the job's charset option, else the one its content type names,
 // else UTF-8.
@@ -72,42 +73,10 @@ bool PrintCopy(int input, const FilterRun& run, PrinterCharset& charset, TextRec
     TextLayout layout(head.textWidth, narrow,
                       [&](const std::vector<TextCell>& line) { receipt.Line(line); });
     TextDecoder decoder(Charset(run));
-    auto endPage = [&] {
+    TextFeed feed(head, run.settings.fontB, charset, layout, [&] {
         if (receipt.EndPage())
             Report("PAGE", std::to_string(++page) + " 1");
-    };
-    bool first = true, afterCr = false;
-    auto put = [&](char32_t c) {
-        if (first && c == kByteOrderMark) {
-            first = false;
-            return;
-        }
-        first = false;
-        const bool lf = c == U'\n' && afterCr; // CR LF is one line break
-        afterCr = c == U'\r';
-        if (lf)
-            return;
-        if (c == U'\n' || c == U'\r') {
-            layout.EndLine();
-        } else if (c == U'\f') {
-            if (layout.Open())
-                layout.EndLine();
-            endPage();
-        } else if (c == U'\t') {
-            layout.Tab();
-        } else {
-            TextCell cell;
-            cell.code = c;
-            cell.ch = charset.Encode(c);
-            if (cell.ch.kind == PrinterChar::Missing) {
-                ++missing;
-                cell.code = U'?';
-                cell.ch = charset.Encode(U'?');
-            }
-            cell.width = cell.ch.kind == PrinterChar::DoubleByte ? head.wide : narrow;
-            layout.Put(cell);
-        }
-    };
+    });
     std::u32string chars;
     char buffer[kReadChunk];
     for (;;) {
@@ -126,13 +95,12 @@ bool PrintCopy(int input, const FilterRun& run, PrinterCharset& charset, TextRec
         else
             decoder.Decode(buffer, static_cast<std::size_t>(n), chars);
         for (char32_t c : chars)
-            put(c);
+            feed.Put(c);
         if (n == 0)
             break;
     }
-    if (layout.Open())
-        layout.EndLine();
-    endPage();
+    feed.Finish();
+    missing += feed.Missing();
     return true;
 }
 
@@ -158,7 +126,9 @@ int main(int argc, char** argv) {
         Report("ERROR", error);
         return 1;
     }
+    StatusChannel status(STDOUT_FILENO, LanguageOf(std::getenv("LANG")));
     PrinterOutput out(STDOUT_FILENO);
+    out.SendThrough(&status);
     ReceiptJob job(run->settings, out);
     TextReceipt receipt(run->settings, out, job);
     job.Begin();
@@ -180,16 +150,21 @@ int main(int argc, char** argv) {
     if (input != run->input)
         close(input);
     // A cancelled or broken job gets no cut: only the lines already complete went out.
-    if (read && !out.Failed())
+    if (read && !out.Failed()) {
+        // Asked before the cut: the receipt ends at the cut on the printer's side too.
+        status.AskConfirmation(out.Buffer());
         job.Finish();
-    out.Flush();
-    if (out.Failed()) {
-        Report("ERROR", "Cannot send to the printer: " + out.Error());
-        return 1;
+    } else {
+        receipt.EndEarly();
     }
+    out.Flush();
     if (Cancelled()) {
         Report("INFO", "The job was cancelled.");
         return 0;
+    }
+    if (out.Failed()) {
+        Report("ERROR", "Cannot send to the printer: " + out.Error());
+        return 1;
     }
     if (!read)
         return 1;
@@ -199,5 +174,15 @@ int main(int argc, char** argv) {
     Report("DEBUG", "texttosetwell: " + std::to_string(receipt.Lines()) + " lines, " +
                         std::to_string(page) + " pages, " + std::to_string(out.Written()) +
                         " bytes");
-    return 0;
+    // Complete once the printer has printed it all.
+    switch (status.Finish(error)) {
+    case StatusChannel::Outcome::Cancelled:
+        Report("INFO", "The job was cancelled.");
+        return 0;
+    case StatusChannel::Outcome::Failed:
+        Report("ERROR", "Cannot send to the printer: " + error);
+        return 1;
+    default:
+        return 0;
+    }
 }

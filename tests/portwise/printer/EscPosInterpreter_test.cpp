@@ -125,6 +125,10 @@ TEST(EscPosInterpreter, CommandsLeaveTheirStateAndAnswers) {
         {"GS r 1 and 2 of a ready printer", GS + "r\x01" + GS + "r2", ok, Bytes({0x00, 0x00}),
          nullptr},
         {"GS r 1 at paper end", GS + "r1", paperEnd, Bytes({0x0F}), nullptr},
+        {"GS ( H: the process ID comes back in its response",
+         GS + "(H" + Bytes({6, 0, 48, 48}) + "A1b~" + GS + "(H" + Bytes({6, 0, 49, 48}) + "A1b~" +
+             GS + "(H" + Bytes({6, 0, 48, 48}) + "A1\x01~",
+         ok, Bytes({0x37, 0x22}) + "A1b~" + Bytes({0}), nullptr},
         {"GS I 1, 2, 3 and the model name",
          GS + "I\x01" + GS + "I\x02" + GS + "I\x03" + GS + "I\x43", ok,
          Bytes({0x50, 0x03, 0x57}) + "_80mm Series Printer" + Bytes({0}), nullptr},
@@ -507,24 +511,42 @@ TEST(EscPosInterpreter, PrintsInEveryCodePageAndCharacterSet) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        {0, {0x9B, 0xE1, 0xB0}, "¢ß░"},     // PC437
-        {1, {0xB1, 0xB2, 0xDD}, "ｱｲﾝ"},     // Katakana
-        {2, {0x9B, 0xD0}, "øð"},            // PC850
-        {3, {0x86, 0x8C}, "ÁÔ"},            // PC860
-        {4, {0x84, 0x8D}, "Â‗"},            // PC863
-        {5, {0x9B, 0x9D}, "øØ"},            // PC865
-        {13, {0x98, 0x9E}, "İŞ"},           // PC857
-        {14, {0x80, 0x97}, "ΑΩ"},           // PC737
-        {15, {0xC1, 0xF9}, "Αω"},           // ISO 8859-7
-        {16, {0x80, 0xE9}, "€é"},           // WPC1252
-        {17, {0x80, 0xEF}, "Ая"},           // PC866
-        {18, {0xA5, 0x9F}, "ąč"},           // PC852
-        {19, {0xD5, 0x9B}, "€ø"},           // PC858
-        {34, {0x80, 0xF3}, "ђз"},           // PC855
-        {36, {0x80, 0x9A}, "את"},           // PC862
-        {47, {0xC1, 0xF9}, "Αω"},           // WPC1253
-        {46, {0xC0, 0xFF}, "Ая"},           // WPC1251
-        {20, {0xA1, 0xA2}, "\uFFFD\uFFFD"}, // Thai: a page this printer does not have
+        {0, {0x9B, 0xE1, 0xB0}, "¢ß░"},        // PC437
+        {1, {0xB1, 0xB2, 0xDD}, "ｱｲﾝ"},        // Katakana
+        {1, {0x95, 0x96, 0x98, 0x88}, "─│┌▏"}, // Katakana's box drawing (receiptline's rules)
+        {1, {0xF1, 0xF2, 0xE8}, "円年♠"},      // Katakana's kanji and symbols
+        {2, {0x9B, 0xD0}, "øð"},               // PC850
+        {3, {0x86, 0x8C}, "ÁÔ"},               // PC860
+        {4, {0x84, 0x8D}, "Â‗"},               // PC863
+        {5, {0x9B, 0x9D}, "øØ"},               // PC865
+        {11, {0x80, 0xA4}, "ÇΑ"},              // PC851
+        {13, {0x98, 0x9E}, "İŞ"},              // PC857
+        {13, {0xD5, 0xE7}, "€×"},              // PC857, where iconv's IBM857 has none
+        {14, {0x80, 0x97}, "ΑΩ"},              // PC737
+        {15, {0xC1, 0xF9}, "Αω"},              // ISO 8859-7
+        {16, {0x80, 0xE9}, "€é"},              // WPC1252
+        {17, {0x80, 0xEF}, "Ая"},              // PC866
+        {18, {0xA5, 0x9F}, "ąč"},              // PC852
+        {19, {0xD5, 0x9B}, "€ø"},              // PC858
+        {34, {0x80, 0xF3}, "ђз"},              // PC855
+        {36, {0x80, 0x9A}, "את"},              // PC862
+        {33, {0x80, 0xA5}, "Ćź"},              // WPC775
+        {35, {0x8C, 0x95}, "ðþ"},              // PC861
+        {37, {0xA3, 0xE8}, "£ﻭ"},              // PC864
+        {38, {0xA4, 0xFE}, "Α■"},              // PC869
+        {39, {0xA1, 0xBE}, "Ąž"},              // ISO 8859-2
+        {40, {0xA4, 0xBD}, "€œ"},              // ISO 8859-15
+        {44, {0xF2, 0xF4}, "ҐЄ"},              // PC1125
+        {45, {0x8A, 0xC8}, "ŠČ"},              // WPC1250
+        {47, {0xC1, 0xF9}, "Αω"},              // WPC1253
+        {46, {0xC0, 0xFF}, "Ая"},              // WPC1251
+        {48, {0xD0, 0xFE}, "Ğş"},              // WPC1254
+        {49, {0xE0, 0xFA}, "את"},              // WPC1255
+        {50, {0xC7, 0xE3}, "ام"},              // WPC1256
+        {51, {0xC0, 0xFE}, "Ąž"},              // WPC1257
+        {52, {0xD5, 0xFE}, "Ơ₫"},              // WPC1258
+        {53, {0xA3, 0xAF}, "ӘҮ"},              // KZ-1048
+        {20, {0xA1, 0xA2}, "\uFFFD\uFFFD"},    // Thai: a page this printer does not have
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);

@@ -7,6 +7,7 @@
 #include "Process.h"
 #include "ReceiptImages.h"
 #include "ScopedEnv.h"
+#include "TcpPeer.h"
 #include "TempDir.h"
 #include "WebFixture.h"
 
@@ -25,6 +26,8 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -331,21 +334,23 @@ TEST_F(PrinterOnPty, FeedsAfterACutBelongToTheNextReceipt) {
         << printer.stdoutText();
 }
 
-TEST_F(PrinterOnPty, SaysWhyAReceiptWithInkHasNoPicture) {
-    // 70 inked receipts at once: with pictures off none gets one, and with pictures on the
-    // renderer keeps 64 waiting and lets the rest go. Neither kind is a receipt without ink.
+TEST_F(PrinterOnPty, EveryReceiptWithInkGetsItsPicture) {
+    // 150 inked receipts at once, far more than the renderer keeps waiting: with pictures on
+    // the printer holds the line until it has drawn them, and every one gets its picture; with
+    // pictures off none does. Neither kind is a receipt without ink.
+    constexpr int kReceipts = 150;
     std::string stream;
-    for (int i = 0; i < 70; ++i)
+    for (int i = 0; i < kReceipts; ++i)
         stream += std::string("A\n\x1d\x56\x00", 6);
     const std::string file = links.file("receipts.bin");
     WriteFileBytes(file, stream);
     struct Case {
         std::vector<std::string> flags;
-        std::string firstEnd, lastEnd; // how the first and the last job line end
+        std::string end; // how every job line ends
     };
     const std::vector<Case> cases = {
-        {{"--no-render"}, "full cut -> .bin", "full cut -> .bin"},
-        {{}, "full cut -> .png", "full cut, not rendered (the renderer is behind) -> .bin"},
+        {{"--no-render"}, "full cut -> .bin"},
+        {{}, "full cut -> .png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags.empty() ? "pictures on" : c.flags[0]);
@@ -354,18 +359,86 @@ TEST_F(PrinterOnPty, SaysWhyAReceiptWithInkHasNoPicture) {
         Printer printer(args);
         ASSERT_TRUE(printer.ready()) << printer.stderrText();
         ASSERT_EQ(Cli({"send", printer.value("link"), "--file", file}).exitCode, 0);
-        const auto jobs = printer.receipts(70);
-        ASSERT_EQ(jobs.size(), 70u) << printer.stdoutText();
-        for (const auto& [line, end] :
-             {std::pair{jobs.front(), c.firstEnd}, std::pair{jobs.back(), c.lastEnd}}) {
+        const auto jobs = printer.receipts(kReceipts);
+        ASSERT_EQ(jobs.size(), static_cast<std::size_t>(kReceipts)) << printer.stdoutText();
+        for (const auto& line : jobs) {
             const std::string path = PathOf(line);
-            const auto arrow = end.find("-> ") + 3;
-            EXPECT_TRUE(line.ends_with(end.substr(0, arrow) + path) &&
-                        path.ends_with(end.substr(arrow)))
+            const auto arrow = c.end.find("-> ") + 3;
+            EXPECT_TRUE(line.ends_with(c.end.substr(0, arrow) + path) &&
+                        path.ends_with(c.end.substr(arrow)) && std::filesystem::exists(path))
                 << line;
         }
         EXPECT_EQ(printer.stdoutText().find("no ink"), std::string::npos);
         EXPECT_EQ(printer.stop(), 0);
+    }
+}
+
+TEST_F(PrinterOnPty, PrintsEachCodePageAsThePrintersDo) {
+    // receiptline's rules (Katakana page, 0x95 the horizontal line), the euro on PC857, and a
+    // block element: what the printers print, not an empty box.
+    Printer printer({"--link", links.file("p")});
+    ASSERT_TRUE(printer.ready()) << printer.stderrText();
+    const std::string rules = "1C 43 30 1C 2E 1B 74 01 " + [] {
+        std::string hex;
+        for (int i = 0; i < 48; ++i)
+            hex += "95 ";
+        return hex;
+    }() + "0A 1B 74 0D 31 30 D5 0A 1B 74 01 88 85 0A 1D 56 00";
+    ASSERT_EQ(Cli({"send", printer.value("link"), "--hex", rules}).exitCode, 0);
+    const auto jobs = printer.receipts(1);
+    ASSERT_EQ(jobs.size(), 1u) << printer.stdoutText();
+    std::string rule;
+    for (int i = 0; i < 48; ++i)
+        rule += "─";
+    EXPECT_EQ(ReadFileBytes(Stem(PathOf(jobs[0])) + ".txt"), rule + "\n10€\n▏▆\n[full cut]\n");
+    EXPECT_EQ(jobs[0].find("code page"), std::string::npos) << jobs[0];
+}
+
+TEST_F(PrinterOnPty, PicturesWiderThanThePaper) {
+    // An ESC * image reaching past the print area prints the part that fits, as printers do;
+    // a QR code wider than the paper prints nothing (a cut-off code would not read), as a
+    // barcode that does not fit.
+    std::string columns;
+    for (int i = 0; i < 600; ++i) // 24-dot double density, 600 columns: 24 past the edge
+        columns += "FF FF FF ";
+    std::string qrData;
+    for (int i = 0; i < 300; ++i)
+        qrData += "41 ";
+    struct Case {
+        std::string name, hex;
+        std::string text; // the .txt
+        bool ink;         // a picture was drawn
+    };
+    const std::vector<Case> cases = {
+        {"ESC * wider", "1B 2A 21 58 02 " + columns + "0A 1D 56 00", "[image 576x24]\n[full cut]\n",
+         true},
+        {"ESC * after text", "41 42 1B 2A 21 58 02 " + columns + "0A 1D 56 00",
+         "AB[image 552x24]\n[full cut]\n", true},
+        // Module size 16: a version 10 symbol (57 modules) is 912 dots wide.
+        {"QR wider",
+         "1D 28 6B 03 00 31 43 10 1D 28 6B 2F 01 31 50 30 " + qrData +
+             "1D 28 6B 03 00 31 51 30 0A 1D 56 00",
+         "\n[full cut]\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Printer printer({"--link", links.file("p")});
+        ASSERT_TRUE(printer.ready()) << printer.stderrText();
+        ASSERT_EQ(Cli({"send", printer.value("link"), "--hex", c.hex}).exitCode, 0);
+        const auto jobs = printer.receipts(1);
+        ASSERT_EQ(jobs.size(), 1u) << printer.stdoutText();
+        EXPECT_EQ(ReadFileBytes(Stem(PathOf(jobs[0])) + ".txt"), c.text);
+        if (!c.ink) {
+            EXPECT_NE(jobs[0].find("no ink"), std::string::npos) << jobs[0];
+            continue;
+        }
+        const QImage png(QString::fromStdString(PathOf(jobs[0])));
+        ASSERT_FALSE(png.isNull()) << jobs[0];
+        // Black to the print area's right edge, on every row of the image.
+        const int left = c.name == "ESC * wider" ? 0 : 24;
+        for (int y : {0, 12, 23})
+            for (int x : {left, 300, 575})
+                EXPECT_LT(qGray(png.pixel(x, y)), 128) << x << "," << y;
     }
 }
 
@@ -435,6 +508,58 @@ TEST(PrinterOnTcp, PrintsAfterTheWebProbeAndAnswers) {
     jobs = printer.receipts(2);
     ASSERT_EQ(jobs.size(), 2u);
     EXPECT_NE(jobs[1].find("2 commands, 22 reply bytes, no paper"), std::string::npos) << jobs[1];
+}
+
+TEST(PrinterOnTcp, StatusPollsOnFreshConnectionsWhileOffline) {
+    // Status monitors open a connection per poll. Offline, each is answered at once, before
+    // and after a receipt that waits for paper; the receipt's process ID comes back once it
+    // has printed.
+    const std::string address = "127.0.111.3";
+    Printer printer({"--tcp", address, "--web-port", "0", "--paper-end", "--flush-after", "0"});
+    ASSERT_TRUE(printer.ready()) << printer.stderrText();
+    auto poll = [&](const std::string& query, std::size_t answerSize) {
+        TcpPeer host;
+        if (!host.connect(address, 9100) || !host.write(query))
+            return std::string("no connection");
+        return host.read(answerSize, kDeadlineMs);
+    };
+    const std::string status = "\x10\x04\x01\x10\x04\x02\x10\x04\x04";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(poll(status, 3), "\x1a\x32\x7e") << "poll " << i;
+
+    // A receipt with its paper query waits in the printer; the polls go on being answered.
+    TcpPeer pos;
+    ASSERT_TRUE(pos.connect(address, 9100));
+    ASSERT_TRUE(pos.write("Held\n\x1dV\x00\x1dr\x01"s));
+    pos.closeConnection();
+    EXPECT_EQ(poll(status, 3), "\x1a\x32\x7e");
+
+    // GS ( H: the process ID, answered once everything before it has printed.
+    TcpPeer confirm;
+    ASSERT_TRUE(confirm.connect(address, 9100));
+    ASSERT_TRUE(confirm.write("Next\n\x1dV\x00\x1d(H\x06\x00\x30\x30WXYZ\x10\x04\x04"s));
+    EXPECT_EQ(confirm.read(1, kDeadlineMs), "\x7e"); // the real-time query only
+    EXPECT_EQ(printer.stdoutText().find("full cut"), std::string::npos) << "printed offline";
+    ::kill(printer.pid(), SIGUSR1); // paper back
+    EXPECT_EQ(confirm.read(7, kDeadlineMs), "\x37\x22WXYZ\x00"s);
+    confirm.closeConnection();
+
+    // Every poll a job of no paper, as are the queries after the cuts; the two receipts
+    // printed once each, in order.
+    const auto jobs = printer.receipts(8);
+    ASSERT_EQ(jobs.size(), 8u) << printer.stdoutText();
+    std::vector<std::string> printed;
+    int polls = 0;
+    for (const auto& line : jobs) {
+        polls += line.find(": 9 bytes, ") != std::string::npos &&
+                 line.find("no paper") != std::string::npos;
+        if (line.find("full cut") != std::string::npos)
+            printed.push_back(ReadFileBytes(Stem(PathOf(line)) + ".txt"));
+    }
+    EXPECT_EQ(polls, 4) << printer.stdoutText();
+    EXPECT_EQ(printed, (std::vector<std::string>{"Held\n[full cut]\n", "Next\n[full cut]\n"}))
+        << printer.stdoutText();
+    EXPECT_EQ(poll(status, 3), "\x12\x12\x12"); // and ready again
 }
 
 TEST(PrinterOnTcp, AWebServerThatRefusesKeepsThePrintPortUnused) {

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +49,36 @@ TEST(PrinterRobustness, OutlastsWebClientsThatSendNothingOrTooLittle) {
     EXPECT_TRUE(slow.seesEof(kDeadlineMs));
     const auto r = Cli({"probe", address});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(printer.stop(), 0) << printer.stderrText();
+}
+
+TEST(PrinterRobustness, SlowWebClientsDoNotKeepOutARealOne) {
+    // A hundred clients that never finish their request: a real one is answered while they
+    // wait, and none of them is dropped for it while the server has room.
+    const std::string address = "127.0.112.5";
+    Printer printer({"--tcp", address});
+    ASSERT_TRUE(printer.ready()) << printer.stderrText();
+    std::vector<std::unique_ptr<TcpPeer>> slow;
+    for (int i = 0; i < 100; ++i) {
+        slow.push_back(std::make_unique<TcpPeer>());
+        ASSERT_TRUE(slow.back()->connect(address, 80)) << i;
+        ASSERT_TRUE(slow.back()->write("GET / HT")) << i;
+    }
+    const auto r = Cli({"probe", address});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    int dropped = 0;
+    for (auto& peer : slow)
+        dropped += peer->seesEof(0) ? 1 : 0;
+    EXPECT_EQ(dropped, 0) << "slow clients dropped before the real one was answered";
+
+    // Beyond the server's room, the newest clients push out the ones that waited longest: a
+    // real request still gets its answer.
+    for (int i = 0; i < 200; ++i) {
+        slow.push_back(std::make_unique<TcpPeer>());
+        ASSERT_TRUE(slow.back()->connect(address, 80)) << i;
+        ASSERT_TRUE(slow.back()->write("GET / HT")) << i;
+    }
+    EXPECT_EQ(Cli({"probe", address}).exitCode, 0);
     EXPECT_EQ(printer.stop(), 0) << printer.stderrText();
 }
 

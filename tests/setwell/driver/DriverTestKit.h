@@ -41,11 +41,13 @@ inline unsigned BytesPerLine(const PageSpec& p) {
     return (p.width * p.bitsPerPixel + 7) / 8;
 }
 
-// Writes the pages as a CUPS raster stream to path.
-inline void WriteRaster(const std::string& path, const std::vector<PageSpec>& pages) {
+// Writes the pages as a CUPS raster stream to path (compressed, as gstoraster writes it, with
+// CUPS_RASTER_WRITE_COMPRESSED).
+inline void WriteRaster(const std::string& path, const std::vector<PageSpec>& pages,
+                        cups_mode_t mode = CUPS_RASTER_WRITE) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
-    cups_raster_t* ras = cupsRasterOpen(fd, CUPS_RASTER_WRITE);
+    cups_raster_t* ras = cupsRasterOpen(fd, mode);
     for (const PageSpec& p : pages) {
         cups_page_header2_t h;
         std::memset(&h, 0, sizeof h);

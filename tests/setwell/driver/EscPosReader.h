@@ -1,8 +1,9 @@
 #pragma once
 // Reads back what the receipt driver sends, command by command, the way the printer would: it
-// knows exactly the commands the filters write and refuses anything else, so a half command at
-// the end, an unknown one or white image bytes show as a fault. It redraws pictures (GS v 0
-// bands and ESC * lines, moved by ESC J) and decodes text (code page and GBK) back to UTF-8.
+// knows exactly the commands the filters write (status questions too) and refuses anything
+// else, so a half command at the end, an unknown one or white image bytes show as a fault. It
+// redraws pictures (GS v 0 bands and ESC * lines, moved by ESC J) and decodes text (code page
+// and GBK) back to UTF-8.
 
 #include <cstdint>
 #include <iconv.h>
@@ -11,7 +12,7 @@
 
 struct EscPosCommand {
     std::string name; // "ESC @", "ESC J", "GS v 0", "ESC *", "GS V", "ESC p", "GS L", "ESC t",
-                      // "ESC M", "FS &", "FS .", "text"
+                      // "ESC M", "FS &", "FS .", "DLE EOT", "GS r", "text"
     std::vector<int> args;
     std::string text; // "text": the line, decoded to UTF-8
 };
@@ -99,6 +100,14 @@ inline EscPosReading ReadEscPos(const std::string& bytes, int width, int unitsPe
             at += 2;
             continue;
         }
+        if (b == 0x10 && at + 1 < bytes.size() && bytes[at + 1] == 0x04) {
+            // DLE EOT n: a status question between commands (answered, never printed).
+            if (!need(3))
+                break;
+            r.commands.push_back({"DLE EOT", {u8(at + 2)}, {}});
+            at += 3;
+            continue;
+        }
         if (b != 0x1B && b != 0x1D) {
             if (b < 0x20) {
                 r.fault = "control byte " + std::to_string(b) + " at " + std::to_string(at);
@@ -145,6 +154,11 @@ inline EscPosReading ReadEscPos(const std::string& bytes, int width, int unitsPe
                 break;
             r.commands.push_back({"ESC p", {u8(at + 2), u8(at + 3), u8(at + 4)}, {}});
             at += 5;
+        } else if (b == 0x1D && k == 'r') {
+            if (!need(3))
+                break;
+            r.commands.push_back({"GS r", {u8(at + 2)}, {}});
+            at += 3;
         } else if (b == 0x1D && k == 'V') {
             if (!need(4))
                 break;

@@ -141,6 +141,16 @@ TEST(RasterFilter, EachCopyIsAReceiptOfItsOwn) {
         {{a, a, a}, "3", "CutWhen=None", "A-A-A-"},
         // One copy of a document whose pages repeat stays one receipt.
         {{a, b, a, b}, "1", "", "ABAB|"},
+        // Uncollated copies (lp's default) come as A A B B: each copy is still whole.
+        {{a, a, b, b}, "2", "", "AB|AB|"},
+        {{a, a, b, b}, "2", "CutWhen=Page", "A|B|A|B|"},
+        {{a, a, a, b, b, b}, "3", "collate=false", "AB|AB|AB|"},
+        {{a, a, a, a, b, b}, "2", "", "AAB|AAB|"},
+        {{a, b, a, b}, "2", "collate=true", "AB|AB|"},
+        {{a, b, a, b},
+         "2",
+         "multiple-document-handling=separate-documents-collated-copies",
+         "AB|AB|"},
     };
     for (const Row& row : rows) {
         TempDir dir;
@@ -433,4 +443,52 @@ TEST(RasterFilter, CopiesWhosePagesCannotBeKeptFailWithTheReason) {
     EXPECT_EQ(f.exitCode, 1) << f.err;
     EXPECT_TRUE(Has(f.err, "ERROR: Cannot keep a page for its copies: No space left on device"))
         << f.err;
+}
+
+TEST(RasterFilter, AFramesEmptyInsideIsShortenedLikeWhitePaperItsSidesKept) {
+    // A frame as long as the page (the CUPS test page is one): a line across, 1600 rows of
+    // its two 4-dot sides, a block of content, the sides again, a line across. And bars as
+    // a barcode's, which are never shortened.
+    auto frame = [](unsigned y, uint8_t* line) {
+        if (y < 4 || y >= 1996) {
+            Ink(line, 1, 575);
+        } else {
+            Ink(line, 1, 5);
+            Ink(line, 571, 575);
+        }
+        if (y >= 1604 && y < 1644)
+            Ink(line, 100, 400);
+    };
+    PageSpec page;
+    page.height = 2000;
+    page.fill = frame;
+    PageSpec bars;
+    bars.height = 200;
+    bars.fill = [](unsigned, uint8_t* line) {
+        for (int x = 40; x < 520; x += 16)
+            Ink(line, x, x + 4);
+    };
+    struct Row {
+        PageSpec page;
+        std::string options;
+        int paperRows;
+    };
+    // 10 mm is 80 rows, 2 mm 16: the frame's inside above and below the content is cut to it.
+    const std::vector<Row> rows = {
+        {page, "", 4 + 80 + 40 + 80 + 4},
+        {page, "BlankGap=2mm", 4 + 16 + 40 + 16 + 4},
+        {page, "BlankGap=Unlimited", 2000},
+        {bars, "", 200},
+    };
+    for (const Row& row : rows) {
+        const FilterResult f = Print({row.page}, row.options);
+        ASSERT_EQ(f.exitCode, 0) << f.err;
+        const EscPosReading r = ReadEscPos(f.out, kHead80);
+        ASSERT_EQ(r.fault, "");
+        EXPECT_EQ(static_cast<int>(r.rows.size()), row.paperRows) << row.options;
+        // The sides run unbroken from the top line to the bottom one.
+        for (std::size_t y = 0; y < r.rows.size() && row.page.height == 2000; ++y) {
+            ASSERT_EQ(r.rows[y][2], 1) << row.options << " row " << y;
+        }
+    }
 }

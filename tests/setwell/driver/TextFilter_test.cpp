@@ -70,6 +70,12 @@ TEST(TextFilter, WrapsAtWordsToEachSeriesColumns) {
          {std::string(32, 'x'), std::string(8, 'x') + " y"}},
         // Tabs stop at every eighth column; blanks at the end of a line go.
         {"VK300EN.ppd", "", "a\tbb\tccc   \r\nnext", {"a       bb      ccc", "next"}},
+        // A line that ends exactly at a blank: the next line keeps its own blanks and tabs.
+        {"VK300EN.ppd",
+         "",
+         "Bestellung Tisch 7: Schnitzel Wiener Art, Salat 1 19,90 EUR\n1\t2\t3\t4\t5\t6\t7\t8\n",
+         {"Bestellung Tisch 7: Schnitzel Wiener Art, Salat", "1 19,90 EUR",
+          "1       2       3       4       5       6", "7       8"}},
         // Chinese is two columns wide and breaks anywhere: 24 a line on 80 mm.
         {"VK300EN.ppd", "", han30, {han30.substr(0, 24 * 3), han30.substr(24 * 3)}},
         {"VK300EN.ppd",
@@ -178,4 +184,22 @@ TEST(TextFilter, BlankLinesPagesAndCopiesEndAsTheOptionsSay) {
     const FilterResult f = PrintText("A\n", "TextFont=B CutWhen=None");
     EXPECT_EQ(f.out, "\x1b@\x1c.\x1bt\x13\x1bM\x01"
                      "A\n\x1bJ\x60"s);
+}
+
+TEST(TextFilter, AnyRunOfBlankLinesIsBoundedByTheLongestPage) {
+    // Even with no limit asked, a run of blank lines is never longer than the longest page
+    // (3276 mm: 773 lines of 1/6 inch); memory stays that of a short job.
+    // The file is written first: the filter's peak memory counts the test's own until exec.
+    TempDir dir;
+    WriteFileBytes(dir.file("blank.txt"), "A" + std::string(20 * 1024 * 1024, '\n') + "B\n");
+    const FilterResult small = PrintText("A\n\n\nB\n", "BlankGap=Unlimited");
+    const FilterResult big =
+        RunFilter(kTextFilter, k80, dir.file("blank.txt"), "BlankGap=Unlimited");
+    ASSERT_EQ(big.exitCode, 0) << big.err;
+    const Lines lines = PrintedLines(big);
+    ASSERT_EQ(lines.size(), 775u);
+    EXPECT_EQ(lines.front(), "A");
+    EXPECT_EQ(lines.back(), "B");
+    EXPECT_LE(big.maxRssKb, small.maxRssKb + 4096)
+        << "short: " << small.maxRssKb << " kB, 20 MB of blank lines: " << big.maxRssKb << " kB";
 }

@@ -9,6 +9,7 @@
 #include "VirtualPrinter.h"
 
 #include <QImage>
+#include <algorithm>
 #include <memory>
 #include <sstream>
 
@@ -87,7 +88,8 @@ TEST_F(PrintPath, TheEightyMillimetreSeriesPrintsWhatApplicationsSend) {
     Lp(queue, PORTWISE_TEST_DATA "/driver_receipt.pdf");
     const std::string receipt = printer.bytes(++n);
     EXPECT_TRUE(StartsWith(receipt, "\x1b@"));
-    EXPECT_TRUE(EndsWith(receipt, "\x1dL\0\0\x1dVB\0"s)) << receipt.size();
+    // The margin back to 0, the question that confirms the printing (GS r 1), the cut.
+    EXPECT_TRUE(EndsWith(receipt, "\x1dL\0\0\x1dr\x01\x1dVB\0"s)) << receipt.size();
     const EscPosReading r = ReadEscPos(receipt, 576);
     EXPECT_EQ(r.fault, "");
     EXPECT_GT(r.count("GS v 0"), 10);
@@ -217,4 +219,73 @@ TEST_F(PrintPath, TheOtherSeriesPrintOnTheirOwnWidthsAndHeads) {
         EXPECT_NE(lines.find(row.wrapped), std::string::npos) << row.series << ":\n" << lines;
         EXPECT_NE(lines.find("Espresso x2 5,80 €\n"), std::string::npos) << lines;
     }
+}
+
+TEST_F(PrintPath, CopiesPicturesThatCannotBeReadAndTheTestPageAsAShopOwnerMeetsThem) {
+    VirtualPrinter printer("127.0.78.5", "80");
+    ASSERT_TRUE(printer.ready()) << printer.log();
+    Install("80", printer);
+    const std::string queue = "80mm_Series_Printer";
+    TempDir dir;
+    int n = 0;
+
+    // A receipt of two 80 x 100 mm pages: a bar at the left on page 1, at the right on page 2.
+    WriteFileBytes(dir.file("two.ps"), "%!PS\n<< /PageSize [226.77 283.46] >> setpagedevice\n"
+                                       "20 160 60 50 rectfill showpage\n"
+                                       "150 160 60 50 rectfill showpage\n");
+    ASSERT_EQ(RunCommand({"ps2pdf", dir.file("two.ps"), dir.file("two.pdf")}).exitCode, 0);
+    // lp's default is uncollated copies (A A B B); each copy is still the whole receipt, cut.
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"-n", "2"},
+          std::vector<std::string>{"-n", "2", "-o", "collate=true"},
+          std::vector<std::string>{"-n", "2", "-o",
+                                   "multiple-document-handling=separate-documents-collated-"
+                                   "copies"}}) {
+        Lp(queue, dir.file("two.pdf"), options);
+        for (int copy = 0; copy < 2; ++copy) {
+            const std::string bytes = printer.bytes(++n);
+            EXPECT_TRUE(EndsWith(bytes, "\x1dVB\0"s)) << options.back() << " copy " << copy;
+            const EscPosReading r = ReadEscPos(bytes, 576);
+            EXPECT_EQ(r.fault, "");
+            // Where the bars are, top to bottom: "L" rows inked at the left, "R" at the right.
+            std::string bars;
+            for (const auto& row : r.rows) {
+                const bool left = row[100], right = row[450];
+                const char kind = left ? 'L' : right ? 'R' : 0;
+                if (kind && (bars.empty() || bars.back() != kind))
+                    bars += kind;
+            }
+            EXPECT_EQ(bars, "LR") << options.back() << " copy " << copy << ": " << r.rows.size()
+                                  << " rows, " << r.dots() << " dots";
+        }
+    }
+
+    // A picture cups-filters cannot read: the job says that no raster came, and the queue
+    // goes on with the next job.
+    WriteFileBytes(dir.file("broken.jpg"),
+                   "\xff\xd8\xff\xe0\0\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0"s);
+    const CommandResult sent = RunCommand({"lp", "-d", queue, dir.file("broken.jpg")});
+    ASSERT_EQ(sent.exitCode, 0) << sent.err;
+    EXPECT_TRUE(WaitUntil(kDeadlineMs, [&] {
+        return RunCommand({"lpstat", "-p", queue}).out.find("No raster data came") !=
+               std::string::npos;
+    })) << RunCommand({"lpstat", "-l", "-p", queue}).out;
+    WriteFileBytes(dir.file("next.txt"), "Next receipt\n");
+    Lp(queue, dir.file("next.txt"));
+    EXPECT_NE(ReadFileBytes(printer.receipt(++n, "txt")).find("Next receipt"), std::string::npos);
+
+    // The test page a desktop's "Print Test Page" sends: a frame as long as the 297 mm page
+    // around content in its lower half. The frame's empty inside is shortened like white
+    // paper; the frame stays closed.
+    Lp(queue, "/usr/share/cups/data/testprint");
+    const EscPosReading testPage = ReadEscPos(printer.bytes(++n), 576);
+    EXPECT_EQ(testPage.fault, "");
+    EXPECT_EQ(testPage.last()->name, "GS V");
+    EXPECT_LT(testPage.paperRows, 140 * 8);
+    ASSERT_GT(testPage.rows.size(), 100u);
+    const auto& top = testPage.rows.front();
+    const auto side = static_cast<std::size_t>(std::find(top.begin(), top.end(), 1) - top.begin());
+    ASSERT_LT(side, top.size());
+    for (const std::size_t y : {testPage.rows.size() / 2, testPage.rows.size() - 1})
+        EXPECT_EQ(testPage.rows[y][side], 1) << "row " << y << ", column " << side;
 }
