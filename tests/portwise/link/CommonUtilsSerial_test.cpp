@@ -416,30 +416,39 @@ TEST(SerialDirect, AWriteThePrinterNeverTakesFailsAfterItsTimeOut) {
 // What the printer sent is the owner's, whatever is sent meanwhile: bytes still in the driver
 // when a write starts were once purged with it (an auto send lost part of every capture).
 TEST_F(SerialLink, SendingNeverDiscardsWhatWasReceived) {
+    // Holds each hand-over until the test lets it go, so bytes reach the driver while the
+    // owner is busy and a send is waiting.
     struct HoldingSink : RecordingSink {
-        std::atomic<bool> holding{false};
-        std::atomic<bool> release{false};
+        std::atomic<int> held{0};
+        std::atomic<int> released{0};
         void OnLinkBytes(const uint8_t* data, std::size_t count) override {
             RecordingSink::OnLinkBytes(data, count);
-            holding = true;
-            while (!release)
+            const int mine = ++held;
+            while (released < mine)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     };
     auto holding = std::make_shared<HoldingSink>();
     CommonUtils link;
     ASSERT_TRUE(link.OpenComPort(holding, pair.a(), 9600, 'N', 8, 1, 0, kConsoleMask, 1, 1));
+    const auto arrive = [&](const std::string& bytes) {
+        ASSERT_TRUE(printer->write(bytes));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // socat hands it on
+    };
     ASSERT_TRUE(printer->write("first;"));
-    ASSERT_TRUE(WaitUntil(10000, [&] { return holding->holding.load(); }));
-    // While the owner is busy with the first answer, a second one reaches the driver and a
-    // send is queued.
-    ASSERT_TRUE(printer->write("second;"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // socat hands it on
+    ASSERT_TRUE(WaitUntil(10000, [&] { return holding->held == 1; }));
+    // While the owner is busy, a second answer reaches the driver and a send is queued.
+    arrive("second;");
     ASSERT_TRUE(send(link, "Q"));
-    holding->release = true;
+    holding->released = 1;
+    // The second answer is handed over with the send waiting; a third one comes meanwhile,
+    // just before the send is written.
+    ASSERT_TRUE(WaitUntil(10000, [&] { return holding->held == 2; }));
+    arrive("third;");
+    holding->released = 1000;
     EXPECT_EQ(printer->read(1, 10000), "Q");
-    EXPECT_TRUE(holding->waitFor(WM_LINK_RX_BYTE, 13, 10000));
-    EXPECT_EQ(holding->rxBytes(), "first;second;");
+    EXPECT_TRUE(holding->waitFor(WM_LINK_RX_BYTE, 19, 10000));
+    EXPECT_EQ(holding->rxBytes(), "first;second;third;");
     link.ClosePort();
 }
 
