@@ -48,6 +48,7 @@ constexpr int kPagesWidthShare = 2;
 constexpr int kPaneHeightShare = 4;
 constexpr int kSendPaneHeightShare = 1;
 constexpr int kSavePathColumns = 8;
+constexpr int kStatusLines = 2;
 
 template <typename W> W* Numbered(W* w, int id) {
     w->setObjectName(ControlName(id));
@@ -234,6 +235,8 @@ void CPortwiseDlg::CreateControls() {
     pin_->setToolTip(PortwiseTexts::PinToolTip());
     pin_->setAccessibleName(PortwiseTexts::PinToolTip());
     status_ = Numbered(new ElidedLabel(Qt::ElideRight, this), ControlId::Status);
+    // Failure reasons and a run's progress are sentences: two lines, so they are read whole.
+    status_->SetLines(kStatusLines);
     rx_ = Numbered(new QLabel(this), ControlId::RxCount);
     tx_ = Numbered(new QLabel(this), ControlId::TxCount);
     for (QLabel* counter : {rx_, tx_}) {
