@@ -79,6 +79,8 @@ void ConsoleCore::Changed(unsigned what) {
 void ConsoleCore::Message(const QString& text) {
     if (port_.HoldMessage(text))
         return;
+    // The window shows the state that led to the message behind it.
+    Changed(ChangedControls | ChangedPane | ChangedCounters);
     if (linkReports_ > 0) {
         // A box shown here would hold the link's worker (it waits for this report) for as
         // long as the box is open, and the port would be read no more: shown once the report
@@ -89,8 +91,6 @@ void ConsoleCore::Message(const QString& text) {
                 &deferRelay_, [this] { ShowDeferredMessages(); }, Qt::QueuedConnection);
         return;
     }
-    // The window shows the state that led to the message behind it.
-    Changed(ChangedControls | ChangedPane | ChangedCounters);
     prompts_.Message(text);
 }
 
