@@ -158,9 +158,11 @@ TEST_F(CycleCli, OnceRunHasNoHeaderAndAMissingPortFailsThatCycle) {
     ScopedEnv chinese("LANG", std::string("zh_CN.UTF-8"));
     r = Cli({"cycle", "--serial", missing, "x"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err,
-              missing +
-                  "\xE6\x89\x93\xE5\xBC\x80\xE5\xA4\xB1\xE8\xB4\xA5\xEF\xBC\x81\n"); // 打开失败！
+    // 打开失败！ (端口无法打开：...), the reason in Chinese too.
+    EXPECT_EQ(r.err, missing +
+                         "\xE6\x89\x93\xE5\xBC\x80\xE5\xA4\xB1\xE8\xB4\xA5\xEF\xBC\x81 ("
+                         "\xE7\xAB\xAF\xE5\x8F\xA3\xE6\x97\xA0\xE6\xB3\x95\xE6\x89\x93\xE5\xBC\x80"
+                         "\xEF\xBC\x9ANo such file or directory)\n");
     EXPECT_EQ(r.out, "\xE7\xAC\xAC 1 \xE6\xAC\xA1\xE5\xBE\xAA\xE7\x8E\xAF\xEF\xBC\x9A"
                      "1 "
                      "\xE4\xB8\xAA\xE7\x9B\xAE\xE6\xA0\x87\xE4\xB8\xAD 0 "
