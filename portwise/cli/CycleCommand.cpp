@@ -7,6 +7,7 @@
 #include "NetCycle.h"
 #include "PortwiseTexts.h"
 #include "ReportFiles.h"
+#include "ReportWords.h"
 #include "SendFile.h"
 #include "SerialCycle.h"
 #include "SerialSettings.h"
@@ -208,6 +209,11 @@ void Line(std::ostream& out, const QString& text) {
     out << text.toLocal8Bit().toStdString() << std::endl;
 }
 
+// " (why)": what the port or the printer said.
+QString Why(const CycleFailure& f) {
+    return QStringLiteral(" (") + FailureText(f.why) + QLatin1Char(')');
+}
+
 class CliCycleEvents : public CycleEvents {
 public:
     void OnCycleStopRequest() override {}
@@ -220,10 +226,10 @@ public:
             Line(std::cerr, PortwiseTexts::CannotConvertHex());
             return;
         case CycleFailureKind::OpenFailed:
-            Line(std::cerr, PortwiseTexts::OpenFailed(Q(f.target)));
+            Line(std::cerr, PortwiseTexts::OpenFailed(Q(f.target)) + Why(f));
             return;
         case CycleFailureKind::ConnectFailed: {
-            QString text = PortwiseTexts::CreateConnectionFailed(Q(f.target));
+            QString text = PortwiseTexts::CreateConnectionFailed(Q(f.target)) + Why(f);
             if (!f.showDialog)
                 text +=
                     QLatin1Char(' ') + (f.logged ? PortwiseTexts::CliCycleLogged(Q(f.logPath))
@@ -261,8 +267,18 @@ private:
 // unchanged. Returns the exit code when there is none.
 std::optional<int> LoadData(const CycleOptions& o, std::string& data) {
     if (!o.file) {
-        data = o.hex ? *o.text : EncodeToAnsi(*o.text, CurrentAnsiCodePage());
-        return std::nullopt;
+        if (o.hex) {
+            data = *o.text;
+            return std::nullopt;
+        }
+        const std::string codePage = CurrentAnsiCodePage();
+        std::string lacking;
+        data = EncodeToAnsi(*o.text, codePage, &lacking);
+        if (lacking.empty())
+            return std::nullopt;
+        Line(std::cerr, PortwiseTexts::NotInCodePage(QString::fromStdString(lacking),
+                                                     QString::fromStdString(codePage)));
+        return kExitUsage;
     }
     return LoadSendFile(*o.file, gStop, data);
 }

@@ -126,8 +126,13 @@ int RunSend(const CliOptions& o) {
     so.chineseMode = o.chinese;
     so.codePage = o.file ? std::string() : CurrentAnsiCodePage();
     Bytes bytes;
-    if (BuildSendData(text, so, bytes) == SendDataResult::InvalidHex) {
-        Err(PortwiseTexts::CannotConvertHex());
+    std::string lacking;
+    const SendDataResult built = BuildSendData(text, so, bytes, &lacking);
+    if (built != SendDataResult::Ok) {
+        Err(built == SendDataResult::InvalidHex
+                ? PortwiseTexts::CannotConvertHex()
+                : PortwiseTexts::NotInCodePage(QString::fromStdString(lacking),
+                                               QString::fromStdString(so.codePage)));
         return kExitUsage;
     }
     text = std::string(); // the file's bytes are in `bytes` now

@@ -98,7 +98,10 @@ std::string CurrentAnsiCodePage() {
     return AnsiCodePageForLocale("C");
 }
 
-std::string EncodeToAnsi(const std::string& utf8, const std::string& codePage) {
+std::string EncodeToAnsi(const std::string& utf8, const std::string& codePage,
+                         std::string* lacking) {
+    if (lacking)
+        lacking->clear();
     Iconv cd(codePage, "UTF-8");
     if (!cd.valid())
         return utf8;
@@ -111,9 +114,12 @@ std::string EncodeToAnsi(const std::string& utf8, const std::string& codePage) {
             break;
         // A character the code page lacks (or broken UTF-8): one '?' for the whole character.
         out.push_back('?');
+        const std::size_t start = pos;
         ++pos;
         while (pos < utf8.size() && (static_cast<unsigned char>(utf8[pos]) & 0xC0) == 0x80)
             ++pos;
+        if (lacking && lacking->empty())
+            *lacking = utf8.substr(start, pos - start);
         cd.reset();
     }
     return out;

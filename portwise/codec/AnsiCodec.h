@@ -12,7 +12,9 @@ std::string AnsiCodePageForLocale(const std::string& localeName);
 std::string CurrentAnsiCodePage();
 
 // UTF-8 text to the code page. Characters the code page lacks become '?', as on Windows.
-std::string EncodeToAnsi(const std::string& utf8, const std::string& codePage);
+// lacking (optional): the first such character (UTF-8), empty when there is none.
+std::string EncodeToAnsi(const std::string& utf8, const std::string& codePage,
+                         std::string* lacking = nullptr);
 
 // Received bytes to UTF-8, one byte at a time: a double-byte character that arrives in two
 // pieces is shown once both are there. Bytes that are no character show as U+FFFD.

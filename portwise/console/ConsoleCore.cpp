@@ -35,10 +35,15 @@ QString NormalizeAddress(const QString& text) {
 ConsoleCore::ConsoleCore(ConsolePrompts& prompts, ConsoleTimers& timers, std::string codePage)
     : prompts_(prompts), timers_(timers),
       codePage_(codePage.empty() ? CurrentAnsiCodePage() : std::move(codePage)),
-      port_([this](uint32_t msg, uint32_t wParam) { OnLinkNotification(msg, wParam); },
-            [this](const uint8_t* data, std::size_t count, int64_t msecs) {
-                OnReceivedBytes(data, count, msecs);
-            }),
+      port_(
+          [this](uint32_t msg, uint32_t wParam) {
+              const LinkReport report(linkReports_);
+              OnLinkNotification(msg, wParam);
+          },
+          [this](const uint8_t* data, std::size_t count, int64_t msecs) {
+              const LinkReport report(linkReports_);
+              OnReceivedBytes(data, count, msecs);
+          }),
       sender_(*this, controls_, prompts_, timers_, codePage_),
       receiver_(*this, controls_, prompts_, timers_, codePage_) {
     controls_.openCaption = PortwiseTexts::OpenPort();
@@ -76,7 +81,30 @@ void ConsoleCore::Message(const QString& text) {
         return;
     // The window shows the state that led to the message behind it.
     Changed(ChangedControls | ChangedPane | ChangedCounters);
+    if (linkReports_ > 0) {
+        // A box shown here would hold the link's worker (it waits for this report) for as
+        // long as the box is open, and the port would be read no more: shown once the report
+        // is handled, and the box's own event loop keeps receiving.
+        deferredMessages_ << text;
+        if (deferredMessages_.size() == 1)
+            QMetaObject::invokeMethod(
+                &deferRelay_, [this] { ShowDeferredMessages(); }, Qt::QueuedConnection);
+        return;
+    }
     prompts_.Message(text);
+}
+
+void ConsoleCore::SetNetCycleAddress(int slot, const QString& address) {
+    if (slot < 0)
+        return;
+    while (netCycleAddresses_.size() <= slot)
+        netCycleAddresses_ << QString();
+    netCycleAddresses_[slot] = address;
+}
+
+void ConsoleCore::ShowDeferredMessages() {
+    while (!deferredMessages_.isEmpty())
+        Message(deferredMessages_.takeFirst());
 }
 
 // ---- Start-up and close ------------------------------------------------------------------
@@ -217,8 +245,8 @@ void ConsoleCore::SelectStopBits(int index) {
     SerialSettingsChanged();
 }
 void ConsoleCore::SelectFlow(int index) {
-    controls_.flowIndex = index; // flow control alone is not handed to the serial page
-    Changed(ChangedControls);
+    controls_.flowIndex = index;
+    SerialSettingsChanged(); // a cycle row's flow control is the one the row shows
 }
 void ConsoleCore::SetDtr(bool on) {
     controls_.dtr = on;

@@ -21,8 +21,10 @@
 #include "PortReconnect.h"
 #include "SerialCombos.h"
 
+#include <QObject>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -157,6 +159,8 @@ public:
     bool ChineseModeTicked() const override { return controls_.chineseMode; }
     QString SaveDirectory() const override { return receiver_.SaveDirectory(); }
     std::string CodePage() const override { return codePage_; }
+    QStringList NetCycleAddresses() const override { return netCycleAddresses_; }
+    void SetNetCycleAddress(int slot, const QString& address) override;
     bool ComCycleHasChecked() const override { return comCycleHasChecked_; }
     void SetComCycleHasChecked(bool on) override { comCycleHasChecked_ = on; }
     void SetComCycleRowSelected(bool on) override { comCycleRowSelected_ = on; }
@@ -179,9 +183,22 @@ public:
 private:
     // What the sending and receiving sides ask of the console (and PortOpen, UpdateControls).
     bool Queue(const Bytes& bytes) override;
+    uint64_t QueuedBytes() const override { return port_.QueuedBytes(); }
     CyclePage* PageOfSelectedKind() const override;
     void Changed(unsigned what) override;
     void Message(const QString& text) override;
+    void ShowDeferredMessages();
+    // Counts the link reports being handled (they nest when a handler runs an event loop).
+    class LinkReport {
+    public:
+        explicit LinkReport(int& depth) : depth_(depth) { ++depth_; }
+        ~LinkReport() { --depth_; }
+        LinkReport(const LinkReport&) = delete;
+        LinkReport& operator=(const LinkReport&) = delete;
+
+    private:
+        int& depth_;
+    };
 
     void RefreshPortList();
     void RefreshKeepingSelection();
@@ -215,6 +232,10 @@ private:
     std::function<void(bool)> commandPagePortState_;
 
     ConsoleControls controls_;
+    // Before the port: they outlive whatever its workers still report.
+    int linkReports_ = 0;          // link reports being handled now
+    QStringList deferredMessages_; // messages of link reports, shown after them
+    QObject deferRelay_;           // runs the deferred messages on this thread
     ConsolePort port_;
     ConsoleSender sender_;
     ConsoleReceiver receiver_;
@@ -234,4 +255,5 @@ private:
     bool netCycleHasChecked_ = false;
     bool cyclePageShown_ = true;
     QRect windowGeometry_;
+    QStringList netCycleAddresses_; // the network page's, kept from one run to the next
 };

@@ -50,17 +50,24 @@ bool ConsoleCore::OpenChoice(const PortChoice& c) {
     }
     reconnect_.Opened(c);
     const SerialSettings& s = c.serial;
+    // A network printer by its address too: "Ethernet" alone does not say which one.
+    const QString opened = c.kind == LinkKind::Network
+                               ? QStringLiteral("%1 %2:%3")
+                                     .arg(c.entry, QString::fromStdString(c.device))
+                                     .arg(c.tcpPort)
+                               : c.entry;
     portStateText_ = c.kind == LinkKind::Serial
                          ? PortwiseTexts::ComOpened(c.entry, s.baudRate, s.parity, s.dataBits,
                                                     s.stopBits, s.flowControl)
-                         : PortwiseTexts::PortOpened(c.entry);
+                         : PortwiseTexts::PortOpened(opened);
     return true;
 }
 
 void ConsoleCore::CloseNow() {
-    sender_.PortClosing();
     receiver_.PortClosed();
     port_.Close();
+    // Closed first, so that how far a file got is final.
+    sender_.PortClosed(port_.Link().PassedBytes());
     portOpen_ = false;
     portStateText_ = PortwiseTexts::PortClosed();
 }
@@ -234,7 +241,7 @@ void ConsoleCore::ShowTxCount() {
 void ConsoleCore::OnTxDone(uint32_t count) {
     // A parallel port is opened afresh after each write; when that fails, it is gone.
     const bool reopened = !portOpen_ || port_.WriteReported();
-    if (sender_.WriteReported()) {
+    if (sender_.WriteReported(count)) {
         Changed(ChangedControls); // a file send ended: it counts for nothing else
     } else {
         txCount_ += count;

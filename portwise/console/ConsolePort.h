@@ -78,6 +78,7 @@ public:
     bool WriteReported();
     int ReopenErrno() const { return reopenErrno_; }
 
+    uint64_t QueuedBytes() const { return link_.QueuedBytes(); }
     LinkKind Kind() const { return link_.Kind(); }
     CommonUtils& Link() { return link_; }
 

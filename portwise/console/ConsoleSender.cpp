@@ -39,16 +39,21 @@ bool ConsoleSender::SendText(const std::string& data, bool hex, bool fromFile, b
     o.chineseMode = controls_.chineseMode;
     o.codePage = typed ? codePage_ : std::string();
     Bytes bytes;
-    if (BuildSendData(data, o, bytes) == SendDataResult::InvalidHex) {
+    std::string lacking;
+    const SendDataResult built = BuildSendData(data, o, bytes, &lacking);
+    if (built != SendDataResult::Ok) {
         if (autoSendOn_) {
             controls_.autoSend = false;
             AutoSendHandler();
         }
-        host_.Message(PortwiseTexts::CannotConvertHex());
+        host_.Message(built == SendDataResult::InvalidHex
+                          ? PortwiseTexts::CannotConvertHex()
+                          : PortwiseTexts::NotInCodePage(QString::fromStdString(lacking),
+                                                         QString::fromStdString(codePage_)));
         return false;
     }
     if (fromFile)
-        StartFileSendDisplay();
+        StartFileSendDisplay(bytes.size());
     host_.Queue(bytes);
     return true;
 }
@@ -201,24 +206,33 @@ void ConsoleSender::SendFile() {
     host_.Changed(ConsoleChange::Controls);
 }
 
-void ConsoleSender::StartFileSendDisplay() {
+void ConsoleSender::StartFileSendDisplay(std::size_t length) {
     fileSending_ = true;
+    fileStart_ = host_.QueuedBytes();
+    fileLength_ = length;
     EnabledControls& e = controls_.enabled;
     e.browse = e.send = e.printTest = e.autoSend = e.sendFile = false;
     controls_.sendFileText = PortwiseTexts::Sending();
 }
 
-void ConsoleSender::EndFileSend() {
+void ConsoleSender::EndFileSend(uint64_t sent) {
     fileSending_ = false;
     EnabledControls& e = controls_.enabled;
     e.browse = e.send = e.printTest = e.autoSend = e.sendFile = true;
-    controls_.sendFileText = PortwiseTexts::SendCompleted();
-    timers_.Start(ConsoleTimer::SendFilePath, kSendNoticeMs);
+    if (sent >= fileLength_) {
+        controls_.sendFileText = PortwiseTexts::SendCompleted();
+        timers_.Start(ConsoleTimer::SendFilePath, kSendNoticeMs);
+        return;
+    }
+    // Stays until the next file goes out: the user must see that the printer lacks the rest.
+    timers_.Stop(ConsoleTimer::SendFilePath);
+    controls_.sendFileText =
+        PortwiseTexts::FileCutShort(static_cast<qint64>(sent), static_cast<qint64>(fileLength_));
 }
 
-bool ConsoleSender::WriteReported() {
+bool ConsoleSender::WriteReported(uint32_t count) {
     if (fileSending_) {
-        EndFileSend();
+        EndFileSend(count);
         return true;
     }
     if (controls_.autoSend)
@@ -226,15 +240,13 @@ bool ConsoleSender::WriteReported() {
     return false;
 }
 
-void ConsoleSender::PortClosing() {
+void ConsoleSender::PortClosed(uint64_t passed) {
     if (controls_.autoSend) {
         controls_.autoSend = false;
         AutoSendHandler();
     }
-    if (fileSending_) {
-        fileSending_ = false;
-        controls_.sendFileText = sendFilePath_;
-    }
+    if (fileSending_)
+        EndFileSend(passed > fileStart_ ? std::min(passed - fileStart_, fileLength_) : 0);
 }
 
 void ConsoleSender::ShowFilePath() {

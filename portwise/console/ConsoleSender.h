@@ -14,6 +14,8 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -33,6 +35,8 @@ public:
         virtual void Message(const QString& text) = 0;
         virtual void UpdateControls() = 0;
         virtual void Changed(unsigned what) = 0; // ConsoleChange bits
+        // Bytes queued on the open port so far (where the next request's bytes begin).
+        virtual uint64_t QueuedBytes() const = 0;
     };
 
     // codePage: iconv name for typed text. All references must outlive the sender.
@@ -56,10 +60,12 @@ public:
 
     // The auto-send timer fired.
     void AutoSendDue() { SendAction(); }
-    // A write was reported: true when it ended a file send (it counts for nothing else).
-    bool WriteReported();
-    // The port closes: Auto Send goes off, a file send in progress ends.
-    void PortClosing();
+    // A write of count bytes was reported: true when it ended a file send (it counts for
+    // nothing else).
+    bool WriteReported(uint32_t count);
+    // The port has closed: Auto Send goes off, a file send in progress ends, saying how far it
+    // got when it was cut short. passed: where the port's writer got (CommonUtils::PassedBytes).
+    void PortClosed(uint64_t passed);
     // Shows the chosen file again after "Send completed".
     void ShowFilePath();
     // The send pane's text is kept for its mode and as the last send text (the window closes).
@@ -81,8 +87,8 @@ private:
     // Converts and queues; false when nothing was queued (invalid HEX text).
     bool SendText(const std::string& data, bool hex, bool fromFile, bool raw, bool typed);
     void SendTyped(const QString& text, bool hex);
-    void StartFileSendDisplay();
-    void EndFileSend();
+    void StartFileSendDisplay(std::size_t length);
+    void EndFileSend(uint64_t sent);
 
     Host& host_;
     ConsoleControls& controls_;
@@ -94,6 +100,8 @@ private:
     QString lastSendText_;
     bool autoSendOn_ = false;
     bool fileSending_ = false;
+    uint64_t fileStart_ = 0;  // the port's queued bytes when the file was queued
+    uint64_t fileLength_ = 0; // the file's bytes as queued
     int cycleMs_ = kDefaultCycleMs;
     QString sendFilePath_; // empty: no file chosen
 };

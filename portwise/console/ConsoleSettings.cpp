@@ -15,6 +15,18 @@ namespace {
 const QLatin1String kReconnectValue("Reconnect");
 const QLatin1String kTimeValue("Time");
 const QLatin1String kWindowValue("Window");
+const QLatin1String kNetCycleValue("NetCycle");
+
+// The network entry is kept by its English name, whatever the window's language, so that a
+// start in another language finds it; earlier versions wrote the name of the window's
+// language, which is taken back as well.
+const QLatin1String kEthernetEntry("Ethernet");
+const char* const kEthernetEntryChinese = "\u4EE5\u592A\u7F51";
+
+bool NamesEthernet(const QString& stored) {
+    return stored == kEthernetEntry || stored == QString::fromUtf8(kEthernetEntryChinese) ||
+           stored == PortwiseTexts::Ethernet();
+}
 
 QString Bit(bool on) {
     return on ? QStringLiteral("1") : QStringLiteral("0");
@@ -30,7 +42,9 @@ void ConsoleSettings::Load(ConsoleCore& core) {
     const auto ticked = [&](int line) { return l.value(line - 1) == QLatin1String("1"); };
     const int n = static_cast<int>(l.size());
     if (n >= 1) {
-        const int i = static_cast<int>(core.controls_.portEntries.indexOf(l[0]));
+        const QStringList& entries = core.controls_.portEntries;
+        const int i = NamesEthernet(l[0]) ? static_cast<int>(entries.size()) - 1
+                                          : static_cast<int>(entries.indexOf(l[0]));
         if (i >= 0)
             core.controls_.portIndex = i;
     }
@@ -67,6 +81,9 @@ void ConsoleSettings::Load(ConsoleCore& core) {
     };
     core.controls_.reconnect = value(kReconnectValue) == QLatin1String("1");
     core.receiver_.TimeClicked(value(kTimeValue) == QLatin1String("1"));
+    const QStringList net = value(kNetCycleValue).split(QLatin1Char(','));
+    if (!value(kNetCycleValue).isEmpty())
+        core.netCycleAddresses_ = net;
     const QStringList place = value(kWindowValue).split(QLatin1Char(','));
     if (place.size() == 4) {
         const QRect r(place[0].toInt(), place[1].toInt(), place[2].toInt(), place[3].toInt());
@@ -83,7 +100,10 @@ void ConsoleSettings::Save(ConsoleCore& core) {
     core.BuildSettingsText();
     const QString serial = QString::fromStdString(FormatSerialSettings(SerialCombos::Read(own)));
 
-    const QStringList head{core.controls_.portEntries.value(core.controls_.portIndex),
+    const bool network =
+        core.controls_.portIndex == static_cast<int>(core.controls_.portEntries.size()) - 1;
+    const QStringList head{network ? QString(kEthernetEntry)
+                                   : core.controls_.portEntries.value(core.controls_.portIndex),
                            serial,
                            core.controls_.address,
                            Bit(core.controls_.hexSend),
@@ -101,6 +121,8 @@ void ConsoleSettings::Save(ConsoleCore& core) {
         values[kReconnectValue] = Bit(true);
     if (core.controls_.timestamps)
         values[kTimeValue] = Bit(true);
+    if (!core.netCycleAddresses_.isEmpty())
+        values[kNetCycleValue] = core.netCycleAddresses_.join(QLatin1Char(','));
     if (core.windowGeometry_.isValid())
         values[kWindowValue] = QStringLiteral("%1,%2,%3,%4")
                                    .arg(core.windowGeometry_.x())

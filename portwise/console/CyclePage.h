@@ -29,6 +29,7 @@
 // follows Setup's enable and sends nothing.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <string>
@@ -48,6 +49,10 @@ public:
     virtual bool ChineseModeTicked() const = 0;
     virtual QString SaveDirectory() const = 0; // where the window keeps its files
     virtual std::string CodePage() const = 0;  // iconv name for ASCII-mode text
+    // The network page's addresses as the settings file kept them (slot order; may be short or
+    // empty), and an edited one to keep.
+    virtual QStringList NetCycleAddresses() const = 0;
+    virtual void SetNetCycleAddress(int slot, const QString& address) = 0;
 
     // The three cycle flags.
     virtual bool ComCycleHasChecked() const = 0;

@@ -61,6 +61,12 @@ QString ReportBelowRatio(long reached, long cycles, double percent, double ratio
 QString ReportNeverTried() {
     return tr("not tried in any cycle");
 }
+QString ReportPrinterReported(long reached, long cycles, const QString& what) {
+    return tr("reached in %1 of %2 cycles, but the printer reported %3 at the end: not printed")
+        .arg(reached)
+        .arg(cycles)
+        .arg(what);
+}
 QString ReportAllPassed(int targets) {
     return tr("all %1 targets passed").arg(targets);
 }

@@ -146,6 +146,14 @@ QString Sending() {
 QString SendCompleted() {
     return tr("Send Completed.");
 }
+QString NotInCodePage(const QString& character, const QString& codePage) {
+    return tr("Nothing was sent: \"%1\" cannot be written in the code page %2. Remove it, "
+              "or start Portwise in a language whose code page has it (GBK: zh_CN).")
+        .arg(character, codePage);
+}
+QString FileCutShort(qint64 sent, qint64 length) {
+    return tr("Cut short: %1 of %2 bytes sent.").arg(sent).arg(length);
+}
 QString ChooseSaveDirectory() {
     return tr("Please choose save directory");
 }

@@ -48,6 +48,9 @@ QString NetCycle();
 QString Others();
 QString Sending();
 QString SendCompleted();
+// A typed character the send's code page lacks: nothing was sent.
+QString NotInCodePage(const QString& character, const QString& codePage);
+QString FileCutShort(qint64 sent, qint64 length); // a file send ended before all of it went
 QString ChooseSaveDirectory();
 QString SendFileFilters();                       // Qt name filters of the send-file chooser
 QString SavedOk(const QString& fileName);        // "OK, %1 saved"
@@ -226,6 +229,8 @@ QString ReportRatioMet(long reached, long cycles, double percent, double ratioPe
 QString ReportFailedIn(long failed, long cycles);
 QString ReportBelowRatio(long reached, long cycles, double percent, double ratioPercent);
 QString ReportNeverTried();
+// Reached, but the printer's end status said it could not print (what: its words).
+QString ReportPrinterReported(long reached, long cycles, const QString& what);
 QString ReportAllPassed(int targets);
 QString ReportTargetsFailed(long failed, int targets);
 QString ReportRunStoppedByFailure(long cycles);

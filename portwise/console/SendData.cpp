@@ -2,7 +2,8 @@
 
 #include "AnsiCodec.h"
 
-SendDataResult BuildSendData(const std::string& text, const SendOptions& options, Bytes& out) {
+SendDataResult BuildSendData(const std::string& text, const SendOptions& options, Bytes& out,
+                             std::string* lacking) {
     std::string data = text;
     if (!options.raw && options.sendNewLine)
         data += NewLineText(options.hexSendTicked);
@@ -11,8 +12,18 @@ SendDataResult BuildSendData(const std::string& text, const SendOptions& options
             return SendDataResult::InvalidHex;
         return SendDataResult::Ok;
     }
-    if (!options.codePage.empty())
-        data = EncodeToAnsi(data, options.codePage);
+    if (!options.codePage.empty()) {
+        // A '?' on the wire for a character the printer was meant to print is a changed
+        // receipt: refused whole, before anything goes.
+        std::string missing;
+        data = EncodeToAnsi(data, options.codePage, &missing);
+        if (!missing.empty()) {
+            if (lacking)
+                *lacking = missing;
+            out.clear();
+            return SendDataResult::NotInCodePage;
+        }
+    }
     out.assign(data.begin(), data.end());
     if (!options.raw && options.chineseMode)
         out = ChineseModeBrackets(out);

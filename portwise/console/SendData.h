@@ -15,10 +15,12 @@ struct SendOptions {
     std::string codePage; // iconv name for ASCII-mode text; empty: bytes as given
 };
 
-enum class SendDataResult { Ok, InvalidHex };
+enum class SendDataResult { Ok, InvalidHex, NotInCodePage };
 
-// Fills out with the bytes to queue. InvalidHex: nothing is to be sent.
-SendDataResult BuildSendData(const std::string& text, const SendOptions& options, Bytes& out);
+// Fills out with the bytes to queue. InvalidHex, NotInCodePage (a character the code page
+// lacks, the first one in lacking when given): nothing is to be sent.
+SendDataResult BuildSendData(const std::string& text, const SendOptions& options, Bytes& out,
+                             std::string* lacking = nullptr);
 
 // Line breaks of a typed text as they go out: CR LF (as the Windows edit control sent them);
 // LF and CR LF both become CR LF.

@@ -179,16 +179,21 @@ SettingsFileContent ParseSettingsFile(const QByteArray& content) {
     if (i >= lines.size() || lines[i] != kAsciiMarker)
         return out;
     out.hasSendData = true;
-    QString* target = &out.asciiSendData;
+    // A text is written with one line feed after it, so its lines are joined by line feeds and
+    // it comes back exactly as it was (one more at each start would pile up).
+    QStringList ascii, hex;
+    QStringList* target = &ascii;
     for (++i; i < lines.size(); ++i) {
         if (lines[i] == kHexMarker) {
-            target = &out.hexSendData;
+            target = &hex;
             continue;
         }
         if (lines[i] == kEndMarker)
             break;
-        *target += lines[i] + QLatin1Char('\n');
+        target->append(lines[i]);
     }
+    out.asciiSendData = ascii.join(QLatin1Char('\n'));
+    out.hexSendData = hex.join(QLatin1Char('\n'));
     for (++i; i < lines.size(); ++i) {
         const qsizetype equals = lines[i].indexOf(QLatin1Char('='));
         if (equals > 0)

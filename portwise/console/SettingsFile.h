@@ -31,7 +31,7 @@
 struct SettingsFileContent {
     QStringList lines;        // lines 1 to 12 as far as the file has them
     bool hasSendData = false; // line 13 was "SendData_ASC"
-    QString asciiSendData;    // each line of the file followed by a line feed
+    QString asciiSendData;    // the text as written: its lines in the file, joined by line feeds
     QString hexSendData;
     std::map<QString, QString> values; // after "SendData_END"
 };

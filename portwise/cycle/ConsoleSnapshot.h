@@ -19,11 +19,12 @@ struct ConsoleSnapshot {
     std::vector<std::string> addresses; // network page: ticked slots' dotted addresses, in order
     int netPort = 9100;                 // the console's network port number
     std::string sendText;               // the send text, already in the printer's code page
-    bool hexSend = false;               // sendText is HEX text
-    bool sendNewLine = false;           // a line end follows the data (0D 0A)
-    bool chineseMode = false;           // brackets 1C 26 ... 1C 2E around each target's data
-    int intervalMs = 1000;              // pause after each cycle of a repeat run
-    std::string logFolder;              // where the daily log goes ("" = current directory)
-    bool identify = false;              // ask each target's identity first and status last
-    long cycleLimit = 0;                // a repeat run ends after this many cycles (0: never)
+    std::string unencodable;  // the first typed character the code page lacks (UTF-8), if any
+    bool hexSend = false;     // sendText is HEX text
+    bool sendNewLine = false; // a line end follows the data (0D 0A)
+    bool chineseMode = false; // brackets 1C 26 ... 1C 2E around each target's data
+    int intervalMs = 1000;    // pause after each cycle of a repeat run
+    std::string logFolder;    // where the daily log goes ("" = current directory)
+    bool identify = false;    // ask each target's identity first and status last
+    long cycleLimit = 0;      // a repeat run ends after this many cycles (0: never)
 };

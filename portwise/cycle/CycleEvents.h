@@ -3,6 +3,8 @@
 // implementation hands each event to its own thread in order (a window: a queued call, never a
 // blocking one) and returns at once. It may call CycleRun::Stop.
 
+#include "SoakRecord.h"
+
 #include <string>
 
 enum class CycleFailureKind {
@@ -14,6 +16,7 @@ enum class CycleFailureKind {
 struct CycleFailure {
     CycleFailureKind kind = CycleFailureKind::OpenFailed;
     std::string target;     // port name or address; empty for InvalidHex
+    TargetFailure why;      // what the port or the printer said (OpenFailed, ConnectFailed)
     bool showDialog = true; // false: written to the daily log instead of shown
     bool logged = false;    // the daily log took the entry (when showDialog is false)
     std::string logPath;    // the daily log file (when showDialog is false)

@@ -98,17 +98,18 @@ CycleResult NetCycle::SendCycleToAddresses(const Bytes& data, CycleContext& cont
         CycleFailure f;
         f.kind = CycleFailureKind::ConnectFailed;
         f.target = address;
+        f.why = outcome.failure;
         if (reportByDialog_) {
             context.StopForFailure();
             context.Report(f);
             r.ok = false;
             return r;
         }
-        // The entry is the time, the address and the message (which names it again), as a
-        // line: readers of the older lines still take one line per failure.
+        // The entry is the time and the message, which names the address, as a line: readers
+        // of the older lines still take one line per failure (the address once, not twice).
         f.showDialog = false;
         f.logPath = DailyLogPath(logFolder_, std::time(nullptr));
-        f.logged = AppendDailyLog(logFolder_, LogTime() + address + failureText + "\n");
+        f.logged = AppendDailyLog(logFolder_, LogTime() + failureText + "\n");
         context.Report(f);
     }
     reportByDialog_ = false;

@@ -33,7 +33,7 @@ std::unique_ptr<QueryChannel> SerialCycle::OpenQuery(std::size_t index) {
     const SerialSettings s = DirectSerialSettings(ports_[index].settings);
     auto sink = std::make_shared<AnswerSink>();
     if (!link_.OpenComPort(sink, ports_[index].name, s.baudRate, s.parity, s.dataBits, s.stopBits,
-                           0, EV_RXCHAR, 1, 1))
+                           s.flowControl, EV_RXCHAR, 1, 1))
         return nullptr; // a failed open leaves the link closed
     return std::make_unique<LinkQuery>(link_, std::move(sink));
 }
@@ -50,7 +50,7 @@ CycleResult SerialCycle::SendCycleToPorts(const Bytes& data, CycleContext& conte
         TargetOutcome outcome;
         outcome.index = i;
         if (!link_.OpenComPortDirect(port.name, port.settings)) {
-            const int error = errno;
+            const int error = link_.LastOpenFailure().err ? link_.LastOpenFailure().err : errno;
             link_.ClosePort();
             outcome.failure.kind = TargetFailureKind::OpenFailed;
             outcome.failure.detail = std::system_category().message(error);
@@ -60,6 +60,7 @@ CycleResult SerialCycle::SendCycleToPorts(const Bytes& data, CycleContext& conte
                 CycleFailure f;
                 f.kind = CycleFailureKind::OpenFailed;
                 f.target = port.name;
+                f.why = outcome.failure;
                 context.Report(f);
             }
             r.ok = false;

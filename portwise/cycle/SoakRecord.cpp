@@ -69,10 +69,29 @@ void DescribeText(const std::vector<uint8_t>& data, SoakRunInfo& run) {
         run.textPreview += "...";
 }
 
+PrinterProblems ProblemsOf(const PrinterStatus& s) {
+    const auto bit = [&s](std::size_t n, int b) {
+        return s.bytes[n - 1] && ((*s.bytes[n - 1] >> b) & 1);
+    };
+    PrinterProblems p;
+    // DLE EOT 2: cover open (2), stopped by paper end (5), an error (6); DLE EOT 4: either bit of
+    // the end sensor (printers differ); DLE EOT 3: cutter (3), unrecoverable (5) and
+    // automatically recoverable (6) errors.
+    p.coverOpen = bit(2, 2);
+    p.paperEnd = bit(2, 5) || bit(4, 5) || bit(4, 6);
+    p.error = bit(2, 6) || bit(3, 3) || bit(3, 5) || bit(3, 6);
+    return p;
+}
+
 TargetVerdict JudgeTarget(const SoakTarget& t, double passRatio) {
     TargetVerdict v;
     if (t.cycles == 0) {
         v.reason = TargetVerdictReason::NeverTried;
+        return v;
+    }
+    // Reached is not printed: what the printer said at the end outweighs the counts.
+    if (t.endStatus && ProblemsOf(*t.endStatus).Any()) {
+        v.reason = TargetVerdictReason::PrinterProblem;
         return v;
     }
     if (t.failed == 0) {

@@ -119,9 +119,26 @@ struct SoakReport {
     std::vector<SoakTarget> targets;
 };
 
+// What a printer's status answer says keeps it from printing: paper end, cover open, or an
+// error (DLE EOT 2 to 4; a near end is no problem yet).
+struct PrinterProblems {
+    bool paperEnd = false, coverOpen = false, error = false;
+    bool Any() const { return paperEnd || coverOpen || error; }
+};
+PrinterProblems ProblemsOf(const PrinterStatus& status);
+
 // Verdicts. PASS when the target was reached in at least passRatio of the cycles its turn came
-// in; the run passes when every target passes and the run ran as asked.
-enum class TargetVerdictReason { AllReached, RatioMet, Failed, BelowRatio, NeverTried };
+// in and its printer, when asked, reported nothing that keeps it from printing (bytes that
+// reached a printer out of paper were not printed); the run passes when every target passes
+// and the run ran as asked.
+enum class TargetVerdictReason {
+    AllReached,
+    RatioMet,
+    Failed,
+    BelowRatio,
+    NeverTried,
+    PrinterProblem, // reached, but its end status says it cannot print (ProblemsOf)
+};
 enum class RunVerdictReason {
     AllPassed,
     TargetsFailed, // count: the targets that failed

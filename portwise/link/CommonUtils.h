@@ -44,7 +44,8 @@ public:
     bool OpenComPort(std::shared_ptr<LinkSink> owner, const std::string& devicePath, int baudRate,
                      char parity, int dataBits, int stopBits, int flowControl, uint32_t eventMask,
                      int dtrControl, int rtsControl);
-    // Serial port for plain blocking writes (WriteDirect); no worker, no notifications.
+    // Serial port for plain blocking writes (WriteDirect); no worker, no notifications. The
+    // settings text's flow field is the flow control (see DirectSerialSettings).
     bool OpenComPortDirect(const std::string& devicePath, const std::string& settingsText);
     // Parallel printer device (/dev/lpN); a writer only. Only a device node opens (see
     // IsDeviceNode in PortDiscovery.h): a plain file of that name is never written to.
@@ -72,6 +73,14 @@ public:
     // printer that holds its line (the driver's own closing wait is 30 s). A sender that must
     // know its bytes left first waits until OutputPending() is 0.
     void ClosePort();
+
+    // Where the writer is in what was queued on the current open (or, once closed, the last
+    // one): bytes queued so far, and bytes of them written or given up (a request cut short
+    // by its time-out counts whole, so the next one's bytes follow; a close counts only what
+    // left, and a serial port's output discarded at the close is taken back). Queue a request
+    // at QueuedBytes() = q: PassedBytes() - q of it has gone, up to its length.
+    uint64_t QueuedBytes() const;
+    uint64_t PassedBytes() const;
 
     // Network links: the owner may write on the connection itself and end it itself. NetSend
     // returns the bytes the connection took (some or all), or -1 when it failed or took nothing
@@ -145,6 +154,8 @@ private:
     std::shared_ptr<std::atomic<int>> liveWorkers_;
     LinkKind kind_ = LinkKind::None;
     bool usbReadable_ = false;
+    uint64_t closedQueued_ = 0; // the last closed open's counts
+    uint64_t closedPassed_ = 0;
     int connectTimeoutMs_ = 21000;
     int netSendTimeoutMs_ = 10000;
     WebProbeResult lastProbe_;

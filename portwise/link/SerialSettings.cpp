@@ -56,7 +56,7 @@ SerialSettings DirectSerialSettings(const std::string& text) {
     SerialSettings s = ParseSerialSettings(text);
     s.parity = s.parity == 'E' ? 'E' : s.parity == 'O' ? 'O' : 'N';
     s.stopBits = s.stopBits == 2 ? 2 : 1;
-    s.flowControl = 0;
+    s.flowControl = s.flowControl == 1 || s.flowControl == 2 ? s.flowControl : 0;
     return s;
 }
 

@@ -20,7 +20,8 @@ void ParseSerialSettings(const std::string& text, int& baudRate, char& parity, i
 SerialSettings ParseSerialSettings(const std::string& text);
 
 // The settings text as a direct open (the serial cycle's) takes it: parity E, O or else N; two
-// stop bits when it says 2, else one; the flow field is not used (0 here).
+// stop bits when it says 2, else one; the flow field as it reads (1 XON/XOFF, 2 RTS/CTS), any
+// other value none: a port is sent with the flow control its text shows.
 SerialSettings DirectSerialSettings(const std::string& text);
 
 // True when this platform's serial ports can take the settings (a known baud rate, parity

@@ -3,6 +3,7 @@
 #include "AnsiCodec.h"
 #include "PortwiseTexts.h"
 #include "ReportFiles.h"
+#include "ReportWords.h"
 #include "SendData.h"
 
 #include <QDateTime>
@@ -122,7 +123,7 @@ ConsoleSnapshot TakeConsoleSnapshot(const CycleConsole& console) {
     const QByteArray typed = console.LastSendText().toUtf8();
     const std::string text = CrLfLineBreaks(std::string(typed.constData(), typed.size()));
     s.hexSend = console.HexSendTicked();
-    s.sendText = s.hexSend ? text : EncodeToAnsi(text, console.CodePage());
+    s.sendText = s.hexSend ? text : EncodeToAnsi(text, console.CodePage(), &s.unencodable);
     s.sendNewLine = console.SendNewLineTicked();
     s.chineseMode = console.ChineseModeTicked();
     s.intervalMs = console.CycleMs();
@@ -132,11 +133,17 @@ ConsoleSnapshot TakeConsoleSnapshot(const CycleConsole& console) {
 }
 
 QString CycleFailureText(const CycleFailure& failure) {
+    // The box says why, not only that: the reason as a sentence on a line of its own.
+    QString why = FailureText(failure.why);
+    if (!why.isEmpty())
+        why[0] = why[0].toUpper();
     switch (failure.kind) {
     case CycleFailureKind::OpenFailed:
-        return PortwiseTexts::OpenFailed(QFile::decodeName(failure.target.c_str()));
+        return PortwiseTexts::OpenFailed(QFile::decodeName(failure.target.c_str())) +
+               QLatin1Char('\n') + why;
     case CycleFailureKind::ConnectFailed:
-        return PortwiseTexts::CreateConnectionFailed(QString::fromStdString(failure.target));
+        return PortwiseTexts::CreateConnectionFailed(QString::fromStdString(failure.target)) +
+               QLatin1Char('\n') + why;
     case CycleFailureKind::InvalidHex:
         break;
     }

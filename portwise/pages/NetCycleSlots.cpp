@@ -1,6 +1,20 @@
 #include "NetCycleSlots.h"
 
+#include <QStringList>
+
 #include <algorithm>
+
+namespace {
+// A dotted address as the slots hold them: four decimal fields of 0 to 255.
+bool IsDottedAddress(const QString& text) {
+    const QStringList fields = text.split(QLatin1Char('.'));
+    return fields.size() == 4 && std::all_of(fields.begin(), fields.end(), [](const QString& f) {
+               bool ok = false;
+               const int v = f.toInt(&ok);
+               return ok && f.size() <= 3 && v >= 0 && v <= 255 && !f.startsWith(QLatin1Char('+'));
+           });
+}
+} // namespace
 
 QString NetCycleSlots::DefaultAddress(int slot) {
     return QStringLiteral("192.168.1.%1").arg(111 + slot);
@@ -8,9 +22,15 @@ QString NetCycleSlots::DefaultAddress(int slot) {
 
 void NetCycleSlots::EnableAddressSlots(bool enable, bool setDefaults) {
     slotsEnabled_ = enable;
-    if (setDefaults)
-        for (int i = 0; i < kSlots; ++i)
-            slots_[static_cast<std::size_t>(i)].address = DefaultAddress(i);
+    if (setDefaults) {
+        // What the user set last time, where the settings kept a valid address.
+        const QStringList kept = console_.NetCycleAddresses();
+        for (int i = 0; i < kSlots; ++i) {
+            const QString stored = kept.value(i);
+            slots_[static_cast<std::size_t>(i)].address =
+                IsDottedAddress(stored) ? stored : DefaultAddress(i);
+        }
+    }
     const bool anyTicked =
         std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.ticked; });
     console_.SetNetCycleHasChecked(anyTicked && slotsEnabled_);
@@ -24,6 +44,7 @@ void NetCycleSlots::BoxClicked(int slot, bool ticked) {
 
 void NetCycleSlots::SetAddress(int slot, const QString& dotted) {
     slots_.at(static_cast<std::size_t>(slot)).address = dotted;
+    console_.SetNetCycleAddress(slot, dotted);
 }
 
 std::vector<std::string> NetCycleSlots::TargetAddresses() const {

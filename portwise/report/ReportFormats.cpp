@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string_view>
+
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -56,8 +58,14 @@ Json Timeline(const SoakTimeline& t) {
     return {{"cyclesPerBucket", t.cyclesPerBucket}, {"buckets", buckets}};
 }
 
-// RFC 4180: a field with a comma, quote or line break is quoted, quotes doubled.
-std::string CsvField(const std::string& s) {
+// RFC 4180: a field with a comma, quote or line break is quoted, quotes doubled. Cells hold
+// what printers and users said (an identity, a port's name): one that a spreadsheet would take
+// for a formula (=, +, -, @, a tab or a carriage return first) gets a leading ', which
+// spreadsheets show as text and do not display.
+std::string CsvField(const std::string& cell) {
+    const bool formula =
+        !cell.empty() && std::string_view("=+-@\t\r").find(cell[0]) != std::string_view::npos;
+    const std::string s = formula ? "'" + cell : cell;
     if (s.find_first_of(",\"\r\n") == std::string::npos)
         return s;
     std::string out = "\"";

@@ -33,6 +33,18 @@ TargetJudgement Judge(const SoakTarget& t, double passRatio) {
     case TargetVerdictReason::NeverTried:
         j.reason = T::ReportNeverTried();
         break;
+    case TargetVerdictReason::PrinterProblem: {
+        const PrinterProblems p = ProblemsOf(*t.endStatus);
+        QStringList said;
+        if (p.paperEnd)
+            said << T::StatusPaperEnd();
+        if (p.coverOpen)
+            said << T::StatusCoverOpen();
+        if (p.error)
+            said << T::StatusErrorOccurred();
+        j.reason = T::ReportPrinterReported(t.reached, t.cycles, said.join(T::StatusSeparator()));
+        break;
+    }
     }
     return j;
 }

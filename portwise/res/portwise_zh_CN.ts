@@ -132,6 +132,14 @@ Port</source>
         <translation>发送完成！</translation>
     </message>
     <message>
+        <source>Nothing was sent: &quot;%1&quot; cannot be written in the code page %2. Remove it, or start Portwise in a language whose code page has it (GBK: zh_CN).</source>
+        <translation>未发送：“%1”无法用代码页 %2 表示。请删除该字符，或以使用含此字符代码页的语言启动 Portwise（GBK：zh_CN）。</translation>
+    </message>
+    <message>
+        <source>Cut short: %1 of %2 bytes sent.</source>
+        <translation>发送中断：已发送 %1 / %2 字节。</translation>
+    </message>
+    <message>
         <source>Please choose save directory</source>
         <translation>请选择要保存接收数据的文件夹</translation>
     </message>
@@ -966,6 +974,10 @@ the report could not be written), 2 bad input.
     <message>
         <source>reached in every cycle (%1)</source>
         <translation>每个循环都已连通（%1）</translation>
+    </message>
+    <message>
+        <source>reached in %1 of %2 cycles, but the printer reported %3 at the end: not printed</source>
+        <translation>%2 个循环中连通 %1 个，但打印机结束时报告%3：未打印</translation>
     </message>
     <message>
         <source>reached in %1 of %2 cycles (%3 %), at least %4 %</source>

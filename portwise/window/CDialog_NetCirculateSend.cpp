@@ -111,6 +111,15 @@ void CDialog_NetCirculateSend::Run(bool start, bool repeat) {
         return;
     if (start) {
         ConsoleSnapshot snapshot = TakeConsoleSnapshot(*console_);
+        if (!snapshot.unencodable.empty()) {
+            // A '?' for a character the printer was meant to print: nothing goes out.
+            console_->ShowMessage(
+                PortwiseTexts::NotInCodePage(QString::fromStdString(snapshot.unencodable),
+                                             QString::fromStdString(console_->CodePage())));
+            if (repeat)
+                console_->RequestCycleStop();
+            return;
+        }
         snapshot.addresses = slots_->TargetAddresses();
         snapshot.identify = reportBar_->Identify();
         run_->Start(snapshot, repeat);

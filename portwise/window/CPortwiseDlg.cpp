@@ -48,6 +48,7 @@ constexpr int kPagesWidthShare = 2;
 constexpr int kPaneHeightShare = 4;
 constexpr int kSendPaneHeightShare = 1;
 constexpr int kSavePathColumns = 8;
+constexpr int kStatusLines = 2;
 
 template <typename W> W* Numbered(W* w, int id) {
     w->setObjectName(ControlName(id));
@@ -234,6 +235,8 @@ void CPortwiseDlg::CreateControls() {
     pin_->setToolTip(PortwiseTexts::PinToolTip());
     pin_->setAccessibleName(PortwiseTexts::PinToolTip());
     status_ = Numbered(new ElidedLabel(Qt::ElideRight, this), ControlId::Status);
+    // Failure reasons and a run's progress are sentences: two lines, so they are read whole.
+    status_->SetLines(kStatusLines);
     rx_ = Numbered(new QLabel(this), ControlId::RxCount);
     tx_ = Numbered(new QLabel(this), ControlId::TxCount);
     for (QLabel* counter : {rx_, tx_}) {
@@ -253,18 +256,25 @@ void CPortwiseDlg::LayOut() {
     tabs_->setMinimumWidth(tabs_->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 34);
 
     // The receive and save groups.
-    auto* show = new QHBoxLayout(showGroup_);
-    show->addWidget(hexShow_);
-    show->addWidget(time_);
-    show->addWidget(pause_);
-    show->addWidget(clearReceive_);
+    // Two rows each, so that the save folder has a row of its own and is read whole even in
+    // the smallest window.
+    auto* show = new QGridLayout(showGroup_);
+    show->addWidget(hexShow_, 0, 0);
+    show->addWidget(time_, 0, 1);
+    show->addWidget(pause_, 1, 0);
+    show->addWidget(clearReceive_, 1, 1);
     auto* savePathLabel = Label(PortwiseTexts::PathLabel(), modify_, saveGroup_);
-    auto* saveRow = new QHBoxLayout(saveGroup_);
-    saveRow->addWidget(savePathLabel);
-    saveRow->addWidget(savePath_, 1);
+    auto* save = new QVBoxLayout(saveGroup_);
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(savePathLabel);
+    pathRow->addWidget(savePath_, 1);
+    auto* saveRow = new QHBoxLayout;
+    saveRow->addWidget(capture_);
+    saveRow->addStretch(1);
     saveRow->addWidget(modify_);
     saveRow->addWidget(save_);
-    saveRow->addWidget(capture_);
+    save->addLayout(pathRow);
+    save->addLayout(saveRow);
     auto* groups = new QHBoxLayout;
     groups->addWidget(showGroup_, 0);
     groups->addWidget(saveGroup_, 1);

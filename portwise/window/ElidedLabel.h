@@ -1,9 +1,11 @@
 #pragma once
-// A one-line text field that shortens a long text to fit its width, a path in its middle
+// A text field that shortens a long text to fit its width, a path in its middle
 // ("/home/…/Rec00.txt"), a message at its end; the whole text is in its tool tip, with an
-// optional detail line under it.
+// optional detail line under it. One line by default; with more lines a message wraps at its
+// words first, and only what is left for its last line is shortened.
 
 #include <QFrame>
+#include <QStringList>
 
 class ElidedLabel : public QFrame {
     Q_OBJECT
@@ -11,7 +13,10 @@ public:
     explicit ElidedLabel(Qt::TextElideMode mode, QWidget* parent = nullptr);
     void SetText(const QString& text);
     void SetDetail(const QString& detail);
+    void SetLines(int lines);
     QString Text() const { return text_; }
+    // The lines it shows at its width now (shortened where they must be).
+    QStringList ShownLines() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -22,6 +27,7 @@ private:
     void UpdateTip();
 
     Qt::TextElideMode mode_;
+    int lines_ = 1;
     QString text_;
     QString detail_;
 };

@@ -100,7 +100,18 @@ void CommonUtils::RetireSession() {
         return;
     session_->Stop();
     session_->Close();
+    // No worker writes after Close: the counts are final.
+    closedQueued_ = session_->queued;
+    closedPassed_ = session_->passed;
     session_.reset();
+}
+
+uint64_t CommonUtils::QueuedBytes() const {
+    return session_ ? session_->queued.load() : closedQueued_;
+}
+
+uint64_t CommonUtils::PassedBytes() const {
+    return session_ ? session_->passed.load() : closedPassed_;
 }
 
 void CommonUtils::ClosePort() {
@@ -219,8 +230,8 @@ bool CommonUtils::OpenSerialDirect(const std::string& devicePath, const std::str
     c.parity = direct.parity;
     c.dataBits = direct.dataBits;
     c.stopBits = direct.stopBits;
-    c.rtsCts = true;
-    c.xonXoff = true;
+    c.rtsCts = direct.flowControl == 2;
+    c.xonXoff = direct.flowControl == 1;
     // As on the bench's original platform, a state the port refuses leaves it running with the
     // state it had; the open still succeeds.
     if (ApplySerialLineConfig(t, c))

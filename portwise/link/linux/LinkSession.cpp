@@ -63,6 +63,8 @@ std::size_t WriteInPieces(LinkSession& s, UniqueFd LinkSession::*which, const ui
                 if (s.closed || !(s.*which))
                     return sent + pieceDone;
                 n = ::write((s.*which).get(), data + sent + pieceDone, piece - pieceDone);
+                if (n > 0)
+                    s.passed += static_cast<uint64_t>(n); // under the lock: final once closed
             }
             if (n > 0) {
                 pieceDone += static_cast<std::size_t>(n);

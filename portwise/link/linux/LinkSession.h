@@ -70,6 +70,11 @@ struct LinkSession {
 
     std::mutex queueMutex;
     std::deque<Request> queue;
+    // Bytes of all requests queued on this open, and how far into them the writer got: bytes
+    // written, plus the whole of every request it finished or gave up. Both only grow (the
+    // close takes back what it discards), so an owner can tell how much of one request left.
+    std::atomic<uint64_t> queued{0};
+    std::atomic<uint64_t> passed{0};
 
     // Tells every worker to end: tokens cleared, stop event signalled, blocking socket calls
     // woken. Never waits.
@@ -91,7 +96,8 @@ struct LinkSession {
         std::unique_lock lock(fdLock);
         closed = true;
         if (kind == LinkKind::Serial && dev) {
-            BoundDrain(dev.get());
+            const std::size_t dropped = BoundDrain(dev.get());
+            passed -= std::min<uint64_t>(passed, dropped);
             // The exclusive mode outlives this close where the other side keeps the tty (a
             // pty's master): hand the port back so that the next program can open it.
             ::ioctl(dev.get(), TIOCNXCL);
@@ -104,8 +110,8 @@ struct LinkSession {
     // (30 s unless the administrator changed it), and an open of the same tty waits for that
     // close. Give the output a short grace, then discard what the printer has not taken, so
     // the close after it is quick. A pty reports 0 here while its peer still has bytes to read:
-    // those are not the driver's and are left alone.
-    static void BoundDrain(int fd) {
+    // those are not the driver's and are left alone. Returns the bytes discarded.
+    static std::size_t BoundDrain(int fd) {
         const auto until = Clock::now() + kCloseDrain;
         int pending = 0;
         bool known;
@@ -114,6 +120,7 @@ struct LinkSession {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (!known || pending > 0)
             ::tcflush(fd, TCOFLUSH);
+        return known && pending > 0 ? static_cast<std::size_t>(pending) : 0;
     }
 
     void Notify(uint32_t msg, uint32_t wParam) const {
@@ -137,6 +144,7 @@ struct LinkSession {
     }
 
     void Push(Request r) {
+        queued += r->size();
         {
             std::lock_guard lock(queueMutex);
             queue.push_back(std::move(r));

@@ -83,19 +83,92 @@ bool SerialReadOnce(LinkSession& s, uint32_t token, int& err) {
     return !ended;
 }
 
-void SerialWriteBatch(LinkSession& s, const Request& r, uint32_t token) {
-    {
-        // Input the owner has not seen yet belongs to the previous exchange: drop it. Output is
-        // not purged: what an earlier request left in the driver is still on its way.
-        std::shared_lock lock(s.fdLock);
-        if (s.closed)
-            return;
+// Hands what the port received to the owner, or drops it when the owner asked for none. False
+// when the device failed (err) or hung up.
+bool SerialTakeInput(LinkSession& s, uint32_t token, int& err) {
+    err = 0;
+    if (s.eventMask & EV_RXCHAR)
+        return SerialReadOnce(s, token, err);
+    std::shared_lock lock(s.fdLock);
+    if (!s.closed)
         ::tcflush(s.dev.get(), TCIFLUSH);
+    return true;
+}
+
+// Writes one request while still reading the port: a printer that answers (or a peer that
+// echoes) while a long request goes out would otherwise fill its side, stop taking our bytes,
+// and both ends wait for ever. Input is never purged for a write: what the printer said before
+// it is as much the owner's as what it says after. Returns the bytes written.
+std::size_t SerialWriteDuplex(LinkSession& s, const Request& r, uint32_t token) {
+    const uint8_t* data = r->data();
+    const std::size_t length = r->size();
+    std::size_t sent = 0;
+    auto deadline = WriteDeadline(std::min(kWriteChunk, length));
+    while (sent < length && s.monitorToken == token) {
+        const std::size_t piece = std::min(kWriteChunk, length - sent);
+        ssize_t n;
+        {
+            std::shared_lock lock(s.fdLock);
+            if (s.closed)
+                return sent;
+            n = ::write(s.dev.get(), data + sent, piece);
+            if (n > 0)
+                s.passed += static_cast<uint64_t>(n); // under the lock: final once closed
+        }
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+            // The time-out runs from the last progress: a port that takes bytes is not stuck.
+            deadline = WriteDeadline(std::min(kWriteChunk, length - sent));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN) {
+            if (const int err = errno; MeansLoss(s.kind, err))
+                s.MarkLost(err);
+            return sent;
+        }
+        // No room: wait for room, for input (taken at once) or for the close.
+        const int left = RemainingMs(deadline);
+        if (left == 0)
+            return sent;
+        short devEvents = 0;
+        {
+            std::shared_lock lock(s.fdLock);
+            if (s.closed)
+                return sent;
+            pollfd p[2] = {{s.stopEvent.fd(), POLLIN, 0}, {s.dev.get(), POLLIN | POLLOUT, 0}};
+            int res;
+            do {
+                res = ::poll(p, 2, left);
+            } while (res < 0 && errno == EINTR);
+            if (res < 0 || p[0].revents != 0)
+                return sent;
+            devEvents = p[1].revents;
+        }
+        if (devEvents & POLLIN) {
+            int err = 0;
+            if (!SerialTakeInput(s, token, err)) {
+                s.MarkLost(err);
+                return sent;
+            }
+        } else if (devEvents & (POLLHUP | POLLERR | POLLNVAL)) {
+            s.MarkLost(0);
+            return sent;
+        }
     }
-    const std::size_t sent = WriteInPieces(s, &LinkSession::dev, r->data(), r->size());
+    return sent;
+}
+
+void SerialWriteBatch(LinkSession& s, const Request& r, uint32_t token) {
+    const std::size_t sent = SerialWriteDuplex(s, r, token);
     // A batch cut short by a close or reopen is not reported: the count belongs to a link the
     // owner has already given up, and could be taken for the next one's.
-    if (sent > 0 && s.monitorToken == token)
+    if (s.monitorToken != token)
+        return;
+    s.passed +=
+        static_cast<uint64_t>(r->size() - sent); // given up: the next request's bytes follow
+    if (sent > 0)
         s.Notify(WM_LINK_TX_DONE, static_cast<uint32_t>(sent));
 }
 
@@ -150,10 +223,7 @@ void SerialMonitorLoop(LinkSession& s, uint32_t token) {
             failed = !SerialReadOnce(s, token, err);
             event = true;
         } else if (input && !hangup) {
-            // Nobody asked for received data: drop it, as the next write's purge would.
-            std::shared_lock lock(s.fdLock);
-            if (!s.closed)
-                ::tcflush(s.dev.get(), TCIFLUSH);
+            SerialTakeInput(s, token, err); // nobody asked for received data: dropped
         }
         if (hangup || failed) {
             // The device went away (unplugged, pty closed). A hung-up tty reports input with
@@ -224,7 +294,13 @@ void LinkWriterLoop(LinkSession& s, uint32_t token) {
         } else {
             count = WriteInPieces(s, &LinkSession::dev, r->data(), r->size());
         }
-        if (count > 0 && s.writerToken == token)
+        if (s.writerToken != token)
+            continue; // cut short by a close: neither reported nor counted as given up
+        if (s.kind == LinkKind::Network)
+            s.passed += static_cast<uint64_t>(r->size());
+        else
+            s.passed += static_cast<uint64_t>(r->size() - count); // written ones count as they go
+        if (count > 0)
             s.Notify(WM_LINK_TX_DONE, static_cast<uint32_t>(count));
     }
 }

@@ -222,6 +222,23 @@ TEST_F(CliSerial, SpeaksChineseOnAChineseSystem) {
         << r.err; // "打开失败"
 }
 
+// Text the locale's code page cannot hold once went out as '?': now nothing goes, and it says
+// which character and why.
+TEST_F(CliSerial, TextTheCodePageCannotHoldIsRefusedBeforeAnythingIsSent) {
+    const std::string hello = "\xE4\xBD\xA0\xE5\xA5\xBD"; // 你好
+    for (const auto& args : {std::vector<std::string>{"send", pair.a(), "--chinese", hello},
+                             std::vector<std::string>{"send", pair.a(), "A" + hello},
+                             std::vector<std::string>{"cycle", "--serial", pair.a(), hello}}) {
+        auto r = Cli(args);
+        EXPECT_EQ(r.exitCode, 2) << args[0] << "\n" << r.err;
+        EXPECT_NE(r.err.find("Nothing was sent: \"\xE4\xBD\xA0\" cannot be written in the code "
+                             "page CP1252."),
+                  std::string::npos)
+            << r.err;
+    }
+    EXPECT_EQ(printer->readQuiet(300), "");
+}
+
 TEST(CliNetwork, SendsToANetworkPrinterAndNoticesItsClose) {
     HttpFixture web("127.0.51.1", "200");
     ASSERT_TRUE(web.ok());

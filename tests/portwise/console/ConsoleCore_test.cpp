@@ -140,6 +140,27 @@ TEST(ConsoleCore, SendsTypedTextHexAndThePrinterCommandsAsBytes) {
     EXPECT_EQ(b.prompts.messages, QStringList{"Can not convert send data to HEX model."});
     EXPECT_EQ(peer->readQuiet(200), "");
     EXPECT_EQ(c.Controls().sendPaneText, "1B 4G");
+
+    // Text the code page cannot hold once went out as '?' ("3F 3F" for 你好): it is said
+    // before anything is sent, with Chinese Mode or without, and Auto Send stops.
+    c.HexSendClicked(false);
+    c.SetSendPaneText(QString::fromUtf8("A 你好"));
+    const QString notSent = QString::fromUtf8("Nothing was sent: \"你\" cannot be written in the "
+                                              "code page CP1252. Remove it, or start Portwise in a "
+                                              "language whose code page has it (GBK: zh_CN).");
+    for (const bool chinese : {true, false}) {
+        b.prompts.messages.clear();
+        c.SetChineseMode(chinese);
+        c.SendAction();
+        EXPECT_EQ(b.prompts.messages, QStringList{notSent}) << chinese;
+    }
+    b.prompts.messages.clear();
+    c.SetIntervalText("50");
+    c.AutoSendClicked(true);
+    EXPECT_EQ(b.prompts.messages, QStringList{notSent});
+    EXPECT_FALSE(c.AutoSendOn());
+    EXPECT_FALSE(c.Controls().autoSend);
+    EXPECT_EQ(peer->readQuiet(300), "");
 }
 
 TEST(ConsoleCore, ReceivedBytesAreCountedAndShownInBothDisplays) {
@@ -231,6 +252,8 @@ TEST(ConsoleCore, ParallelAndUsbPortsOpenWriteAndCount) {
     c.SendAction();
     EXPECT_TRUE(ConsoleBench::WaitFor([&] { return !c.PortOpen(); }));
     EXPECT_EQ(c.TxCount(), 15);
+    // The box comes once the link's report is handled (it never holds the link's worker).
+    EXPECT_TRUE(ConsoleBench::WaitFor([&] { return !b.prompts.messages.isEmpty(); }));
     EXPECT_EQ(b.prompts.messages,
               QStringList{QString::fromStdString("Connection has been broken!\n" + printers.lpt +
                                                  " was lost: the device was removed.")});
@@ -476,8 +499,10 @@ TEST(ConsoleCore, MultipleHandsSendingToTheCyclePageOfTheSelectedKind) {
     c.SelectBaud(5);
     EXPECT_EQ(c.SettingsText(), "38400,N,8,1, 0");
     EXPECT_EQ(b.comPage.calls, (std::vector<RecordingPage::Call>{{"setup", false, true}}));
-    c.SelectFlow(0);
-    EXPECT_EQ(b.comPage.calls.size(), 1u);
+    // Flow control too: a row's flow control is the one the row shows.
+    c.SelectFlow(1);
+    EXPECT_EQ(c.SettingsText(), "38400,N,8,1, 1");
+    EXPECT_EQ(b.comPage.calls.size(), 2u);
 
     // A device comes or goes while the port is closed: the page's rows follow at once.
     b.comPage.calls.clear();

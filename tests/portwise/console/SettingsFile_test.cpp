@@ -87,10 +87,33 @@ TEST(SettingsFile, ChoicesComeBackAtTheNextStart) {
     EXPECT_TRUE(k.reconnect);
     EXPECT_TRUE(k.timestamps);
     EXPECT_EQ(d.WindowGeometry(), QRect(10, 20, 900, 650));
-    // Each text comes back to its own mode, with a line feed at its end.
-    EXPECT_EQ(k.sendPaneText, QString::fromUtf8("A\nB 中\n"));
+    // Each text comes back to its own mode, exactly as it was.
+    EXPECT_EQ(k.sendPaneText, QString::fromUtf8("A\nB 中"));
     d.HexSendClicked(true);
-    EXPECT_EQ(d.Controls().sendPaneText, "1B 40\n");
+    EXPECT_EQ(d.Controls().sendPaneText, "1B 40");
+}
+
+// A send text is stored and read back unchanged, start after start: it once gained a line
+// feed at each start, and the next Send put one more CR LF on the wire than was typed.
+TEST(SettingsFile, SendTextsComeBackUnchangedAtEveryStart) {
+    const QString texts[] = {QString::fromUtf8("Hello 你好"), "two\nlines", "ends with\n", "\n",
+                             ""};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        ConsoleBench b;
+        ConsoleCore& c = b.Start();
+        c.HexSendClicked(false);
+        c.SetSendPaneText(text);
+        c.CloseRequest();
+        const std::string first = ReadFileBytes(SettingsPath(b));
+        for (int start = 0; start < 3; ++start) {
+            ConsoleCore& d = b.Start();
+            EXPECT_EQ(d.Controls().sendPaneText, text);
+            d.CloseRequest();
+            EXPECT_EQ(ReadFileBytes(SettingsPath(b)), first);
+        }
+        EXPECT_EQ(b.Start().AsciiSendData(), text);
+    }
 }
 
 TEST(SettingsFile, OddFilesKeepTheDefaultsForWhatTheyLack) {
@@ -111,15 +134,15 @@ TEST(SettingsFile, OddFilesKeepTheDefaultsForWhatTheyLack) {
         {"CR LF lines",
          "x\r\n4800,N,8,1, 0\r\n1.2.3\r\n1\r\n0\r\n5\r\n/tmp\r\n0\r\n0\r\n1\r\n1\r\n1\r\n"
          "SendData_ASC\r\nhi\r\nSendData_HEX\r\n",
-         2, "1.2.3.0", false, "5", "hi\n"},
+         2, "1.2.3.0", false, "5", "hi"},
         {"empty file", "", 3, "192.168.1.114", false, "1000", ""},
         {"an address field out of range", "x\n9600,N,8,1, 0\n300..7.x\n", 3, "255.0.7.0", false,
          "1000", ""},
         // An interval is taken whole, or not at all when no interval can hold it.
         {"a ten-digit interval", "x\n9600,N,8,1, 0\n1.2.3.4\n1\n0\n1500000000\n", 3, "1.2.3.4",
          false, "1500000000", ""},
-        {"an interval beyond any", "x\n9600,N,8,1, 0\n1.2.3.4\n1\n0\n21474836470\n", 3,
-         "1.2.3.4", false, "1000", ""},
+        {"an interval beyond any", "x\n9600,N,8,1, 0\n1.2.3.4\n1\n0\n21474836470\n", 3, "1.2.3.4",
+         false, "1000", ""},
     };
     for (const auto& c : cases) {
         ConsoleBench b;

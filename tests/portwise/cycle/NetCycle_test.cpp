@@ -107,7 +107,7 @@ TEST(NetCycleRun, FirstCycleFailureIsShownAndStopsThenLaterFailuresAreLoggedAndT
             EXPECT_TRUE(e.failure.logged);
             EXPECT_EQ(e.failure.target, hanging);
             EXPECT_EQ(e.failure.logPath, DailyLogPath(logs.path(), std::time(nullptr)));
-            expectedLog += hanging + hanging + " Creat connection failed.\n";
+            expectedLog += hanging + " Creat connection failed.\n"; // the address once
         }
     }
     EXPECT_EQ(events.count(Kind::Failure), cycles);

@@ -228,7 +228,12 @@ TEST(SoakRecord, ASerialRunCountsWhatEachPortTookAndItsPortTakenAwayMidRun) {
     EXPECT_EQ(gone.firstFailure->failure.detail, "No such file or directory");
     EXPECT_EQ(gone.bytes + 3, third.size()); // and GS I 67, which it did not answer
     EXPECT_FALSE(JudgeTarget(gone, 1.0).pass);
-    EXPECT_EQ(JudgeRun(r, 0.5).reason, RunVerdictReason::StoppedByFailure);
+    // The answering printer reports paper end at the end (DLE EOT 4: 7Eh): reached in every
+    // cycle, but nothing printed, so it fails as well.
+    EXPECT_EQ(JudgeTarget(r.targets[0], 0.5).reason, TargetVerdictReason::PrinterProblem);
+    EXPECT_TRUE(JudgeTarget(r.targets[1], 0.5).pass); // no answer is no problem reported
+    EXPECT_EQ(JudgeRun(r, 0.5).reason, RunVerdictReason::TargetsFailed);
+    EXPECT_EQ(JudgeRun(r, 0.5).count, 1); // the taken port met half of its cycles
 
     // Who the printers are (the silent one: no answer) and how they were at the end; the
     // questions are the only bytes the record does not count.

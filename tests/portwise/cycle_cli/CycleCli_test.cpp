@@ -144,7 +144,8 @@ TEST_F(CycleCli, OnceRunHasNoHeaderAndAMissingPortFailsThatCycle) {
     r = Cli({"cycle", "--serial", pairs[0]->a() + "," + missing + "," + pairs[1]->a(), "--repeat",
              "5", "--interval", "10", "x"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, missing + " Open failed.\n");
+    EXPECT_EQ(r.err,
+              missing + " Open failed. (the port did not open: No such file or directory)\n");
     EXPECT_EQ(r.out, "Cycle 1: 1 of 3 reached.\n");
     std::string first = peers[0]->read(
         std::string("--->current count is: 1, time is: 00:00:00<---\nx").size(), 10000);
@@ -157,9 +158,11 @@ TEST_F(CycleCli, OnceRunHasNoHeaderAndAMissingPortFailsThatCycle) {
     ScopedEnv chinese("LANG", std::string("zh_CN.UTF-8"));
     r = Cli({"cycle", "--serial", missing, "x"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err,
-              missing +
-                  "\xE6\x89\x93\xE5\xBC\x80\xE5\xA4\xB1\xE8\xB4\xA5\xEF\xBC\x81\n"); // 打开失败！
+    // 打开失败！ (端口无法打开：...), the reason in Chinese too.
+    EXPECT_EQ(r.err, missing +
+                         "\xE6\x89\x93\xE5\xBC\x80\xE5\xA4\xB1\xE8\xB4\xA5\xEF\xBC\x81 ("
+                         "\xE7\xAB\xAF\xE5\x8F\xA3\xE6\x97\xA0\xE6\xB3\x95\xE6\x89\x93\xE5\xBC\x80"
+                         "\xEF\xBC\x9ANo such file or directory)\n");
     EXPECT_EQ(r.out, "\xE7\xAC\xAC 1 \xE6\xAC\xA1\xE5\xBE\xAA\xE7\x8E\xAF\xEF\xBC\x9A"
                      "1 "
                      "\xE4\xB8\xAA\xE7\x9B\xAE\xE6\xA0\x87\xE4\xB8\xAD 0 "
@@ -278,7 +281,13 @@ TEST(CycleCliNet, SendsInPiecesOf1024AndLogsFailuresOnlyAfterACompleteCycle) {
     r = Cli({"cycle", "--net", "127.77.10.1," + dead + ",127.77.10.2", "--repeat", "3", "--log-dir",
              dir.path(), "job"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, dead + " Creat connection failed.\n");
+    // The failure says why, as the printer (nothing at all here) left it.
+    EXPECT_EQ(r.err.rfind(dead + " Creat connection failed. (the printer's web server did not "
+                                 "answer: ",
+                          0),
+              0u)
+        << r.err;
+    EXPECT_EQ(Count(r.err, "\n"), 1u) << r.err;
     EXPECT_EQ(r.out, "Cycle 1: 1 of 3 reached.\n");
     EXPECT_EQ(second->jobs().size(), 0u);
     const std::string log = DailyLogPath(dir.path(), std::time(nullptr));
@@ -296,14 +305,16 @@ TEST(CycleCliNet, SendsInPiecesOf1024AndLogsFailuresOnlyAfterACompleteCycle) {
     const std::string err = ReadFileBytes(dir.file("err"));
     EXPECT_EQ(Count(out, "Cycle "), 4u) << out;
     EXPECT_EQ(out.find("Cycle 1: 2 of 2 reached.\n"), 0u) << out;
-    const std::string line = "127.77.10.2 Creat connection failed. (written to " + log + ")\n";
+    const std::string line = "127.77.10.2 Creat connection failed. (the printer's web server "
+                             "did not answer: ";
     const std::size_t failures = Count(err, line);
     EXPECT_GE(failures, 1u) << err;
-    EXPECT_EQ(err.size(), failures * line.size()) << err;
+    EXPECT_EQ(Count(err, ") (written to " + log + ")\n"), failures) << err;
+    EXPECT_EQ(Count(err, "\n"), failures) << err;
     EXPECT_EQ(Count(out, ": 1 of 2 reached."), failures);
     std::string expectedLog;
     for (std::size_t i = 0; i < failures; ++i)
-        expectedLog += "127.77.10.2127.77.10.2 Creat connection failed.\n";
+        expectedLog += "127.77.10.2 Creat connection failed.\n"; // the address once
     EXPECT_EQ(WithoutLogTimes(ReadFileBytes(log)), expectedLog);
     EXPECT_TRUE(first.waitForEndedJobs(1 + 1 + 4, 10000));
 }

@@ -4,13 +4,16 @@
 // consumer (python3-junitparser) and the page is opened by headless Chromium.
 
 #include "Process.h"
+#include "SocatPair.h"
 #include "TempDir.h"
 #include "TextCount.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <csignal>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -132,10 +135,15 @@ TEST(CycleReport, SerialPrintersWithOneTakenAwayMidRun) {
     EXPECT_NE(t[1]["endStatus"]["text"].get<std::string>().find(
                   "(DLE EOT 4, 7Eh): paper near end; paper end"),
               std::string::npos);
-    for (int i : {0, 1}) {
+    for (int i : {0, 1})
         EXPECT_EQ(t[i]["reached"], cycles) << i;
-        EXPECT_EQ(t[i]["verdict"], "PASS") << i;
-    }
+    EXPECT_EQ(t[0]["verdict"], "PASS");
+    // Reached is not printed: a printer out of paper fails, and says so.
+    EXPECT_EQ(t[1]["verdict"], "FAIL");
+    const std::string paperEnd = "reached in " + std::to_string(cycles) + " of " +
+                                 std::to_string(cycles) +
+                                 " cycles, but the printer reported paper end";
+    EXPECT_EQ(t[1]["reason"].get<std::string>().rfind(paperEnd, 0), 0u) << t[1]["reason"];
     EXPECT_EQ(t[2]["reached"], cycles - 1);
     EXPECT_EQ(t[2]["failed"], 1);
     EXPECT_EQ(t[2]["verdict"], "FAIL");
@@ -154,16 +162,18 @@ TEST(CycleReport, SerialPrintersWithOneTakenAwayMidRun) {
     EXPECT_EQ(csv.rfind("target,settings,identity,cycles,reached,failed,", 0), 0u);
     std::string gone = dir.file("printer2");
     EXPECT_EQ(Checks({"junit", report + "/junit.xml"}),
-              "run\tfailed\t1 of 3 targets failed\n" + dir.file("printer0") + "\tpassed\n" +
-                  dir.file("printer1") + "\tpassed\n" + gone + "\tfailed\tfailed in 1 of " +
-                  std::to_string(cycles) + " cycles\nsuite\t4\t2\n");
+              "run\tfailed\t2 of 3 targets failed\n" + dir.file("printer0") + "\tpassed\n" +
+                  dir.file("printer1") + "\tfailed\t" + t[1]["reason"].get<std::string>() + "\n" +
+                  gone + "\tfailed\tfailed in 1 of " + std::to_string(cycles) +
+                  " cycles\nsuite\t4\t3\n");
+    EXPECT_NE(csv.find(",FAIL,\"" + paperEnd), std::string::npos) << csv;
 
     // The page, as a browser builds it: the verdicts and a timeline per printer.
     const std::string dom = OpenInChromium(dir, report + "/report.html");
-    EXPECT_EQ(Count(dom, "class=\"verdict pass\""), 2u) << dom;
-    EXPECT_EQ(Count(dom, "class=\"verdict fail\""), 1u);
+    EXPECT_EQ(Count(dom, "class=\"verdict pass\""), 1u) << dom;
+    EXPECT_EQ(Count(dom, "class=\"verdict fail\""), 2u);
     EXPECT_EQ(Count(dom, "<svg"), 3u);
-    EXPECT_NE(dom.find("FAIL — 1 of 3 targets failed"), std::string::npos);
+    EXPECT_NE(dom.find("FAIL — 2 of 3 targets failed"), std::string::npos);
 }
 
 TEST(CycleReport, ANetworkPrinterStoppedMidRunThenCtrlC) {
@@ -231,4 +241,83 @@ TEST(CycleReport, AFolderThatCannotBeWrittenIsRefusedBeforeAnythingIsSent) {
         EXPECT_EQ(r.err.rfind("The report folder " + folder + " cannot be used: ", 0), 0u) << r.err;
         EXPECT_EQ(r.out, "");
     }
+}
+
+namespace {
+
+// The cells of an RFC 4180 file, row by row, as a spreadsheet reads them.
+std::vector<std::vector<std::string>> CsvCells(const std::string& csv) {
+    std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+    bool quoted = false;
+    for (std::size_t i = 0; i < csv.size(); ++i) {
+        const char c = csv[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < csv.size() && csv[i + 1] == '"')
+                rows.back().back() += csv[++i];
+            else if (c == '"')
+                quoted = false;
+            else
+                rows.back().back() += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            rows.back().emplace_back();
+        } else if (c == '\r' && i + 1 < csv.size() && csv[i + 1] == '\n') {
+            ++i;
+            rows.emplace_back(1);
+        } else {
+            rows.back().back() += c;
+        }
+    }
+    rows.pop_back(); // after the last line end
+    return rows;
+}
+
+} // namespace
+
+// A printer's identity answer is the printer's to say: a cell that a spreadsheet would run as
+// a formula is written as text.
+TEST(CycleReport, APrintersAnswersNeverBecomeFormulasInTheCsv) {
+    SocatPair pair;
+    ASSERT_TRUE(pair.ok());
+    PtyPeer printer(pair.b());
+    ASSERT_TRUE(printer.ok());
+    // Answers GS I (model, firmware, maker, serial) with formulas and DLE EOT with "all well".
+    std::atomic<bool> answering{true};
+    std::thread answers([&] {
+        const std::map<char, std::string> identity = {
+            {'C', "=HYPERLINK(\"http://x\",\"y\")"}, {'A', "+1+2"}, {'B', "@SUM(1)"}, {'D', "-3"}};
+        std::string got;
+        while (answering) {
+            got += printer.read(64, 20);
+            for (std::size_t at; (at = got.find_first_of("\x1D\x10")) != std::string::npos;) {
+                if (got.size() < at + 3)
+                    break;
+                if (got[at] == '\x1D' && got[at + 1] == 'I' && identity.count(got[at + 2]))
+                    printer.write("_" + identity.at(got[at + 2]) + std::string(1, '\0'));
+                else if (got[at] == '\x10' && got[at + 1] == '\x04')
+                    printer.write("\x12");
+                got.erase(0, at + 1);
+            }
+        }
+    });
+    TempDir dir;
+    const std::string report = dir.file("report");
+    const auto r = RunCommand(
+        {PORTWISE_CLI, "cycle", "--serial", pair.a(), "--identify", "--report", report, "x"},
+        kDeadlineMs);
+    answering = false;
+    answers.join();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto rows = CsvCells(ReadFileBytes(report + "/report.csv"));
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_GT(rows[1].size(), 2u);
+    EXPECT_EQ(rows[1][2].rfind("'=HYPERLINK(\"http://x\",\"y\")", 0), 0u) << rows[1][2];
+    for (const auto& row : rows)
+        for (const std::string& cell : row)
+            EXPECT_TRUE(cell.empty() || std::string("=+-@\t\r").find(cell[0]) == std::string::npos)
+                << cell;
+    // The JSON keeps the printer's words as they were.
+    EXPECT_EQ(ReadJson(report + "/report.json")["targets"][0]["identity"]["model"],
+              "=HYPERLINK(\"http://x\",\"y\")");
 }

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <future>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <thread>
@@ -259,14 +260,29 @@ TEST(SerialHangUp, VanishedDeviceIsNoticedWhateverTheMaskWithoutEndingTheLink) {
     }
 }
 
-TEST_F(SerialLink, DirectLinkWritesWithBothHandshakesAndNoWorker) {
+// The flow control is the one the text names: a cycle row showing none once ran with both.
+TEST_F(SerialLink, DirectLinkWritesWithTheTextsFlowControlAndNoWorker) {
     CommonUtils link;
+    const struct {
+        const char* text;
+        bool rtsCts, xonXoff;
+    } flows[] = {{"9600,N,8,1, 0", false, false},
+                 {"9600,N,8,1", false, false},
+                 {"9600,N,8,1, 1", false, true},
+                 {"9600,N,8,1, 2", true, false},
+                 {"9600,N,8,1, 7", false, false}};
+    for (const auto& f : flows) {
+        ASSERT_TRUE(link.OpenComPortDirect(pair.a(), f.text)) << f.text;
+        const termios t = readBack();
+        EXPECT_EQ((t.c_cflag & CRTSCTS) != 0, f.rtsCts) << f.text;
+        EXPECT_EQ((t.c_iflag & (IXON | IXOFF)) == (IXON | IXOFF), f.xonXoff) << f.text;
+        EXPECT_EQ(t.c_iflag & (IXON | IXOFF), f.xonXoff ? (IXON | IXOFF) : 0u) << f.text;
+        link.ClosePort();
+    }
     ASSERT_TRUE(link.OpenComPortDirect(pair.a(), "9600,E,7,2, 0"));
     EXPECT_EQ(link.RunningWorkers(), 0);
     const termios t = readBack();
     EXPECT_TRUE(t.c_cflag & CSTOPB);
-    EXPECT_TRUE(t.c_cflag & CRTSCTS);
-    EXPECT_TRUE((t.c_iflag & (IXON | IXOFF)) == (IXON | IXOFF));
     const std::string data = Pattern(5000);
     EXPECT_TRUE(link.WriteDirect(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
     EXPECT_EQ(printer->read(data.size(), 10000), data);
@@ -395,4 +411,107 @@ TEST(SerialDirect, AWriteThePrinterNeverTakesFailsAfterItsTimeOut) {
     EXPECT_TRUE(link.WriteDirect(reinterpret_cast<const uint8_t*>("B"), 1));
     EXPECT_EQ(port.written(), "B");
     link.ClosePort();
+}
+
+// What the printer sent is the owner's, whatever is sent meanwhile: bytes still in the driver
+// when a write starts were once purged with it (an auto send lost part of every capture).
+TEST_F(SerialLink, SendingNeverDiscardsWhatWasReceived) {
+    // Holds each hand-over until the test lets it go, so bytes reach the driver while the
+    // owner is busy and a send is waiting.
+    struct HoldingSink : RecordingSink {
+        std::atomic<int> held{0};
+        std::atomic<int> released{0};
+        void OnLinkBytes(const uint8_t* data, std::size_t count) override {
+            RecordingSink::OnLinkBytes(data, count);
+            const int mine = ++held;
+            while (released < mine)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    auto holding = std::make_shared<HoldingSink>();
+    CommonUtils link;
+    ASSERT_TRUE(link.OpenComPort(holding, pair.a(), 9600, 'N', 8, 1, 0, kConsoleMask, 1, 1));
+    const auto arrive = [&](const std::string& bytes) {
+        ASSERT_TRUE(printer->write(bytes));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // socat hands it on
+    };
+    ASSERT_TRUE(printer->write("first;"));
+    ASSERT_TRUE(WaitUntil(10000, [&] { return holding->held == 1; }));
+    // While the owner is busy, a second answer reaches the driver and a send is queued.
+    arrive("second;");
+    ASSERT_TRUE(send(link, "Q"));
+    holding->released = 1;
+    // The second answer is handed over with the send waiting; a third one comes meanwhile,
+    // just before the send is written.
+    ASSERT_TRUE(WaitUntil(10000, [&] { return holding->held == 2; }));
+    arrive("third;");
+    holding->released = 1000;
+    EXPECT_EQ(printer->read(1, 10000), "Q");
+    EXPECT_TRUE(holding->waitFor(WM_LINK_RX_BYTE, 19, 10000));
+    EXPECT_EQ(holding->rxBytes(), "first;second;third;");
+    link.ClosePort();
+}
+
+// A peer that echoes everything (cat on the far pty) fills its side when nobody reads: the
+// port must be read while a long request goes out, or both ends wait for ever. And a close
+// during the write says how far the request got.
+TEST(SerialEcho, ALongSendToAnEchoingPeerGoesOutWholeAndItsEchoComesBack) {
+    // Takes every read whole: a megabyte of single-byte events would be the test's own stall.
+    struct BulkSink : LinkSink {
+        std::mutex m;
+        std::string rx;
+        std::vector<uint32_t> tx;
+        void OnLinkNotification(uint32_t msg, uint32_t wParam) override {
+            std::lock_guard lock(m);
+            if (msg == WM_LINK_TX_DONE)
+                tx.push_back(wParam);
+        }
+        void OnLinkBytes(const uint8_t* data, std::size_t count) override {
+            std::lock_guard lock(m);
+            rx.append(reinterpret_cast<const char*>(data), count);
+        }
+        std::size_t received() {
+            std::lock_guard lock(m);
+            return rx.size();
+        }
+    };
+    TempDir dir;
+    const std::string port = dir.file("pE");
+    ChildProcess socat({"socat", "pty,raw,echo=0,link=" + port, "exec:cat"});
+    ASSERT_TRUE(WaitUntil(10000, [&] { return access(port.c_str(), F_OK) == 0; }));
+    auto sink = std::make_shared<BulkSink>();
+    CommonUtils link;
+    ASSERT_TRUE(link.OpenComPort(sink, port, 115200, 'N', 8, 1, 0, kConsoleMask, 1, 1));
+    const std::string data = Pattern(1 << 20);
+    ASSERT_TRUE(send_(link, data));
+    EXPECT_TRUE(WaitUntil(120000, [&] { return sink->received() >= data.size(); }))
+        << "the send stalled after " << link.PassedBytes() << " bytes";
+    EXPECT_TRUE(WaitUntil(10000, [&] {
+        std::lock_guard lock(sink->m);
+        return !sink->tx.empty();
+    }));
+    link.ClosePort();
+    std::lock_guard lock(sink->m);
+    EXPECT_EQ(sink->tx, std::vector<uint32_t>{1u << 20});
+    EXPECT_TRUE(sink->rx == data) << sink->rx.size() << " bytes came back";
+    EXPECT_EQ(link.QueuedBytes(), data.size());
+    EXPECT_EQ(link.PassedBytes(), data.size());
+}
+
+TEST_F(SerialLink, ACloseDuringASendTellsHowFarItGot) {
+    CommonUtils link;
+    ASSERT_TRUE(open(link));
+    ASSERT_TRUE(send(link, "AB"));
+    EXPECT_EQ(printer->read(2, 10000), "AB");
+    ASSERT_TRUE(sink->waitFor(WM_LINK_TX_DONE, 1));
+    const uint64_t start = link.QueuedBytes();
+    EXPECT_EQ(start, 2u);
+    ASSERT_TRUE(send(link, Pattern(1 << 20))); // far more than the ptys and socat hold
+    ASSERT_TRUE(WaitUntil(10000, [&] { return Unread(printer->fd()) > 0; }));
+    link.ClosePort();
+    const uint64_t gone = link.PassedBytes() - start;
+    EXPECT_GT(gone, 0u);
+    EXPECT_LT(gone, 1u << 20);
+    // Everything counted as gone reached the far end (and nothing more).
+    EXPECT_EQ(printer->readQuiet(500).size(), gone);
 }

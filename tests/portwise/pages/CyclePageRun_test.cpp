@@ -73,8 +73,9 @@ TEST(CyclePageRun, AFailureIsShownOnTheWindowThreadAfterTheRepeatRunStopped) {
     b.pairs[1]->stop(); // the second port is gone: the first cycle fails there
     run.Start(s, true);
     EXPECT_TRUE(ConsoleBench::WaitFor([&] { return !b.prompts.messages.isEmpty(); }));
-    EXPECT_EQ(b.prompts.messages,
-              QStringList{QString::fromStdString(b.pairs[1]->a() + " Open failed.")});
+    EXPECT_EQ(b.prompts.messages, QStringList{QString::fromStdString(
+                                      b.pairs[1]->a() + " Open failed.\n" +
+                                      "The port did not open: No such file or directory")});
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_TRUE(seen[0].windowThread);
     EXPECT_FALSE(seen[0].autoSendOn);

@@ -27,6 +27,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 namespace {
 
 QTableView* ComList(const WindowBench& b) {
@@ -158,6 +162,34 @@ TEST(WindowCycle, ComCyclePageSendsToTheTickedPortsWithTheirOwnSettings) {
     EXPECT_TRUE(b.prompts.messages.isEmpty());
 }
 
+// A row's flow control is the one the row shows, and the port is sent with it: XON/XOFF on a
+// row once read ", 0" and the port ran with both handshakes.
+TEST(WindowCycle, ARowsFlowControlIsShownAndUsed) {
+    WindowBench b(2);
+    b.Open();
+    b.Choose(ControlId::Multiple, 1);
+    auto* list = ComList(b);
+    ClickTick(list, 0);
+    ClickRow(list, 0);
+    b.Choose(ControlId::Baud, 4); // 19200
+    b.Choose(ControlId::Flow, 1); // XON/XOFF
+    EXPECT_EQ(Param(list, 0), "19200,N,8,1, 1");
+    EXPECT_EQ(Param(list, 1), "9600,N,8,1");
+    PtyPeer printer(b.pairs[0]->b());
+    b.Click(ControlId::HexSend);
+    WindowBench::TypeInto(b.Control(ControlId::SendPane), "F");
+    b.Click(ControlId::Send);
+    EXPECT_EQ(WindowBench::Exactly(printer, 1), "F");
+    termios t{};
+    const int fd = ::open(b.pairs[0]->a().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(tcgetattr(fd, &t), 0);
+    ::close(fd);
+    EXPECT_EQ(t.c_iflag & (IXON | IXOFF), static_cast<tcflag_t>(IXON | IXOFF));
+    EXPECT_EQ(t.c_cflag & CRTSCTS, 0u);
+    EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B19200));
+}
+
 TEST(WindowCycle, AFailedPortStopsTheRepeatRunBeforeItsMessageComesUp) {
     WindowBench b(2);
     b.Open();
@@ -179,8 +211,9 @@ TEST(WindowCycle, AFailedPortStopsTheRepeatRunBeforeItsMessageComesUp) {
     b.pairs[1]->stop(); // the second port is gone (its row stays until the list is rebuilt)
     b.Click(ControlId::AutoSend);
     EXPECT_TRUE(WindowBench::WaitFor([&] { return !b.prompts.messages.isEmpty(); }));
-    EXPECT_EQ(b.prompts.messages,
-              QStringList{QString::fromStdString(b.pairs[1]->a() + " Open failed.")});
+    EXPECT_EQ(b.prompts.messages, QStringList{QString::fromStdString(
+                                      b.pairs[1]->a() + " Open failed.\n" +
+                                      "The port did not open: No such file or directory")});
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_TRUE(seen[0].windowThread);
     EXPECT_FALSE(seen[0].autoSendTicked);
@@ -256,8 +289,11 @@ TEST(WindowCycle, NetCyclePageShowsItsDialogUntilACycleReachedAllThenLogs) {
     };
     b.Click(ControlId::AutoSend);
     EXPECT_TRUE(WindowBench::WaitFor([&] { return !b.prompts.messages.isEmpty(); }));
-    EXPECT_EQ(b.prompts.messages,
-              QStringList{QString::fromStdString(refused + " Creat connection failed.")});
+    // The box says why, not only that.
+    ASSERT_EQ(b.prompts.messages.size(), 1);
+    EXPECT_TRUE(b.prompts.messages[0].startsWith(QString::fromStdString(
+        refused + " Creat connection failed.\nThe printer's web server did not answer: ")))
+        << b.prompts.messages[0].toStdString();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_FALSE(seen[0].autoSendTicked);
     EXPECT_TRUE(seen[0].boxesEnabled);
@@ -293,8 +329,24 @@ TEST(WindowCycle, NetCyclePageShowsItsDialogUntilACycleReachedAllThenLogs) {
     const QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 2);
     for (const QString& line : lines)
-        EXPECT_EQ(WithoutLogTimes(line.toStdString()),
-                  refused + refused + " Creat connection failed.\n");
+        EXPECT_EQ(WithoutLogTimes(line.toStdString()), refused + " Creat connection failed.\n");
+
+    // The next start has the addresses the user set and the network entry chosen, also in the
+    // other language.
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        b.Close();
+        std::unique_ptr<ChineseTexts> zh;
+        if (chinese)
+            zh = std::make_unique<ChineseTexts>();
+        b.Open();
+        auto* port = b.Control<QComboBox>(ControlId::Port);
+        EXPECT_EQ(port->currentIndex(), port->count() - 1) << port->currentText().toStdString();
+        EXPECT_EQ(SlotAddress(b, 1)->Address().toStdString(), refused);
+        EXPECT_EQ(SlotAddress(b, 2)->Address().toStdString(), printerA.address());
+        EXPECT_EQ(SlotAddress(b, 5)->Address().toStdString(), printerB.address());
+        EXPECT_EQ(SlotAddress(b, 3)->Address(), "192.168.1.113");
+    }
 }
 
 TEST(WindowCycle, ClosingTheWindowDuringARunEndsItsWorkerFirst) {

@@ -3,6 +3,7 @@
 // what the window grows by goes to the panes and the page area, and it comes back as it was.
 
 #include "ComCycleRows.h"
+#include "ElidedLabel.h"
 #include "ReceivePaneView.h"
 #include "WindowBench.h"
 
@@ -63,7 +64,8 @@ TEST(WindowLook, ThePanesAndThePageAreaTakeWhatTheWindowGrowsBy) {
     const int tabsNarrow = tabs->width(), baudNarrow = baud->width();
     const int sendLow = sendPane->height();
 
-    w.resize(1280, 900);
+    // The same growth from the smallest size as before the receive groups took two rows.
+    w.resize(1280, 940);
     QTest::qWait(50);
     EXPECT_GT(tabs->width(), tabsNarrow + 150);
     EXPECT_EQ(baud->width(), baudNarrow); // combos at their natural width
@@ -85,4 +87,35 @@ TEST(WindowLook, TheWindowComesBackWithItsSizeAndPlace) {
     CPortwiseDlg& again = b.Open();
     EXPECT_EQ(again.pos(), QPoint(20, 30));
     EXPECT_EQ(again.size(), QSize(790, 720));
+}
+
+// At the smallest size the status line's sentences and the save folder are read whole, in both
+// languages: they were cut to "Waiting for it to..." and "/tmp...ents".
+TEST(WindowLook, TheStatusLineAndTheSaveFolderAreReadWholeAtTheSmallestSize) {
+    for (bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        std::unique_ptr<ChineseTexts> zh;
+        if (chinese)
+            zh = std::make_unique<ChineseTexts>();
+        WindowBench b;
+        CPortwiseDlg& w = b.Open();
+        w.resize(w.minimumSizeHint());
+        b.prompts.folders = {QString::fromStdString(b.home.file("Receipts"))};
+        b.Click(ControlId::Modify);
+        b.Click(ControlId::Reconnect);
+        b.Click(ControlId::OpenPort);
+        ASSERT_TRUE(b.Core().PortOpen());
+        b.pairs[0]->stop();
+        ASSERT_TRUE(WindowBench::WaitFor([&] { return b.Core().WaitingToReconnect(); }));
+        QTest::qWait(50);
+        for (const int id : {ControlId::Status, ControlId::SavePath}) {
+            auto* label = b.Control<ElidedLabel>(id);
+            // Wrapped lines lose their blanks at the breaks: compared without any.
+            EXPECT_EQ(label->ShownLines().join("").remove(' '), QString(label->Text()).remove(' '))
+                << label->Text().toStdString();
+        }
+        if (qEnvironmentVariableIsSet("PORTWISE_SHOTS_DIR"))
+            w.grab().save(qEnvironmentVariable("PORTWISE_SHOTS_DIR") +
+                          (chinese ? "/smallest-lost-zh.png" : "/smallest-lost.png"));
+    }
 }

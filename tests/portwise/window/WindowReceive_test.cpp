@@ -126,3 +126,30 @@ TEST(WindowReceive, ACaptureThatCannotWriteStopsAndSaysWhy) {
     writer.join();
     EXPECT_TRUE(written);
 }
+
+// A box stays open as long as its reader likes: the port is read all the while (the box once
+// held the link's worker, and the printer's bytes piled up behind it).
+TEST(WindowReceive, ReceivingGoesOnWhileAMessageBoxIsOpen) {
+    const std::string folder = "/tmp/portwise-capture-box";
+    SmallDisk disk(folder, "64k");
+    if (!disk.mounted())
+        GTEST_SKIP() << "needs root in a mount namespace of its own to mount a small tmpfs";
+    WindowBench b;
+    b.Open();
+    PtyPeer printer(b.pairs[0]->b());
+    b.Click(ControlId::OpenPort);
+    b.prompts.saveFiles = {QString::fromStdString(folder + "/capture.bin")};
+    b.Click(ControlId::Capture);
+    constexpr int64_t kFlood = 1 << 20;
+    int64_t rxWhileOpen = -1;
+    b.prompts.onMessage = [&](const QString&) {
+        // The box is open: the window's event loop runs, as a modal box's does.
+        WindowBench::WaitFor([&] { return b.Core().RxCount() >= kFlood; }, 30000);
+        rxWhileOpen = b.Core().RxCount();
+    };
+    std::thread writer([&] { printer.write(std::string(kFlood, 'z')); });
+    ASSERT_TRUE(WindowBench::WaitFor([&] { return !b.prompts.messages.isEmpty(); }, 30000));
+    EXPECT_EQ(rxWhileOpen, kFlood) << "the port was not read while the box was open";
+    writer.join();
+    EXPECT_TRUE(b.Core().PortOpen());
+}

@@ -203,7 +203,7 @@ TEST(Window, NetworkPrinterThatHangsUpClosesThePort) {
     b.Click(ControlId::OpenPort);
     ASSERT_TRUE(b.Core().PortOpen());
     ASSERT_TRUE(printer.accept(5000));
-    EXPECT_EQ(StatusText(b), "Ethernet OPENED.");
+    EXPECT_EQ(StatusText(b), "Ethernet 127.0.85.1:9100 OPENED."); // which printer it is
     b.Click(ControlId::PrintTest);
     EXPECT_EQ(printer.read(16, 5000), "Print test OK!\r\n");
     ASSERT_TRUE(printer.write("\x10\x04"));
@@ -348,4 +348,89 @@ TEST(Window, KeyboardAloneAndKeysThatMustNotCloseIt) {
     TypeInto(b.Control(ControlId::SendPane), "BB");
     EXPECT_EQ(b.Control<QPlainTextEdit>(ControlId::SendPane)->toPlainText(), "AA\nBB");
     EXPECT_TRUE(w.isVisible());
+}
+
+// Auto Send never throws away what the printer sends: the purge before each write once lost
+// part of every capture.
+TEST(Window, AutoSendKeepsEveryByteThePrinterSends) {
+    WindowBench b;
+    b.Open();
+    PtyPeer printer(b.pairs[0]->b());
+    b.Click(ControlId::OpenPort);
+    b.Click(ControlId::HexSend); // ASCII
+    TypeInto(b.Control(ControlId::SendPane), "A");
+    auto* interval = b.Control<QLineEdit>(ControlId::Interval);
+    interval->selectAll();
+    TypeInto(interval, "20");
+    const std::string capture = b.home.file("capture.bin");
+    b.prompts.saveFiles = {QString::fromStdString(capture)};
+    b.Click(ControlId::Capture);
+    b.Click(ControlId::AutoSend);
+    // A printer that answers while it is sent to: 300 KB in pieces.
+    std::string sent;
+    for (int i = 0; sent.size() < 300000; ++i)
+        sent += "status " + std::to_string(i) + "\r\n";
+    std::thread writer([&] {
+        for (std::size_t at = 0; at < sent.size(); at += 1000) {
+            printer.write(sent.substr(at, 1000));
+            printer.readQuiet(0); // what the window sends is taken away
+        }
+    });
+    const auto total = static_cast<int64_t>(sent.size());
+    WindowBench::WaitFor([&] { return b.Core().RxCount() >= total; }, 60000);
+    writer.join();
+    QTest::qWait(300);
+    b.Click(ControlId::AutoSend);
+    EXPECT_GT(b.Core().TxCount(), 0);
+    EXPECT_EQ(b.Core().RxCount(), total);
+    b.Click(ControlId::OpenPort); // the capture ends with the port
+    EXPECT_TRUE(ReadFileBytes(capture) == sent) << ReadFileBytes(capture).size() << " bytes";
+}
+
+// A file to a peer that echoes it goes out whole, and its echo comes back; a close during a
+// send says the file was cut short and how far it got.
+TEST(Window, SendFileToAnEchoingPeerAndACloseThatCutsItShort) {
+    WindowBench b;
+    b.Open();
+    std::string data;
+    for (int i = 0; data.size() < (1u << 20); ++i)
+        data += "line " + std::to_string(i) + "\n";
+    data.resize(1u << 20);
+    const std::string path = b.home.file("big.txt");
+    WriteFileBytes(path, data);
+    b.prompts.files = {QString::fromStdString(path), QString::fromStdString(path)};
+    auto* shown = b.Control<ElidedLabel>(ControlId::SendFilePath);
+
+    // The first port's other end echoes everything back.
+    b.pairs[0]->stop();
+    ChildProcess echo({"socat", "pty,raw,echo=0,link=" + b.pairs[0]->a(), "exec:cat"});
+    ASSERT_TRUE(WaitUntil(10000, [&] { return ::access(b.pairs[0]->a().c_str(), F_OK) == 0; }));
+    b.Click(ControlId::OpenPort);
+    ASSERT_TRUE(b.Core().PortOpen());
+    b.Click(ControlId::HexSend); // the file's bytes as they are
+    b.Click(ControlId::Browse);
+    b.Click(ControlId::SendFile);
+    EXPECT_TRUE(WindowBench::WaitFor([&] { return shown->Text() == "Send Completed."; }, 60000))
+        << shown->Text().toStdString() << ", RX " << b.Core().RxCount();
+    EXPECT_TRUE(
+        WindowBench::WaitFor([&] { return b.Core().RxCount() == int64_t{1} << 20; }, 60000));
+    b.Click(ControlId::OpenPort);
+
+    // A printer that takes nothing: the close cuts the file short, and says how far it got.
+    echo.terminate();
+    ASSERT_TRUE(b.pairs[0]->start());
+    PtyPeer printer(b.pairs[0]->b());
+    b.Click(ControlId::OpenPort);
+    ASSERT_TRUE(b.Core().PortOpen());
+    b.Click(ControlId::SendFile);
+    EXPECT_EQ(shown->Text(), "Sending...");
+    std::string got;
+    ASSERT_TRUE(WindowBench::WaitFor([&] { return (got = printer.read(1, 10)) != ""; }));
+    b.Click(ControlId::OpenPort);
+    got += printer.readQuiet(500);
+    const QString said = shown->Text();
+    EXPECT_EQ(said, QString("Cut short: %1 of %2 bytes sent.").arg(got.size()).arg(1 << 20));
+    EXPECT_EQ(got, data.substr(0, got.size()));
+    QTest::qWait(ConsoleSender::kSendNoticeMs + 500);
+    EXPECT_EQ(shown->Text(), said) << "the notice stays until the next send";
 }
