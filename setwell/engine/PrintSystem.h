@@ -47,7 +47,7 @@ struct JobStatus {
 };
 
 // What a queue's printer reports about itself (its driver's and backend's STATE: lines).
-struct PrinterStatus {
+struct QueuePrinterState {
     QStringList reasons; // printer-state-reasons, "none" left out: "media-empty-error", ...
     QString message;     // printer-state-message
 };
@@ -99,7 +99,7 @@ public:
     // Cancels one job (a job that has ended already counts as done).
     virtual bool CancelJob(int jobId) = 0;
     // What the queue's printer reports now.
-    virtual std::optional<PrinterStatus> PrinterStatusOf(const QString& queue) = 0;
+    virtual std::optional<QueuePrinterState> PrinterStatusOf(const QString& queue) = 0;
 
     // The set-up program and its argument vectors.
     virtual QString SetupProgram() const = 0;

@@ -119,7 +119,7 @@ bool StartRasterPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device
     const double sheet = header.PageSize[0];
     const double printed = head.dots * kPointsPerInch / head.dpiX;
     header.cupsImagingBBox[0] = sheet > printed ? static_cast<float>((sheet - printed) / 2) : 0;
-    if (const std::string why = RasterRows::Unsupported(header); !why.empty()) {
+    if (const std::string why = RasterRows::Unsupported(header, head); !why.empty()) {
         papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "Page %u: %s", page, why.c_str());
         papplJobSetReasons(job, PAPPL_JREASON_DOCUMENT_UNPRINTABLE_ERROR, PAPPL_JREASON_NONE);
         return false;

@@ -362,7 +362,7 @@ bool CupsPrintSystem::CancelJob(int jobId) {
     return true;
 }
 
-std::optional<PrinterStatus> CupsPrintSystem::PrinterStatusOf(const QString& queue) {
+std::optional<QueuePrinterState> CupsPrintSystem::PrinterStatusOf(const QString& queue) {
     Request r(IPP_OP_GET_PRINTER_ATTRIBUTES, kRequestSeconds);
     ippAddString(r.ipp, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                  PrinterUri(queue).toUtf8().constData());
@@ -375,7 +375,7 @@ std::optional<PrinterStatus> CupsPrintSystem::PrinterStatusOf(const QString& que
         FailWith(PrintSystemFailure::Other, QString::fromUtf8(cupsLastErrorString()));
         return std::nullopt;
     }
-    PrinterStatus status;
+    QueuePrinterState status;
     if (ipp_attribute_t* a =
             ippFindAttribute(r.answer.get(), "printer-state-reasons", IPP_TAG_KEYWORD)) {
         for (int i = 0; i < ippGetCount(a); ++i) {

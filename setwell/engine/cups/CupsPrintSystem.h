@@ -33,7 +33,7 @@ public:
                                  const QByteArray& text) override;
     std::optional<JobStatus> JobStatusOf(int jobId) override;
     bool CancelJob(int jobId) override;
-    std::optional<PrinterStatus> PrinterStatusOf(const QString& queue) override;
+    std::optional<QueuePrinterState> PrinterStatusOf(const QString& queue) override;
     QString SetupProgram() const override;
     QStringList InstallArguments(const QString& queue, const QString& displayName,
                                  const QString& port, const QString& model) const override;

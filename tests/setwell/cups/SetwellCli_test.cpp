@@ -233,8 +233,9 @@ TEST_F(CupsTest, CliFailuresSayWhyAndExitNonZero) {
         EXPECT_EQ(r.exitCode, row.exitCode) << row.args.back() << r.err;
         EXPECT_EQ(r.out, row.out) << row.args.back();
         EXPECT_TRUE(Contains(r.err, row.err)) << r.err;
-        if (row.exitCode == 2) // refused before lpadmin runs: none of its noise
+        if (row.exitCode == 2) { // refused before lpadmin runs: none of its noise
             EXPECT_FALSE(Contains(r.err, "deprecated")) << r.err;
+        }
     }
     EXPECT_TRUE(Queues().isEmpty());
 }
