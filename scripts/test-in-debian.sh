@@ -55,7 +55,7 @@ tar -C "$tree" --exclude=./build --exclude=./.git --exclude=./bench/out -cf - . 
 rm -rf --one-file-system "${root:?}/tmp" && mkdir -m 1777 "$root/tmp"
 
 echo "== $suite: $*" >&2
-exec unshare --mount --pid --fork --propagation private -- bash -c '
+exec unshare --mount --pid --fork --kill-child --propagation private -- bash -c '
 set -euo pipefail
 root=$1 inside=$2
 shift 2
