@@ -9,7 +9,8 @@
 # scripts/test.sh, the README's test command) in its own mount and PID namespaces: the root is
 # bound onto itself, so tests that make a private mount namespace work inside, its /dev holds
 # only the few nodes tests use (no serial port of this machine), and nothing it starts outlives
-# the run. Needs root and debootstrap.
+# the run. Needs root and debootstrap. To stop a run early, kill its unshare process with
+# SIGKILL (it ignores SIGTERM while it waits): everything inside ends with it.
 set -euo pipefail
 
 usage() {
@@ -31,6 +32,9 @@ mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
 inside=/src/portwise
 
 mkdir -p "$cache"
+# One run per root at a time: a second would copy the tree over the first one's build.
+exec 9>"$cache/$suite.lock"
+flock -n 9 || { echo "$0: another run is using $root" >&2; exit 1; }
 if [ ! -e "$root/.complete" ]; then
     # A half-made root from an interrupted run is made again from the start.
     rm -rf --one-file-system "$root.new"
