@@ -9,7 +9,7 @@
 # scripts/test.sh, the README's test command) in its own mount and PID namespaces: the root is
 # bound onto itself, so tests that make a private mount namespace work inside, its /dev holds
 # only the few nodes tests use (no serial port of this machine), and nothing it starts outlives
-# the run. Needs root and debootstrap. To stop a run early, kill its unshare process with
+# the run. Needs root, debootstrap and rsync. To stop a run early, kill its unshare process with
 # SIGKILL (it ignores SIGTERM while it waits): everything inside ends with it.
 set -euo pipefail
 
@@ -22,7 +22,9 @@ suite=$1
 shift
 [[ $suite =~ ^[a-z]+$ ]] || usage
 [ "$(id -u)" -eq 0 ] || { echo "$0: needs root (debootstrap, chroot, mounts)" >&2; exit 1; }
-command -v debootstrap >/dev/null || { echo "$0: needs debootstrap (apt install debootstrap)" >&2; exit 1; }
+for tool in debootstrap rsync; do
+    command -v $tool >/dev/null || { echo "$0: needs $tool (apt install $tool)" >&2; exit 1; }
+done
 [ $# -gt 0 ] || set -- scripts/test.sh
 
 tree=$(cd "$(dirname "$0")/.." && pwd)
@@ -51,11 +53,12 @@ fi
 
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 
-# The tree afresh, keeping the root's build folders (and its ccache) from the last run.
+# The tree as it is now, keeping the root's build folders (and its ccache) from the last run.
+# Only files whose content differs are written, with the time of this copy, so the kept build
+# rebuilds exactly what changed (a copy keeping the tree's own times could leave an object
+# newer than its changed source).
 mkdir -p "$root$inside"
-find "$root$inside" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf --one-file-system {} +
-tar -C "$tree" --exclude=./build --exclude=./.git --exclude=./bench/out -cf - . |
-    tar -C "$root$inside" -xf -
+rsync -rlpc --delete --exclude=/build --exclude=/.git --exclude=/bench/out "$tree/" "$root$inside/"
 rm -rf --one-file-system "${root:?}/tmp" && mkdir -m 1777 "$root/tmp"
 
 echo "== $suite: $*" >&2
