@@ -146,7 +146,9 @@ TEST_F(Installed, MenuEntriesAndMetadataPassTheValidators) {
         EXPECT_FALSE(Contains(r.out + r.err, "error:")) << r.out << r.err;
     }
     // Valid for the AppStream of every release we build on: a failure says which one.
-    const std::string appstream = RunCommand({"appstreamcli", "--version"}).out;
+    std::string appstream = RunCommand({"appstreamcli", "--version"}).out;
+    if (!appstream.empty() && appstream.back() == '\n')
+        appstream.pop_back();
     for (const char* meta : {"org.portwise.Portwise", "org.setwell.Setwell"}) {
         const auto r = RunCommand({"appstreamcli", "validate", "--no-net",
                                    At("share/metainfo/") + meta + ".metainfo.xml"});
