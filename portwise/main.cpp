@@ -3,6 +3,7 @@
 #include "AnswerOnTerminal.h"
 #include "CPortwiseDlg.h"
 #include "PortwiseTexts.h"
+#include "Utf8Locale.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -29,6 +30,7 @@ public:
 };
 
 int main(int argc, char** argv) {
+    ChooseUtf8Locale();
     const TerminalAnswers answers{
         [](QCoreApplication& app) { PortwiseTexts::InstallTranslator(app); },
         [] { return PortwiseTexts::WindowHelp(); }, QStringLiteral("portwise " PORTWISE_VERSION)};

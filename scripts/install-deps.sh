@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs everything the build, the tests and the benchmarks need on Debian 12.
+# Installs everything the build, the tests and the benchmarks need on Debian 12 or 13.
 # Idempotent and non-interactive: safe to run any number of times.
 set -euo pipefail
 

@@ -3,10 +3,12 @@
 #include "AnswerOnTerminal.h"
 #include "CSetwellApp.h"
 #include "SetwellTexts.h"
+#include "Utf8Locale.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    ChooseUtf8Locale();
     const TerminalAnswers answers{
         [](QCoreApplication& app) { SetwellTexts::InstallTranslator(app); },
         [] { return SetwellTexts::WizardHelp(); }, QStringLiteral("setwell " SETWELL_VERSION)};

@@ -13,6 +13,7 @@
 #include "SendData.h"
 #include "SendFile.h"
 #include "SerialSettings.h"
+#include "Utf8Locale.h"
 #include "VirtualSerialPair.h"
 #include "WebProbe.h"
 
@@ -356,6 +357,7 @@ int RunDemo() {
 } // namespace
 
 int main(int argc, char** argv) {
+    ChooseUtf8Locale();
     QCoreApplication app(argc, argv);
     PortwiseTexts::InstallTranslator(app);
     InstallSignalHandlers();

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstring>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <strings.h>
 
 // How the probe maps onto libcurl:
@@ -33,6 +35,23 @@ constexpr long kMaxRedirects = 5;
 constexpr auto kPollSlice = std::chrono::milliseconds(20);
 
 using Clock = std::chrono::steady_clock;
+
+// Our own words for the failures a printer's web server gives, so the reason does not change
+// with libcurl's wording between versions; libcurl's text for the rarer rest.
+std::string ReasonFor(CURLcode code, int osErrno, const char* curlText) {
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        // Only the connect bound is libcurl's; the later phases are timed by the probe itself.
+        return "no connection within " + std::to_string(kConnectTimeoutMs) + " ms";
+    case CURLE_COULDNT_CONNECT:
+        return osErrno != 0 ? std::string("cannot connect: ") + std::strerror(osErrno)
+                            : std::string("cannot connect");
+    case CURLE_TOO_MANY_REDIRECTS:
+        return "more than " + std::to_string(kMaxRedirects) + " redirects";
+    default:
+        return curlText[0] ? curlText : curl_easy_strerror(code);
+    }
+}
 
 struct CurlEasyDeleter {
     void operator()(CURL* h) const { curl_easy_cleanup(h); }
@@ -274,7 +293,7 @@ WebProbeResult ProbeWebServerDetailed(const std::string& addressText) {
         while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left))
             if (msg->msg == CURLMSG_DONE)
                 code = msg->data.result;
-        result.error = errorText[0] ? errorText : curl_easy_strerror(code);
+        result.error = ReasonFor(code, static_cast<int>(osErrno), errorText);
         result.timedOut = code == CURLE_OPERATION_TIMEDOUT;
     }
     return result;

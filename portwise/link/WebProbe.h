@@ -4,9 +4,9 @@
 #include <string>
 
 struct WebProbeResult {
-    bool ok = false;       // final status was 200
-    long httpStatus = 0;   // final HTTP status, 0 when no answer came
-    std::string error;     // what went wrong when no answer came (library text)
+    bool ok = false;     // final status was 200
+    long httpStatus = 0; // final HTTP status, 0 when no answer came
+    std::string error; // what went wrong when no answer came (our words; libcurl's for rare cases)
     bool timedOut = false; // the server took longer than its bounds
     int connectErrno = 0;  // why the connection failed (ECONNREFUSED, EHOSTUNREACH, ...), or 0
 };

@@ -5,6 +5,7 @@
 #include "PrinterService.h"
 #include "PrinterTexts.h"
 #include "ReceiptRenderer.h"
+#include "Utf8Locale.h"
 
 #include <QGuiApplication>
 
@@ -21,6 +22,7 @@ void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& text) 
 } // namespace
 
 int main(int argc, char** argv) {
+    ChooseUtf8Locale();
     const PrinterOptionsResult parsed =
         ParsePrinterOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.command == PrinterCommand::Help) {

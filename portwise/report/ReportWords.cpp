@@ -184,9 +184,9 @@ QString LocalTime(WallClock::time_point t) {
 
 QString IsoTime(WallClock::time_point t) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch());
-    QDateTime local = QDateTime::fromMSecsSinceEpoch(ms.count());
-    local.setOffsetFromUtc(local.offsetFromUtc()); // say the offset, even when it is 0
-    return local.toString(Qt::ISODate);
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms.count());
+    // Say the offset, even when it is 0 ("Z").
+    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate);
 }
 
 double Seconds(std::chrono::nanoseconds d) {

@@ -10,6 +10,7 @@
 #include "PrinterInstaller.h"
 #include "SetwellTexts.h"
 #include "UsbPrinterScan.h"
+#include "Utf8Locale.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -179,6 +180,7 @@ int Remove(const CliArguments& a) {
 } // namespace
 
 int main(int argc, char** argv) {
+    ChooseUtf8Locale();
     QCoreApplication app(argc, argv);
     SetwellTexts::InstallTranslator(app);
     const CliArguments a = ParseCliArguments(app.arguments().mid(1));

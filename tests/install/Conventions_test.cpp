@@ -4,6 +4,10 @@
 #include "Installed.h"
 #include "ScopedEnv.h"
 
+#include <iterator>
+#include <optional>
+#include <vector>
+
 namespace {
 enum class Stream { Out, Err };
 
@@ -16,8 +20,6 @@ struct Case {
 } // namespace
 
 TEST_F(Installed, CommandLinesFollowTheConventions) {
-    ScopedEnv lang("LANG", std::string("C.UTF-8"));
-    ScopedEnv lcAll("LC_ALL", std::nullopt);
     // The window programs answer on the terminal, with no display at all.
     ScopedEnv display("DISPLAY", std::nullopt);
     ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
@@ -64,18 +66,40 @@ TEST_F(Installed, CommandLinesFollowTheConventions) {
         {{"setwell", "--version"}, 0, Stream::Out, "setwell " + v + "\n"},
         {{"setwell", "-h"}, 0, Stream::Out, "usage: setwell"},
     };
-    for (const Case& c : cases) {
-        std::vector<std::string> argv = c.line;
-        argv[0] = Bin(argv[0]);
-        const auto r = RunCommand(argv);
-        std::string line;
-        for (const auto& a : c.line)
-            line += a + " ";
-        EXPECT_EQ(r.exitCode, c.exit) << line << "\n" << r.out << r.err;
-        const std::string& answer = c.stream == Stream::Out ? r.out : r.err;
-        const std::string& other = c.stream == Stream::Out ? r.err : r.out;
-        EXPECT_NE(answer.find(c.says), std::string::npos) << line << "\n" << answer;
-        EXPECT_EQ(other, "") << line;
+    // Cron, CI and service units often give no UTF-8 locale; the answers stay the same, and
+    // nothing but them (no word of Qt's about the locale) reaches either stream.
+    struct Locale {
+        const char* name;
+        std::optional<std::string> lang, lcAll;
+    };
+    const Locale locales[] = {{"LANG=C.UTF-8", "C.UTF-8", std::nullopt},
+                              {"LANG=C", "C", std::nullopt},
+                              {"no locale at all", std::nullopt, std::nullopt},
+                              {"LC_ALL=C over LANG=C.UTF-8", "C.UTF-8", "C"}};
+    std::vector<CommandResult> firstAnswers;
+    for (const Locale& l : locales) {
+        SCOPED_TRACE(l.name);
+        ScopedEnv lang("LANG", l.lang), lcAll("LC_ALL", l.lcAll), ctype("LC_CTYPE", std::nullopt);
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            std::vector<std::string> argv = c.line;
+            argv[0] = Bin(argv[0]);
+            const auto r = RunCommand(argv);
+            std::string line;
+            for (const auto& a : c.line)
+                line += a + " ";
+            EXPECT_EQ(r.exitCode, c.exit) << line << "\n" << r.out << r.err;
+            const std::string& answer = c.stream == Stream::Out ? r.out : r.err;
+            const std::string& other = c.stream == Stream::Out ? r.err : r.out;
+            EXPECT_NE(answer.find(c.says), std::string::npos) << line << "\n" << answer;
+            EXPECT_EQ(other, "") << line;
+            if (firstAnswers.size() < std::size(cases)) {
+                firstAnswers.push_back(r);
+            } else {
+                EXPECT_EQ(r.out, firstAnswers[i].out) << line;
+                EXPECT_EQ(r.err, firstAnswers[i].err) << line;
+            }
+        }
     }
 }
 

@@ -145,10 +145,14 @@ TEST_F(Installed, MenuEntriesAndMetadataPassTheValidators) {
         EXPECT_EQ(r.exitCode, 0) << entry << "\n" << r.out << r.err;
         EXPECT_FALSE(Contains(r.out + r.err, "error:")) << r.out << r.err;
     }
+    // Valid for the AppStream of every release we build on: a failure says which one.
+    std::string appstream = RunCommand({"appstreamcli", "--version"}).out;
+    if (!appstream.empty() && appstream.back() == '\n')
+        appstream.pop_back();
     for (const char* meta : {"org.portwise.Portwise", "org.setwell.Setwell"}) {
         const auto r = RunCommand({"appstreamcli", "validate", "--no-net",
                                    At("share/metainfo/") + meta + ".metainfo.xml"});
-        EXPECT_EQ(r.exitCode, 0) << meta << "\n" << r.out << r.err;
+        EXPECT_EQ(r.exitCode, 0) << meta << " (" << appstream << ")\n" << r.out << r.err;
     }
     const std::string portwise = ReadFileBytes(At("share/applications/portwise.desktop"));
     EXPECT_TRUE(Contains(portwise, "Categories=Utility;Development;")) << portwise;

@@ -89,12 +89,16 @@ TEST_F(Packages, HoldTheirProgramsUnderUsrWithTheirDependencies) {
 
 TEST_F(Packages, LintianFindsNoErrorAndNoWarning) {
     const auto r = RunCommand({"lintian", "--no-cfg", Deb("portwise"), Deb("setwell")}, 540000);
+    // Each release's lintian knows other tags: a failure says which one found it.
+    std::string lintian = RunCommand({"lintian", "--version"}).out;
+    if (!lintian.empty() && lintian.back() == '\n')
+        lintian.pop_back();
     std::istringstream lines(r.out + r.err);
     for (std::string line; std::getline(lines, line);) {
-        EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
-        EXPECT_NE(line.rfind("W: ", 0), 0u) << line;
+        EXPECT_NE(line.rfind("E: ", 0), 0u) << line << " (" << lintian << ")";
+        EXPECT_NE(line.rfind("W: ", 0), 0u) << line << " (" << lintian << ")";
     }
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 0) << lintian << "\n" << r.out << r.err;
 }
 
 TEST_F(Packages, MaintainerScriptsMakeAndPurgeTheSharedSettingsFolder) {

@@ -71,9 +71,9 @@ TEST(WebProbe, FailsOnARefusedConnectionWithoutWaitingForTheConnectBound) {
     const WebProbeResult r = ProbeWebServerDetailed("127.0.31.3");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.httpStatus, 0);
-    // Refused, not timed out.
-    EXPECT_NE(r.error.find("onnect"), std::string::npos) << r.error;
-    EXPECT_EQ(r.error.find("imeout"), std::string::npos) << r.error;
+    // Refused, not timed out, in our words whatever libcurl's version says.
+    EXPECT_EQ(r.error, "cannot connect: Connection refused");
+    EXPECT_FALSE(r.timedOut);
 }
 
 TEST(WebProbe, GivesUpOnAServerThatNeverAnswersAfterTheAnswerBound) {
@@ -97,7 +97,8 @@ TEST(WebProbe, GivesUpOnAConnectThatHangsAfterItsOwnConnectTimeout) {
     const WebProbeResult r = ProbeWebServerDetailed("127.0.31.5");
     const double took = SecondsSince(start);
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("imeout"), std::string::npos) << r.error;
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_EQ(r.error, "no connection within 3000 ms");
     EXPECT_GE(took, 2.9);
     EXPECT_LT(took, 60.0) << "the system's TCP time-out (over two minutes) is not the bound";
 }

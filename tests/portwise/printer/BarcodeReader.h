@@ -23,7 +23,14 @@ inline Read Decode(const QImage& picture,
     for (int y = 0; y < gray.height(); ++y)
         std::memcpy(paper.scanLine(y + 32) + 32, gray.constScanLine(y),
                     static_cast<std::size_t>(gray.width()));
+#if __has_include(<ZXing/ReaderOptions.h>)
+    // zxing-cpp 2 (Debian 13): ReaderOptions, and Codabar's start and stop always read.
+    ZXing::ReaderOptions hints;
+#else
+    // zxing-cpp 1 (Debian 12): read Codabar's start and stop as version 2 does.
     ZXing::DecodeHints hints;
+    hints.setReturnCodabarStartEnd(true);
+#endif
     hints.setFormats(formats);
     hints.setTryHarder(true);
     const auto result =

@@ -43,8 +43,8 @@ TEST(BarcodeReading, EveryBarcodeSymbologyReadsBack) {
         {"EAN-8", GS + "kD" + Bytes({7}) + "9638507", ZXing::BarcodeFormat::EAN8, "96385074"},
         {"CODE39", GS + "kE" + Bytes({7}) + "ABC-123", ZXing::BarcodeFormat::Code39, "ABC-123"},
         {"ITF", GS + "kF" + Bytes({8}) + "12345678", ZXing::BarcodeFormat::ITF, "12345678"},
-        // The reader leaves out CODABAR's start and stop characters.
-        {"CODABAR", GS + "kG" + Bytes({7}) + "A40156B", ZXing::BarcodeFormat::Codabar, "40156"},
+        // Read with its start and stop characters, so those are checked too.
+        {"CODABAR", GS + "kG" + Bytes({7}) + "A40156B", ZXing::BarcodeFormat::Codabar, "A40156B"},
         {"CODE93", GS + "kH" + Bytes({11}) + "CODE93 TEST", ZXing::BarcodeFormat::Code93,
          "CODE93 TEST"},
         {"CODE128, code set B", GS + "kI" + Bytes({13}) + "{BPortwise-17",
