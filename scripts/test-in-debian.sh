@@ -9,7 +9,7 @@
 # scripts/test.sh, the README's test command) in its own mount and PID namespaces: the root is
 # bound onto itself, so tests that make a private mount namespace work inside, its /dev holds
 # only the few nodes tests use (no serial port of this machine), and nothing it starts outlives
-# the run. Needs root, debootstrap and rsync. To stop a run early, kill its unshare process with
+# the run. Needs root; installs debootstrap and rsync when they are missing. To stop a run early, kill its unshare process with
 # SIGKILL (it ignores SIGTERM while it waits): everything inside ends with it.
 set -euo pipefail
 
@@ -22,9 +22,16 @@ suite=$1
 shift
 [[ $suite =~ ^[a-z]+$ ]] || usage
 [ "$(id -u)" -eq 0 ] || { echo "$0: needs root (debootstrap, chroot, mounts)" >&2; exit 1; }
+# The two tools of its own come from Debian's archive, as everything else does.
+missing=()
 for tool in debootstrap rsync; do
-    command -v $tool >/dev/null || { echo "$0: needs $tool (apt install $tool)" >&2; exit 1; }
+    command -v $tool >/dev/null || missing+=("$tool")
 done
+if [ ${#missing[@]} -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 [ $# -gt 0 ] || set -- scripts/test.sh
 
 tree=$(cd "$(dirname "$0")/.." && pwd)
