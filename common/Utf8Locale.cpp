@@ -23,9 +23,10 @@ std::string LanguageOf(const char* locale) {
 } // namespace
 
 void ChooseUtf8Locale() {
-    // A locale the environment names but the system lacks leaves it all at "C", as in Qt.
-    std::setlocale(LC_ALL, "");
-    if (CodesetIsUtf8())
+    // A locale the environment names but the system lacks (zh_CN.UTF-8 not generated) is left
+    // alone: the programs take their language and code page from the environment's names, and
+    // a C.UTF-8 put over them would turn a Chinese desktop's programs English.
+    if (!std::setlocale(LC_ALL, "") || CodesetIsUtf8())
         return;
     const std::string language = LanguageOf(std::setlocale(LC_CTYPE, nullptr));
     std::string chosen;
