@@ -362,8 +362,15 @@ TEST_F(PrinterApp, HostileClientsGetClientErrorsAndTheServerGoesOn) {
     job = Print(port(), uri(), dir_.file("t.txt"), "text/plain");
     ASSERT_GT(job, 0);
     EXPECT_TRUE(JobEndsIn(port(), uri(), job, "completed"));
-    const std::string png = printer.receipt(before + 1);
-    EXPECT_EQ(ReceiptPrinter::textOf(png), kText + "[partial cut]\n");
+    // The hostile raster job's picture may still be drawn after the count above: the text
+    // receipt is the last one to appear.
+    std::string last;
+    WaitUntil(kAppDeadlineMs, [&] {
+        const auto receipts = printer.paperReceipts();
+        last = receipts.size() > before ? ReceiptPrinter::textOf(receipts.back()) : "";
+        return last == kText + "[partial cut]\n";
+    });
+    EXPECT_EQ(last, kText + "[partial cut]\n");
     const long rssAfter = RssKb(app_.pid());
     EXPECT_LT(rssAfter, rssBefore + 64 * 1024) << rssBefore << " kB before";
 }
