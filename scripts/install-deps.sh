@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format ccache
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   libgl-dev
-  libcurl4-openssl-dev libcups2-dev libudev-dev
+  libcurl4-openssl-dev libcups2-dev libudev-dev libqpdf-dev
   libgtest-dev libgmock-dev googletest
   socat tio xvfb xauth xdotool fonts-wqy-microhei fonts-dejavu-core imagemagick
   python3 iproute2 util-linux strace

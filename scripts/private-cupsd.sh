@@ -30,7 +30,7 @@ for e in /usr/lib/cups/*; do
 done
 for e in /usr/lib/cups/filter/*; do ln -sfn "$e" "$R/bin/filter/"; done
 driver=$(dirname "$0")/../build/default/setwell/driver
-for f in rastertosetwell texttosetwell; do
+for f in rastertosetwell texttosetwell pdftosetwell; do
   if [ -x "$driver/$f" ]; then
     rm -f "$R/bin/filter/$f"
     install -m 755 "$driver/$f" "$R/bin/filter/$f"

@@ -31,9 +31,9 @@ TEST(PpdFiles, RouteEachKindOfDocumentToItsFilter) {
         std::string file, type, filters;
     };
     const std::vector<Row> rows = {
-        {PORTWISE_TEST_DATA "/driver_receipt.pdf", "", "pdftopdf\ngstoraster\nrastertosetwell\n"},
+        {PORTWISE_TEST_DATA "/driver_receipt.pdf", "", "pdftosetwell\n"},
         {"/usr/share/cups/data/default-testpage.pdf", "",
-         "pdftopdf\ngstoraster\nrastertosetwell\n"},
+         "pdftosetwell\n"},
         {PORTWISE_TEST_DATA "/driver_logo.png", "", "imagetoraster\nrastertosetwell\n"},
         {dir.file("receipt.txt"), "", "texttosetwell\n"},
         // Raw data from POS software passes unchanged: no filter at all.

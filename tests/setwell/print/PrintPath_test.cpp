@@ -6,6 +6,7 @@
 
 #include "CupsFixture.h"
 #include "EscPosReader.h"
+#include "TestPdf.h"
 #include "VirtualPrinter.h"
 
 #include <QImage>
@@ -132,6 +133,14 @@ TEST_F(PrintPath, TheEightyMillimetreSeriesPrintsWhatApplicationsSend) {
     }
     EXPECT_GT(longest, 400);
     EXPECT_LT(a4.paperRows, 105 * 8); // 297 mm scaled by 72/210
+
+    // A receipt far longer than the queue's 297 mm page prints whole at the roll's width, not
+    // shrunk into that page as a strip.
+    Lp(queue, BarredPdf(dir, "long", 80, 2000));
+    const EscPosReading longPage = ReadEscPos(printer.bytes(++n), 576);
+    EXPECT_EQ(longPage.fault, "");
+    EXPECT_GT(InkedWidth(longPage), 560);
+    EXPECT_GT(longPage.rows.size(), 1750u * 8); // 2000 mm scaled by 72/80
 
     // A picture file.
     Lp(queue, PORTWISE_TEST_DATA "/driver_logo.png");
