@@ -424,8 +424,13 @@ TEST(RasterFilter, BandsGoOutWhileItReadsAndSigtermEndsTheBandWithoutACut) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const EscPosReading r = ReadEscPos(got, kHead80);
     EXPECT_EQ(r.fault, "");
-    // The band in progress went out whole; nothing was fed or cut.
-    EXPECT_EQ(Names(r), "ESC @, GS v 0 72 24, GS v 0 72 6");
+    // The band in progress went out whole (the rows read when SIGTERM came: up to the 6 sent
+    // after the first band); nothing was fed or cut.
+    const std::string names = Names(r);
+    const std::string head = "ESC @, GS v 0 72 24, GS v 0 72 ";
+    ASSERT_EQ(names.rfind(head, 0), 0u) << names;
+    const int rows = std::atoi(names.c_str() + head.size());
+    EXPECT_TRUE(rows >= 1 && rows <= 6 && names == head + std::to_string(rows)) << names;
 }
 
 TEST(RasterFilter, CopiesWhosePagesCannotBeKeptFailWithTheReason) {
