@@ -88,8 +88,9 @@ and installs the printer with its driver into CUPS.
 The package holds the wizard (setwell), its command-line front for
 unattended roll-outs (setwell-cli), and the printers' CUPS driver: filters
 that print documents, pictures and plain text on the receipt roll
-(pdftosetwell, rastertosetwell, texttosetwell), and the same driver as an
-IPP Everywhere printer application (setwell-printer-app, a systemd service)
-for driverless printing from CUPS, phones and other computers.")
+(pdftosetwell, imagetosetwell, rastertosetwell, texttosetwell), and the same
+driver as an IPP Everywhere printer application (setwell-printer-app, a
+systemd service) for driverless printing from CUPS, phones and other
+computers.")
 
 include(CPack)

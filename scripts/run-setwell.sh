@@ -24,7 +24,7 @@ if [ -z "${SETWELL_IN_SANDBOX:-}" ]; then
   fi
   scripts/install-deps.sh
   cmake --preset default >/dev/null
-  cmake --build --preset default --target setwell setwell-cli rastertosetwell texttosetwell pdftosetwell >/dev/null
+  cmake --build --preset default --target setwell setwell-cli rastertosetwell texttosetwell pdftosetwell imagetosetwell >/dev/null
   if [ "${1:-}" = --system ]; then
     shift
     exec build/default/setwell/setwell "$@"

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -66,6 +67,11 @@ pid_t Start(const FilterStage& stage, int input, int output, const sigset_t& mas
 }
 
 } // namespace
+
+std::string CupsFilterFolder() {
+    const char* serverBin = std::getenv("CUPS_SERVERBIN");
+    return std::string(serverBin && *serverBin ? serverBin : "/usr/lib/cups") + "/filter/";
+}
 
 int RunFilterChain(const std::vector<FilterStage>& stages) {
     if (stages.empty() || stages.size() > kMaxStages) {

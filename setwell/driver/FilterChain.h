@@ -13,6 +13,9 @@ struct FilterStage {
     std::vector<std::string> argv; // argv[0] onwards, as CUPS gives a filter
 };
 
+// Where cupsd keeps the filters: $CUPS_SERVERBIN/filter/, which it sets for its filters.
+std::string CupsFilterFolder();
+
 // Starts the stages and waits for all of them. Returns 0 when every one ended with 0, else 1
 // (after an ERROR line for a stage that could not start or died of a signal).
 int RunFilterChain(const std::vector<FilterStage>& stages);

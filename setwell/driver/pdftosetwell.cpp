@@ -1,128 +1,26 @@
-// CUPS filter: PDF to the receipt printer, through cups-filters' own conversion (pdftopdf, then
-// Ghostscript's raster) and rastertosetwell, with the job's page made as long as the document's
-// longest page needs: cups-filters scales every page into the job's page size, so a receipt
-// longer in proportion than that size would otherwise print shrunk to a strip. The chosen size
-// is kept whenever the document fits it.
+// CUPS filter: PDF (and PostScript, which cups-filters makes PDF) to the receipt printer,
+// through cups-filters' pdftopdf and Ghostscript's raster, then rastertosetwell, with the job's
+// page as long as the document's longest page needs (see LongPageFilter).
 
 #include "FilterChain.h"
-#include "FilterRun.h"
+#include "LongPageFilter.h"
 #include "PdfPageSizes.h"
-#include "RollPageLength.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <cups/cups.h>
+#include <string>
 #include <unistd.h>
 
 namespace {
-
-constexpr double kPointsPerMm = 72.0 / 25.4;
-constexpr std::size_t kCopyBlock = 64 * 1024;
-
-// The print file cupsd gives on standard input, kept in its temp folder while the job runs.
-class SpooledInput {
-public:
-    SpooledInput() = default;
-    SpooledInput(const SpooledInput&) = delete;
-    SpooledInput& operator=(const SpooledInput&) = delete;
-    ~SpooledInput() {
-        if (!path_.empty())
-            unlink(path_.c_str());
-    }
-
-    // Copies standard input; false after an ERROR line.
-    bool Spool() {
-        char name[1024];
-        const int fd = cupsTempFd(name, sizeof name);
-        if (fd < 0) {
-            Report("ERROR", std::string("Cannot keep the print file: ") + std::strerror(errno));
-            return false;
-        }
-        path_ = name;
-        std::string block(kCopyBlock, '\0');
-        bool ok = true;
-        for (;;) {
-            const ssize_t n = read(STDIN_FILENO, block.data(), block.size());
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                ok = n == 0;
-                break;
-            }
-            for (ssize_t done = 0; ok && done < n;) {
-                const ssize_t w = write(fd, block.data() + done, static_cast<size_t>(n - done));
-                if (w < 0 && errno != EINTR)
-                    ok = false;
-                done += w > 0 ? w : 0;
-            }
-            if (!ok)
-                break;
-        }
-        const int saved = errno;
-        close(fd);
-        if (!ok)
-            Report("ERROR", std::string("Cannot keep the print file: ") + std::strerror(saved));
-        return ok;
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-std::string FilterFolder() {
-    const char* serverBin = std::getenv("CUPS_SERVERBIN");
-    return std::string(serverBin && *serverBin ? serverBin : "/usr/lib/cups") + "/filter/";
-}
-
 // Ghostscript's raster filter, as cupsd chooses it by cost; pdftoraster where it is missing.
-std::string RasterFilter(const std::string& folder) {
-    for (const char* name : {"gstoraster", "pdftoraster"})
-        if (access((folder + name).c_str(), X_OK) == 0)
-            return folder + name;
-    return folder + "gstoraster";
+std::string RasterFilter() {
+    const std::string folder = CupsFilterFolder();
+    return access((folder + "gstoraster").c_str(), X_OK) == 0 ||
+                   access((folder + "pdftoraster").c_str(), X_OK) != 0
+               ? "gstoraster"
+               : "pdftoraster";
 }
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 6 || argc > 7) {
-        Report("ERROR", "usage: pdftosetwell job-id user title copies options [file]");
-        return 1;
-    }
-    SpooledInput spooled;
-    std::string file;
-    if (argc == 7) {
-        file = argv[6];
-    } else {
-        if (!spooled.Spool())
-            return 1;
-        file = spooled.Path();
-    }
-
-    std::string options = argv[5];
-    std::string error;
-    const auto pages = ReadPdfPageSizes(file, &error);
-    const auto roll = ReadRollPage(std::getenv("PPD"), argv[5]);
-    if (!pages) {
-        // pdftopdf says what is wrong with the file in its own words.
-        Report("DEBUG", "pdftosetwell: page sizes not read (" + error + ")");
-    } else if (roll) {
-        if (const auto length = LengthForPages(*pages, *roll)) {
-            options = WithCustomPageSize(argv[5], roll->width, *length);
-            Report("DEBUG", "pdftosetwell: page length " +
-                                std::to_string(std::lround(*length / kPointsPerMm)) +
-                                " mm for the document's longest page");
-        }
-    }
-
-    const std::string folder = FilterFolder();
-    const std::vector<std::string> head = {argv[0], argv[1], argv[2], argv[3], argv[4], options};
-    std::vector<std::string> first = head;
-    first.push_back(file);
-    return RunFilterChain({{folder + "pdftopdf", first},
-                           {RasterFilter(folder), head},
-                           {folder + "rastertosetwell", head}});
+    return RunLongPageFilter({"pdftosetwell", ReadPdfPageSizes, {"pdftopdf", RasterFilter()}}, argc,
+                             argv);
 }

@@ -65,7 +65,7 @@ TEST_F(Packages, HoldTheirProgramsUnderUsrWithTheirDependencies) {
          {"./usr/bin/setwell", "./usr/bin/setwell-cli", "./usr/share/setwell/ReadMe_en.txt",
           "./usr/share/polkit-1/actions/org.setwell.install-printers.policy",
           "./usr/lib/cups/filter/rastertosetwell", "./usr/lib/cups/filter/texttosetwell",
-          "./usr/lib/cups/filter/pdftosetwell",
+          "./usr/lib/cups/filter/pdftosetwell", "./usr/lib/cups/filter/imagetosetwell",
           "./usr/share/doc/setwell/changelog.gz"}},
     };
     for (const auto& [package, files] : holds) {

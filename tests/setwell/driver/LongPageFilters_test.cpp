@@ -1,7 +1,8 @@
-// The PDF filter as cupsd runs it: cups-filters' own conversion (pdftopdf, Ghostscript) and
-// rastertosetwell behind it, with the job's page as long as the document's longest page needs.
-// The pages here carry a bar down each edge along their whole length, so the receipt's length
-// and the width between the bars show how each page was scaled.
+// The PDF and picture filters as cupsd runs them: cups-filters' own conversion (pdftopdf and
+// Ghostscript, or imagetoraster) and rastertosetwell behind it, with the job's page as long as
+// the document's longest page needs. The pages and pictures here carry a bar down each edge
+// along their whole length, so the receipt's length and the width between the bars show how
+// each was scaled.
 
 #include "DriverTestKit.h"
 #include "EscPosReader.h"
@@ -59,4 +60,45 @@ TEST(PdfFilter, ADamagedFileFailsWithPdftopdfsOwnMessage) {
         RunFilter(SETWELL_DRIVER_DIR "/pdftosetwell", Ppd("VK300EN.ppd"), dir.file("bad.pdf"));
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(Has(r.err, "ERROR:")) << r.err;
+}
+
+TEST(ImageFilter, APictureIsScaledToTheRollsWidthWhateverItsLength) {
+    TempDir dir;
+    PrivateCupsd::MakeServerBin(dir.file("bin"));
+    const ScopedEnv serverBin("CUPS_SERVERBIN", dir.file("bin"));
+    struct Row {
+        std::string file;
+        int width, height; // pixels
+        int lengthMm;      // at the head's 72 mm
+    };
+    const std::vector<Row> rows = {
+        {"tall.png", 576, 16000, 2000}, // a receipt a POS program drew
+        {"tall.jpg", 288, 8000, 2000},
+        // Fits the queue's 297 mm page: printed as before, at the roll's width.
+        {"short.gif", 576, 2000, 250},
+    };
+    for (const Row& row : rows) {
+        const std::string path = dir.file(row.file);
+        const std::string w = std::to_string(row.width), h = std::to_string(row.height);
+        const CommandResult made = RunCommand(
+            {"convert", "-size", w + "x" + h, "xc:white", "-fill", "black", "-draw",
+             "rectangle 0,0 " + std::to_string(row.width / 36) + "," + h, "-draw",
+             "rectangle " + std::to_string(row.width - row.width / 36) + ",0 " + w + "," + h,
+             path});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        const FilterResult r = RunFilter(SETWELL_DRIVER_DIR "/imagetosetwell", Ppd("VK300EN.ppd"),
+                                         path, "fit-to-page=true");
+        ASSERT_EQ(r.exitCode, 0) << row.file << r.err;
+        const EscPosReading receipt = ReadEscPos(r.out, 576);
+        EXPECT_EQ(receipt.fault, "") << row.file;
+        const int printedMm = static_cast<int>(receipt.rows.size()) / kRowsPerMm;
+        EXPECT_NEAR(printedMm, row.lengthMm, row.lengthMm / 50 + 2) << row.file;
+        EXPECT_NEAR(InkedWidth(receipt), 576, 16) << row.file;
+    }
+    // A picture whose header breaks off: imagetoraster's own message, nothing printed.
+    WriteFileBytes(dir.file("cut.png"), "\x89PNG\r\n\x1a\n\0\0");
+    const FilterResult cut =
+        RunFilter(SETWELL_DRIVER_DIR "/imagetosetwell", Ppd("VK300EN.ppd"), dir.file("cut.png"));
+    EXPECT_NE(cut.exitCode, 0);
+    EXPECT_TRUE(Has(cut.err, "ERROR:")) << cut.err;
 }
