@@ -4,9 +4,11 @@
 //            raster by cups-filters as the queue would, then repeated): receipts a second,
 //            bytes a receipt, rows printed against white rows fed and trimmed, peak memory for
 //            one receipt and for the whole stream;
-//   chain:   jobs through a private cupsd (pdftopdf, gstoraster, rastertosetwell; or
-//            texttosetwell) to portwise-printer on a loopback print port, timed from the
-//            filters' own log times (the socket backend's connection is not counted);
+//   chain:   jobs through a private cupsd (pdftosetwell, which runs pdftopdf, gstoraster and
+//            rastertosetwell; or texttosetwell) to portwise-printer on a loopback print port,
+//            timed from the filters' own log times (the socket backend's connection is not
+//            counted); the PDF also through a queue whose PPD lacks pdftosetwell, so cupsd runs
+//            the three itself: what reading the page sizes first costs;
 //   status:  text jobs one at a time through cupsd, the filter reading the printer back: to
 //            portwise-printer through a loopback relay that notes when each job's first byte
 //            arrives (time to first byte from lp, jobs a second), and to a printer that never
@@ -477,7 +479,19 @@ int main(int argc, char** argv) {
     std::printf("\nthrough cupsd to portwise-printer (%d jobs each)               jobs  jobs/s  "
                 "filter ms  wall jobs/s\n",
                 jobs);
-    ChainJobs("  receipt PDF (pdftopdf, gstoraster, rastertosetwell)", "80mm_Series_Printer",
+    ChainJobs("  receipt PDF (pdftosetwell)", "80mm_Series_Printer",
+              std::string(PORTWISE_TEST_DATA) + "/driver_receipt.pdf", jobs, cupsd, dir);
+    // The same PPD without its PDF route: cupsd chains cups-filters' programs itself.
+    std::string plainPpd = ReadFileBytes(Ppd("VK300EN.ppd"));
+    const auto route = plainPpd.find("*cupsFilter2: \"application/pdf ");
+    if (route != std::string::npos)
+        plainPpd.erase(route, plainPpd.find('\n', route) + 1 - route);
+    WriteFileBytes(dir + "/plain.ppd", plainPpd);
+    Exec({"lpadmin", "-p", "Plain", "-E", "-v", "socket://127.0.79.1:9100/?snmp=false", "-P",
+          dir + "/plain.ppd", "-o", "fit-to-page-default=true", "-o",
+          "orientation-requested-default=3"},
+         dir);
+    ChainJobs("  the same without it (pdftopdf, gstoraster, raster...)", "Plain",
               std::string(PORTWISE_TEST_DATA) + "/driver_receipt.pdf", jobs, cupsd, dir);
     ChainJobs("  receipt text (texttosetwell)", "80mm_Series_Printer", dir + "/receipt.txt", jobs,
               cupsd, dir);
