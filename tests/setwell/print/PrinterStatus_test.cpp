@@ -7,12 +7,15 @@
 #include "CupsFixture.h"
 #include "DriverTestKit.h"
 #include "TcpPeer.h"
+#include "TestReceipt.h"
 #include "VirtualPrinter.h"
 
 #include <atomic>
 #include <cctype>
 #include <csignal>
+#include <cstdlib>
 #include <dirent.h>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -128,6 +131,57 @@ std::string Alerts(const std::string& queue) {
     const auto at = state.find("Alerts:");
     return at == std::string::npos ? "" : state.substr(at, state.find('\n', at) - at);
 }
+
+// The id's number: "Q-7" is 7.
+int JobNumber(const std::string& id) {
+    return std::atoi(id.substr(id.rfind('-') + 1).c_str());
+}
+
+// The printer-state-reason the driver leaves for a print it could not confirm.
+const char* StatusMark() {
+    return "com.setwell.print-unconfirmed-report";
+}
+
+// A plain TCP sink on the print port: it takes every byte and says nothing, as a printer on a
+// one-way link or without status does.
+class SilentPrinter {
+public:
+    explicit SilentPrinter(const std::string& address)
+        : address_(address), sink_(address, 9100), reader_([this] { Read(); }) {}
+    ~SilentPrinter() {
+        stop_ = true;
+        reader_.join();
+    }
+    bool ok() const { return sink_.ok(); }
+    std::string uri() const { return "socket://" + address_ + ":9100/?snmp=false"; }
+    std::string taken() const {
+        std::lock_guard lock(mutex_);
+        return taken_;
+    }
+
+private:
+    // One connection after the other (a job each), until the test ends.
+    void Read() {
+        while (!stop_) {
+            if (!sink_.accept(200))
+                continue;
+            while (!stop_) {
+                const std::string got = sink_.read(65536, 200);
+                std::lock_guard lock(mutex_);
+                taken_ += got;
+                if (got.empty() && sink_.seesEof(0))
+                    break;
+            }
+            sink_.closeConnection();
+        }
+    }
+    std::string address_;
+    TcpPeer sink_;
+    mutable std::mutex mutex_;
+    std::string taken_;
+    std::atomic<bool> stop_{false};
+    std::thread reader_;
+};
 
 // A receipt of numbered lines, each to be found exactly once on the paper.
 std::string NumberedText(int lines) {
@@ -266,33 +320,55 @@ TEST_F(PrinterStatus, CancelWhileOfflineEndsTheJobAndTheQueueGoesOn) {
 }
 
 TEST_F(PrinterStatus, APrinterThatNeverAnswersEndsTheJobUnconfirmed) {
-    // A plain TCP sink: it takes every byte and says nothing.
-    TcpPeer sink("127.0.79.4", 9100);
+    SilentPrinter sink("127.0.79.4");
     ASSERT_TRUE(sink.ok());
-    std::atomic<bool> stop{false};
-    std::string taken;
-    std::thread reader([&] {
-        while (!stop && !sink.accept(200)) {
-        }
-        while (!stop) {
-            const std::string got = sink.read(65536, 200);
-            taken += got;
-            if (got.empty() && sink.seesEof(0))
-                break;
-        }
-        sink.closeConnection();
-    });
-    const std::string queue = Install("socket://127.0.79.4:9100/?snmp=false");
+    const std::string queue = Install(sink.uri());
     TempDir dir;
     WriteFileBytes(dir.file("short.txt"), NumberedText(3));
     const std::string id = Submit(queue, dir.file("short.txt"));
     EXPECT_TRUE(WaitUntil(kStateMs, [&] { return Completed(queue, id); })) << PrinterState(queue);
-    stop = true;
-    reader.join();
-    EXPECT_TRUE(Has(taken, "Line 3 of")) << taken.size();
+    EXPECT_TRUE(Has(sink.taken(), "Line 3 of")) << sink.taken().size();
     // The job's last message (the queue's own is reset once it is idle).
     EXPECT_TRUE(Has(ReadFileBytes(cupsd_.errorLog()),
                     "The printer did not answer: the print could not be confirmed."));
+    // The mark a program reads: on the queue until the next job, and kept by the job.
+    EXPECT_TRUE(Has(Alerts(queue), StatusMark())) << PrinterState(queue);
+    const auto status = CupsPrintSystem().JobStatusOf(JobNumber(id));
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->printerReasons.contains(QString::fromLatin1(StatusMark())))
+        << status->printerReasons.join(u',').toStdString();
+}
+
+TEST_F(PrinterStatus, ATestReceiptThePrinterNeverConfirmedIsNotCalledPrinted) {
+    SilentPrinter sink("127.0.79.6");
+    ASSERT_TRUE(sink.ok());
+    const QString queue = QString::fromStdString(Install(sink.uri()));
+    CupsPrintSystem system;
+    TestReceiptJob job(queue, std::chrono::milliseconds(kStateMs));
+    TestReceiptLook look = job.Print(system, QStringLiteral("Test receipt\n"));
+    ASSERT_FALSE(look.Final()) << look.message.toStdString();
+    WaitUntil(kStateMs, [&] {
+        look = job.Follow(system);
+        return look.Final();
+    });
+    EXPECT_EQ(look.stage, TestReceiptLook::Stage::NotPrinted) << look.message.toStdString();
+    EXPECT_TRUE(look.message.contains(QStringLiteral("did not confirm")))
+        << look.message.toStdString();
+    EXPECT_TRUE(Has(sink.taken(), "Test receipt")) << sink.taken().size();
+
+    // The next job, to a printer that answers, clears the mark the last one left.
+    SensorPrinter printer("127.0.79.7", /*paperEnd=*/false);
+    ASSERT_TRUE(printer.ready()) << printer.log();
+    ASSERT_EQ(RunCommand({"lpadmin", "-p", queue.toStdString(), "-v", printer.uri()}).exitCode, 0);
+    TestReceiptJob next(queue, std::chrono::milliseconds(kStateMs));
+    look = next.Print(system, QStringLiteral("Test receipt\n"));
+    WaitUntil(kStateMs, [&] {
+        look = next.Follow(system);
+        return look.Final();
+    });
+    EXPECT_EQ(look.stage, TestReceiptLook::Stage::Printed) << look.message.toStdString();
+    EXPECT_FALSE(Has(Alerts(queue.toStdString()), StatusMark()))
+        << PrinterState(queue.toStdString());
 }
 
 TEST_F(PrinterStatus, AnswersToStatusSequencesInsidePicturesDoNotMisleadTheDriver) {
