@@ -44,6 +44,7 @@ public:
     std::string uri() const { return "socket://" + address_ + ":9100/?snmp=false"; }
     void togglePaper() const { kill(proc_->pid(), SIGUSR1); }
     void toggleCover() const { kill(proc_->pid(), SIGUSR2); }
+    void toggleNearEnd() const { kill(proc_->pid(), SIGRTMIN); }
     std::string log() const { return ReadFileBytes(dir_.file("log")); }
     // Every byte the printer has taken off the line in finished jobs, in order.
     std::string allBytes() const {
@@ -266,6 +267,39 @@ TEST_F(PrinterStatus, PaperEndAndCoverOpenKeepTheJobAndSayWhy) {
         << PrinterState(queue);
     EXPECT_FALSE(Has(Alerts(queue), "door-open-error")) << PrinterState(queue);
     EXPECT_EQ(Count(printer.allText(), "Line 3 of"), 2) << printer.allText();
+}
+
+TEST_F(PrinterStatus, PaperNearEndIsSaidAndTheReceiptPrints) {
+    SensorPrinter printer("127.0.79.8", /*paperEnd=*/false);
+    ASSERT_TRUE(printer.ready()) << printer.log();
+    const std::string queue = Install(printer.uri());
+    printer.toggleNearEnd();
+    ASSERT_TRUE(WaitUntil(kStateMs, [&] { return Has(printer.log(), "paper near end"); }));
+
+    // The test receipt prints and is called printed; the queue says the roll is nearly used up.
+    CupsPrintSystem system;
+    TestReceiptJob job(QString::fromStdString(queue), std::chrono::milliseconds(kStateMs));
+    TestReceiptLook look = job.Print(system, QStringLiteral("Near end receipt\n"));
+    WaitUntil(kStateMs, [&] {
+        look = job.Follow(system);
+        return look.Final();
+    });
+    EXPECT_EQ(look.stage, TestReceiptLook::Stage::Printed) << look.message.toStdString();
+    EXPECT_TRUE(Has(Alerts(queue), "media-low-report")) << PrinterState(queue);
+    EXPECT_TRUE(Has(ReadFileBytes(cupsd_.errorLog()),
+                    "The paper roll is nearly used up: have a new roll ready."));
+    EXPECT_TRUE(WaitUntil(kStateMs, [&] { return Has(printer.allText(), "Near end receipt"); }))
+        << printer.log();
+    EXPECT_EQ(Count(printer.allText(), "Near end receipt"), 1) << printer.allText();
+
+    // A new roll: the next job clears the reason.
+    printer.toggleNearEnd();
+    ASSERT_TRUE(WaitUntil(kStateMs, [&] { return Has(printer.log(), "paper present"); }));
+    TempDir dir;
+    WriteFileBytes(dir.file("short.txt"), NumberedText(3));
+    const std::string id = Submit(queue, dir.file("short.txt"));
+    EXPECT_TRUE(WaitUntil(kStateMs, [&] { return Completed(queue, id); })) << PrinterState(queue);
+    EXPECT_FALSE(Has(Alerts(queue), "media-low-report")) << PrinterState(queue);
 }
 
 TEST_F(PrinterStatus, PaperEndDuringALongJobHoldsItUntilThePaperIsBack) {
