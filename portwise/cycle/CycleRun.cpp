@@ -173,7 +173,7 @@ void CycleRun::Work(uint32_t token, const ConsoleSnapshot& snapshot,
             if (asking)
                 Interrogate(token, *record, targets, true);
             if (StillRunning(token))
-                end = Cycle(token, *payload, context, record.get());
+                end = Cycle(token, *payload, context, record.get(), asking ? targets : 0);
             if (asking)
                 Interrogate(token, *record, targets, false);
         } else {
@@ -192,8 +192,10 @@ void CycleRun::Work(uint32_t token, const ConsoleSnapshot& snapshot,
     changed_.notify_all();
 }
 
-RunEnd CycleRun::Cycle(uint32_t token, const Bytes& payload, Context& context, SoakRecord* record) {
+RunEnd CycleRun::Cycle(uint32_t token, const Bytes& payload, Context& context, SoakRecord* record,
+                       std::size_t askTargets) {
     int count = 0;
+    std::vector<bool> answering(askTargets, true);
     while (true) {
         bool once;
         long limit;
@@ -225,8 +227,10 @@ RunEnd CycleRun::Cycle(uint32_t token, const Bytes& payload, Context& context, S
         if (!r.ok && sender_->FailedCycleEndsRun() && context.Failed())
             return RunEnd::Failure;
 
-        // The last cycle asked has no pause after it.
+        // The last cycle asked has no pause after it, and the end status follows it.
         const bool last = !once && limit > 0 && count >= limit;
+        if (record && !once && !last)
+            WatchStatus(token, *record, answering);
         std::unique_lock lock(mutex_);
         if (!once && !last) {
             // The interval is read afresh; a stop ends the pause at once.
@@ -259,6 +263,27 @@ void CycleRun::Interrogate(uint32_t token, SoakRecord& record, std::size_t targe
             record.SetIdentity(i, channel ? AskIdentity(*channel) : PrinterIdentity{});
         else
             record.SetEndStatus(i, channel ? AskStatus(*channel) : PrinterStatus{});
+    }
+}
+
+void CycleRun::WatchStatus(uint32_t token, SoakRecord& record, std::vector<bool>& answering) {
+    for (std::size_t i = 0; i < answering.size(); ++i) {
+        if (!answering[i])
+            continue;
+        {
+            std::lock_guard lock(mutex_);
+            if (closing_ || cycleToken_ != token)
+                return;
+        }
+        // A target that cannot be opened now is asked again after the next cycle.
+        const std::unique_ptr<QueryChannel> channel = sender_->OpenQuery(i);
+        if (!channel)
+            continue;
+        const PrinterStatus status = AskStatus(*channel);
+        if (status.Answered())
+            record.SetRunStatus(i, status);
+        else
+            answering[i] = false;
     }
 }
 
