@@ -9,8 +9,8 @@
 
 struct PrinterStatus {
     bool paperEnd = false;     // the roll is empty (the near-end sensor then also reports)
-    bool paperNearEnd = false; // the roll is nearly used up: it still prints
     bool coverOpen = false;    // the cover is open
+    bool paperNearEnd = false; // the roll is nearly used up: it still prints
 
     bool NearEnd() const { return paperEnd || paperNearEnd; }
 
