@@ -196,6 +196,7 @@ RunEnd CycleRun::Cycle(uint32_t token, const Bytes& payload, Context& context, S
                        std::size_t askTargets) {
     int count = 0;
     std::vector<bool> answering(askTargets, true);
+    std::vector<long> reached(askTargets, 0);
     while (true) {
         bool once;
         long limit;
@@ -230,7 +231,7 @@ RunEnd CycleRun::Cycle(uint32_t token, const Bytes& payload, Context& context, S
         // The last cycle asked has no pause after it, and the end status follows it.
         const bool last = !once && limit > 0 && count >= limit;
         if (record && !once && !last)
-            WatchStatus(token, *record, answering);
+            WatchStatus(token, *record, answering, reached);
         std::unique_lock lock(mutex_);
         if (!once && !last) {
             // The interval is read afresh; a stop ends the pause at once.
@@ -266,16 +267,22 @@ void CycleRun::Interrogate(uint32_t token, SoakRecord& record, std::size_t targe
     }
 }
 
-void CycleRun::WatchStatus(uint32_t token, SoakRecord& record, std::vector<bool>& answering) {
-    for (std::size_t i = 0; i < answering.size(); ++i) {
-        if (!answering[i])
+void CycleRun::WatchStatus(uint32_t token, SoakRecord& record, std::vector<bool>& answering,
+                           std::vector<long>& reached) {
+    const SoakReport now = record.Snapshot();
+    for (std::size_t i = 0; i < answering.size() && i < now.targets.size(); ++i) {
+        // A target this cycle did not reach is not tried again now (a network printer that is
+        // away would cost a second connect time-out a cycle).
+        const bool reachedNow = now.targets[i].reached > reached[i];
+        reached[i] = now.targets[i].reached;
+        if (!answering[i] || !reachedNow)
             continue;
         {
             std::lock_guard lock(mutex_);
             if (closing_ || cycleToken_ != token)
                 return;
         }
-        // A target that cannot be opened now is asked again after the next cycle.
+        // A target that cannot be opened now is asked again after a later cycle.
         const std::unique_ptr<QueryChannel> channel = sender_->OpenQuery(i);
         if (!channel)
             continue;

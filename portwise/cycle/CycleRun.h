@@ -64,8 +64,10 @@ private:
     // cycle (0: none).
     RunEnd Cycle(uint32_t token, const Bytes& payload, Context& context, SoakRecord* record,
                  std::size_t askTargets);
-    // Asks the targets still answering their status while the run goes on.
-    void WatchStatus(uint32_t token, SoakRecord& record, std::vector<bool>& answering);
+    // Asks the targets still answering that the cycle reached their status while the run goes
+    // on (reached: each target's count of cycles reached when it was last asked).
+    void WatchStatus(uint32_t token, SoakRecord& record, std::vector<bool>& answering,
+                     std::vector<long>& reached);
     // Asks every target its identity (while the run goes on) or its status.
     void Interrogate(uint32_t token, SoakRecord& record, std::size_t targets, bool identity);
     bool StillRunning(uint32_t token) const;
