@@ -215,6 +215,13 @@ TEST(CycleReport, PaperEndDuringTheRunFailsAPrinterThatEndsReady) {
               0u)
         << reason;
     EXPECT_NE(reason.find("may not have printed"), std::string::npos) << reason;
+    // For programs: after which cycle, how often, and the answers.
+    const Json& problem = t["problemDuringRun"];
+    ASSERT_TRUE(problem.is_object()) << t;
+    EXPECT_GE(problem["cycle"].get<long>(), 2);
+    EXPECT_LE(problem["cycle"].get<long>(), 5);
+    EXPECT_GE(problem["count"].get<long>(), 1);
+    EXPECT_NE(problem["status"]["text"].get<std::string>().find("paper end"), std::string::npos);
     EXPECT_EQ(j["run"]["verdict"], "FAIL");
     ExpectValidJson(report + "/report.json");
 }
