@@ -67,6 +67,17 @@ QString ReportPrinterReported(long reached, long cycles, const QString& what) {
         .arg(cycles)
         .arg(what);
 }
+QString ReportPrinterReportedDuringRun(long reached, long cycles, const QString& what, long cycle,
+                                       const QString& when, long times) {
+    return tr("reached in %1 of %2 cycles, but the printer reported %3 after cycle %4 (%5; "
+              "%6 of its status answers during the run): what was sent then may not have printed")
+        .arg(reached)
+        .arg(cycles)
+        .arg(what)
+        .arg(cycle)
+        .arg(when)
+        .arg(times);
+}
 QString ReportAllPassed(int targets) {
     return tr("all %1 targets passed").arg(targets);
 }

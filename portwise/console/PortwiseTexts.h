@@ -231,6 +231,8 @@ QString ReportBelowRatio(long reached, long cycles, double percent, double ratio
 QString ReportNeverTried();
 // Reached, but the printer's end status said it could not print (what: its words).
 QString ReportPrinterReported(long reached, long cycles, const QString& what);
+QString ReportPrinterReportedDuringRun(long reached, long cycles, const QString& what, long cycle,
+                                       const QString& when, long times);
 QString ReportAllPassed(int targets);
 QString ReportTargetsFailed(long failed, int targets);
 QString ReportRunStoppedByFailure(long cycles);

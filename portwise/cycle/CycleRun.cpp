@@ -173,7 +173,7 @@ void CycleRun::Work(uint32_t token, const ConsoleSnapshot& snapshot,
             if (asking)
                 Interrogate(token, *record, targets, true);
             if (StillRunning(token))
-                end = Cycle(token, *payload, context, record.get());
+                end = Cycle(token, *payload, context, record.get(), asking ? targets : 0);
             if (asking)
                 Interrogate(token, *record, targets, false);
         } else {
@@ -192,8 +192,11 @@ void CycleRun::Work(uint32_t token, const ConsoleSnapshot& snapshot,
     changed_.notify_all();
 }
 
-RunEnd CycleRun::Cycle(uint32_t token, const Bytes& payload, Context& context, SoakRecord* record) {
+RunEnd CycleRun::Cycle(uint32_t token, const Bytes& payload, Context& context, SoakRecord* record,
+                       std::size_t askTargets) {
     int count = 0;
+    std::vector<bool> answering(askTargets, true);
+    std::vector<long> reached(askTargets, 0);
     while (true) {
         bool once;
         long limit;
@@ -225,8 +228,10 @@ RunEnd CycleRun::Cycle(uint32_t token, const Bytes& payload, Context& context, S
         if (!r.ok && sender_->FailedCycleEndsRun() && context.Failed())
             return RunEnd::Failure;
 
-        // The last cycle asked has no pause after it.
+        // The last cycle asked has no pause after it, and the end status follows it.
         const bool last = !once && limit > 0 && count >= limit;
+        if (record && !once && !last)
+            WatchStatus(token, *record, answering, reached);
         std::unique_lock lock(mutex_);
         if (!once && !last) {
             // The interval is read afresh; a stop ends the pause at once.
@@ -259,6 +264,33 @@ void CycleRun::Interrogate(uint32_t token, SoakRecord& record, std::size_t targe
             record.SetIdentity(i, channel ? AskIdentity(*channel) : PrinterIdentity{});
         else
             record.SetEndStatus(i, channel ? AskStatus(*channel) : PrinterStatus{});
+    }
+}
+
+void CycleRun::WatchStatus(uint32_t token, SoakRecord& record, std::vector<bool>& answering,
+                           std::vector<long>& reached) {
+    const SoakReport now = record.Snapshot();
+    for (std::size_t i = 0; i < answering.size() && i < now.targets.size(); ++i) {
+        // A target this cycle did not reach is not tried again now (a network printer that is
+        // away would cost a second connect time-out a cycle).
+        const bool reachedNow = now.targets[i].reached > reached[i];
+        reached[i] = now.targets[i].reached;
+        if (!answering[i] || !reachedNow)
+            continue;
+        {
+            std::lock_guard lock(mutex_);
+            if (closing_ || cycleToken_ != token)
+                return;
+        }
+        // A target that cannot be opened now is asked again after a later cycle.
+        const std::unique_ptr<QueryChannel> channel = sender_->OpenQuery(i);
+        if (!channel)
+            continue;
+        const PrinterStatus status = AskStatus(*channel);
+        if (status.Answered())
+            record.SetRunStatus(i, status);
+        else
+            answering[i] = false;
     }
 }
 

@@ -10,8 +10,10 @@
 // No lock is held while an event is delivered, and the worker never waits for the window.
 //
 // With recording on, each run keeps a SoakRecord of what it did to every target (the soak
-// report's data); with "identify" in the snapshot it first asks every target who it is and at
-// its end how it is. Asking never makes a run fail.
+// report's data); with "identify" in the snapshot it first asks every target who it is, how it
+// is after every cycle but the last (a printer that leaves one unanswered is not asked again
+// while the run goes on, so a printer without status costs one wait), and how it is at the end.
+// Asking never makes a run fail.
 
 #include "ConsoleSnapshot.h"
 #include "CycleEvents.h"
@@ -24,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class CycleRun {
 public:
@@ -57,8 +60,14 @@ private:
     class Context;
     void Work(uint32_t token, const ConsoleSnapshot& snapshot,
               const std::shared_ptr<SoakRecord>& record);
-    // Runs the cycles; how the run ended.
-    RunEnd Cycle(uint32_t token, const Bytes& payload, Context& context, SoakRecord* record);
+    // Runs the cycles; how the run ended. askTargets: the targets asked their status after each
+    // cycle (0: none).
+    RunEnd Cycle(uint32_t token, const Bytes& payload, Context& context, SoakRecord* record,
+                 std::size_t askTargets);
+    // Asks the targets still answering that the cycle reached their status while the run goes
+    // on (reached: each target's count of cycles reached when it was last asked).
+    void WatchStatus(uint32_t token, SoakRecord& record, std::vector<bool>& answering,
+                     std::vector<long>& reached);
     // Asks every target its identity (while the run goes on) or its status.
     void Interrogate(uint32_t token, SoakRecord& record, std::size_t targets, bool identity);
     bool StillRunning(uint32_t token) const;

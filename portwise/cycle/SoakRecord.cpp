@@ -94,6 +94,11 @@ TargetVerdict JudgeTarget(const SoakTarget& t, double passRatio) {
         v.reason = TargetVerdictReason::PrinterProblem;
         return v;
     }
+    // Fine at the end, but not all the while: a receipt sent while it was out of paper is lost.
+    if (t.firstProblem) {
+        v.reason = TargetVerdictReason::PrinterProblemDuringRun;
+        return v;
+    }
     if (t.failed == 0) {
         v.pass = true;
         v.reason = TargetVerdictReason::AllReached;
@@ -158,6 +163,20 @@ void SoakRecord::SetEndStatus(std::size_t index, const PrinterStatus& status) {
     std::lock_guard lock(mutex_);
     if (index < report_.targets.size())
         report_.targets[index].endStatus = status;
+    ++version_;
+}
+
+void SoakRecord::SetRunStatus(std::size_t index, const PrinterStatus& status) {
+    if (!ProblemsOf(status).Any())
+        return;
+    const WallClock::time_point now = WallClock::now();
+    std::lock_guard lock(mutex_);
+    if (index >= report_.targets.size())
+        return;
+    SoakTarget& t = report_.targets[index];
+    ++t.problemAnswers;
+    if (!t.firstProblem)
+        t.firstProblem = SoakProblemSeen{cycle_, now, status};
     ++version_;
 }
 

@@ -97,12 +97,22 @@ struct SoakFailure {
     TargetFailure failure;
 };
 
+// A status answer during the run that said the printer cannot print.
+struct SoakProblemSeen {
+    long cycle = 0; // asked after this cycle
+    WallClock::time_point time{};
+    PrinterStatus status;
+};
+
 struct SoakTarget {
     std::string name;                        // device path, or address:port
     std::string settings;                    // serial: the settings text it was opened with
     std::optional<PrinterIdentity> identity; // asked at the start (identify)
     std::optional<PrinterStatus> endStatus;  // asked at the end (identify)
-    long cycles = 0;                         // cycles its turn came in (reached + failed)
+    // Asked after each cycle (identify): the answers that said it cannot print, the first kept.
+    long problemAnswers = 0;
+    std::optional<SoakProblemSeen> firstProblem;
+    long cycles = 0; // cycles its turn came in (reached + failed)
     long reached = 0;
     long failed = 0;
     long skipped = 0; // cycles that ended early, before its turn
@@ -138,6 +148,9 @@ enum class TargetVerdictReason {
     BelowRatio,
     NeverTried,
     PrinterProblem, // reached, but its end status says it cannot print (ProblemsOf)
+    // reached, but its status during the run said it could not print (firstProblem), though
+    // not at the end: what was sent meanwhile may not have printed
+    PrinterProblemDuringRun,
 };
 enum class RunVerdictReason {
     AllPassed,
@@ -171,6 +184,8 @@ public:
     void SetMode(bool repeat, long cyclesAsked, int intervalMs);
     void SetIdentity(std::size_t index, const PrinterIdentity& identity);
     void SetEndStatus(std::size_t index, const PrinterStatus& status);
+    // The status asked after the current cycle while the run goes on.
+    void SetRunStatus(std::size_t index, const PrinterStatus& status);
     void BeginCycle();
     void TargetDone(const TargetOutcome& outcome);
     // The cycle is complete (targets without an outcome were skipped).

@@ -247,6 +247,8 @@ void EscPosInterpreter::ExecuteGs(const uint8_t* c) {
             StartCollect(Collector::Graphics, Word(c + 3));
         else if (c[2] == 'H')
             StartCollect(Collector::Response, Word(c + 3));
+        else if (c[2] == 'D')
+            StartCollect(Collector::RealTimeSwitch, Word(c + 3));
         else {
             Ignored();
             Skip(Word(c + 3));

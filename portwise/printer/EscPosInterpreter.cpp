@@ -291,7 +291,7 @@ void EscPosInterpreter::RealTime(const RealTimeCommand& command) {
         return;
     }
     case kDC4:
-        if (c[2] == 1) {
+        if (c[2] == 1 && !pulseDisabled_) {
             ++current_.commands;
             const int ms = std::clamp<int>(c[4], 1, 8) * 100;
             current_.AddKick({c[3] == 1 ? 5 : 2, ms, ms});

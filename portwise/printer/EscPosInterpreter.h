@@ -101,7 +101,7 @@ private:
         UserChars,
         NvImages
     };
-    enum class Collector : uint8_t { BitImage, Graphics, TwoD, Barcode, Response };
+    enum class Collector : uint8_t { BitImage, Graphics, TwoD, Barcode, Response, RealTimeSwitch };
 
     void TextByte(uint8_t b);
     void StartCommand(uint8_t prefix);
@@ -151,7 +151,10 @@ private:
     std::string* reply_ = nullptr;
     RealTimeScanner scanner_;
     uint64_t scannedAhead_ = 0; // bytes to come whose real-time commands acted on arrival
-    int autoStatus_ = 0;        // GS a n: the sensors Automatic Status Back reports
+    // GS ( D function 20: DLE DC4 1 (the drawer pulse) switched off; from then on the real-time
+    // pulse is ignored wherever it arrives, until switched on again or the printer restarts.
+    bool pulseDisabled_ = false;
+    int autoStatus_ = 0; // GS a n: the sensors Automatic Status Back reports
     int autoStatusSent_ = -1;
 
     // Command parsing.

@@ -118,6 +118,21 @@ void EscPosInterpreter::Collected(Collector what) {
             Answer(answer);
         break;
     }
+    case Collector::RealTimeSwitch: {
+        // GS ( D: m 20, then pairs a b: a 1 the pulse (DLE DC4 1), 2 power off (which a virtual
+        // printer does not do); b 0 off, 1 on.
+        constexpr uint8_t kEnableRealTime = 20, kPulse = 1, kPowerOff = 2;
+        if (size < 3 || size % 2 == 0 || data[0] != kEnableRealTime) {
+            Ignored();
+            break;
+        }
+        for (std::size_t i = 1; i + 1 < size; i += 2)
+            if (data[i] == kPulse)
+                pulseDisabled_ = data[i + 1] == 0;
+            else if (data[i] != kPowerOff)
+                break;
+        break;
+    }
     case Collector::Barcode: {
         const auto symbol =
             EncodeBarcode(barcodeKind_, std::string(collected_.begin(), collected_.end()));

@@ -79,6 +79,10 @@ PrinterOptionsResult ParsePrinterOptions(const std::vector<std::string>& args) {
             o.paperEnd = true;
             continue;
         }
+        if (a == "--paper-near-end") {
+            o.paperNearEnd = true;
+            continue;
+        }
         if (a == "--cover-open") {
             o.coverOpen = true;
             continue;

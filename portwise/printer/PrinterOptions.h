@@ -20,6 +20,7 @@ struct PrinterOptions {
     long paceBaud = 0;        // 0: unpaced
     bool echo = false;
     bool paperEnd = false;
+    bool paperNearEnd = false;
     bool coverOpen = false;
     bool render = true;
 };

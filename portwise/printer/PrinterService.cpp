@@ -26,6 +26,8 @@ constexpr std::size_t kOnlineReadAhead = 16u << 20;
 constexpr std::size_t kOfflineReadAhead = 4096;
 
 int gSignalWrite = -1;
+// Paper near end has no user signal left: the first real-time one (kill -RTMIN PID).
+const int kNearEndSignal = SIGRTMIN;
 
 void OnSignalCaught(int signal) {
     const char c = static_cast<char>(signal);
@@ -50,6 +52,7 @@ void Earliest(std::optional<Clock::time_point>& a, std::optional<Clock::time_poi
 
 PrinterService::PrinterService(const PrinterOptions& options) : options_(options) {
     status_.paperEnd = options.paperEnd;
+    status_.paperNearEnd = options.paperNearEnd;
     status_.coverOpen = options.coverOpen;
 }
 
@@ -72,7 +75,7 @@ bool PrinterService::Start(std::string& error) {
     struct sigaction sa {};
     sa.sa_handler = OnSignalCaught;
     sigemptyset(&sa.sa_mask);
-    for (int s : {SIGINT, SIGTERM, SIGUSR1, SIGUSR2})
+    for (int s : {SIGINT, SIGTERM, SIGUSR1, SIGUSR2, kNearEndSignal})
         ::sigaction(s, &sa, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
 
@@ -131,8 +134,8 @@ bool PrinterService::Start(std::string& error) {
         }
     }
     lines.push_back(PrinterTexts::OutLine(folder_.Dir()));
-    if (status_.Offline())
-        lines.push_back(PrinterTexts::StatusChanged(status_.paperEnd, status_.coverOpen));
+    if (status_.Offline() || status_.paperNearEnd)
+        lines.push_back(PrinterTexts::StatusChanged(status_));
     lines.push_back(PrinterTexts::ReadyLine());
     for (const auto& line : lines)
         SayLine(line);
@@ -330,13 +333,17 @@ void PrinterService::OnSignal() {
             OnStatusChanged();
             break;
         default:
+            if (caught[i] == kNearEndSignal) {
+                status_.paperNearEnd = !status_.paperNearEnd;
+                OnStatusChanged();
+            }
             break;
         }
     }
 }
 
 void PrinterService::OnStatusChanged() {
-    SayLine(PrinterTexts::StatusChanged(status_.paperEnd, status_.coverOpen));
+    SayLine(PrinterTexts::StatusChanged(status_));
     heardFromConnection_ = Clock::now(); // the idle time starts again once back online
     for (Channel* c : {&ptyChannel_, &tcpChannel_}) {
         if (!c->session)
@@ -377,7 +384,7 @@ std::string PrinterService::StatusPage() const {
     const PrinterIdentity id = IdentityForPaper(options_.paperMm);
     return "<!DOCTYPE html><html><head><title>" + id.model + "</title></head><body><h1>" +
            id.model + "</h1><p>Portwise virtual printer, " + std::to_string(options_.paperMm) +
-           " mm paper.</p><p>" + PrinterTexts::StatusChanged(status_.paperEnd, status_.coverOpen) +
-           "</p><p>" + std::to_string(totals_.receipts) + " receipts, " +
-           std::to_string(totals_.bytes) + " bytes so far.</p></body></html>\n";
+           " mm paper.</p><p>" + PrinterTexts::StatusChanged(status_) + "</p><p>" +
+           std::to_string(totals_.receipts) + " receipts, " + std::to_string(totals_.bytes) +
+           " bytes so far.</p></body></html>\n";
 }

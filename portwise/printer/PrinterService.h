@@ -1,7 +1,7 @@
 #pragma once
 // portwise-printer at work: serves one printer on its pty, its print port and web server, on
 // one thread with poll(2), until SIGINT or SIGTERM. SIGUSR1 and SIGUSR2 toggle the paper-end
-// and cover-open states.
+// and cover-open states, SIGRTMIN the paper near end.
 
 #include "InputPump.h"
 #include "PrintSession.h"

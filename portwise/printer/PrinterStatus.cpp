@@ -36,8 +36,10 @@ bool RealTimeStatus(int n, const PrinterStatus& status, uint8_t& reply) {
     case 3: // errors: none that a virtual printer can have
         return true;
     case 4: // roll sensor: bits 2-3 near end, bits 5-6 paper end
+        if (status.NearEnd())
+            reply |= 0x0C;
         if (status.paperEnd)
-            reply |= 0x0C | 0x60;
+            reply |= 0x60;
         return true;
     default:
         return false;
@@ -48,7 +50,7 @@ bool TransmitStatus(int n, const PrinterStatus& status, uint8_t& reply) {
     switch (n) {
     case 1:
     case 49: // bits 0-1 near end, bits 2-3 paper end
-        reply = status.paperEnd ? 0x0F : 0x00;
+        reply = static_cast<uint8_t>((status.NearEnd() ? 0x03 : 0) | (status.paperEnd ? 0x0C : 0));
         return true;
     case 2:
     case 50: // bit 0: drawer connector pin 3; no drawer sensor here
@@ -65,7 +67,7 @@ std::string AutoStatusBlock(const PrinterStatus& status) {
     std::string block(4, '\0');
     block[0] =
         static_cast<char>(0x10 | (status.Offline() ? 0x08 : 0) | (status.coverOpen ? 0x20 : 0));
-    block[2] = static_cast<char>(status.paperEnd ? 0x0F : 0x00);
+    block[2] = static_cast<char>((status.NearEnd() ? 0x03 : 0) | (status.paperEnd ? 0x0C : 0));
     return block;
 }
 
@@ -74,7 +76,7 @@ int AutoStatusWatched(const PrinterStatus& status, int n) {
     if (n & 0x02)
         watched |= (status.Offline() ? 1 : 0) | (status.coverOpen ? 2 : 0);
     if (n & 0x08)
-        watched |= status.paperEnd ? 4 : 0;
+        watched |= (status.paperEnd ? 4 : 0) | (status.NearEnd() ? 8 : 0);
     return watched;
 }
 

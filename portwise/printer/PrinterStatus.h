@@ -8,8 +8,11 @@
 #include <string>
 
 struct PrinterStatus {
-    bool paperEnd = false;  // the roll is empty (the near-end sensor then also reports)
-    bool coverOpen = false; // the cover is open
+    bool paperEnd = false;     // the roll is empty (the near-end sensor then also reports)
+    bool coverOpen = false;    // the cover is open
+    bool paperNearEnd = false; // the roll is nearly used up: it still prints
+
+    bool NearEnd() const { return paperEnd || paperNearEnd; }
 
     bool Offline() const { return paperEnd || coverOpen; }
 };

@@ -63,8 +63,8 @@ std::string Usage() {
     return "usage: portwise-printer [--pty] [--link PATH] [--tcp ADDRESS[:PORT]] [--web-port N]\n"
            "                        [--web-status N] [--paper 80|58] [--out DIR]\n"
            "                        [--flush-after MS] [--max-length MM] [--idle-timeout S]\n"
-           "                        [--pace BAUD] [--echo] [--paper-end] [--cover-open]\n"
-           "                        [--no-render]\n"
+           "                        [--pace BAUD] [--echo] [--paper-end] [--paper-near-end]\n"
+           "                        [--cover-open] [--no-render]\n"
            "\n"
            "A virtual receipt printer. It takes ESC/POS bytes, answers status and identity\n"
            "queries, and renders every receipt to a PNG beside the raw bytes of its job.\n"
@@ -86,6 +86,8 @@ std::string Usage() {
            "  --pace BAUD        read no faster than a serial line at BAUD (8N1)\n"
            "  --echo             send back every byte instead of the printer's answers\n"
            "  --paper-end        report the paper roll empty (SIGUSR1 toggles it)\n"
+           "  --paper-near-end   report the roll nearly used up; printing goes on\n"
+           "                     (SIGRTMIN toggles it: kill -RTMIN PID)\n"
            "  --cover-open       report the cover open (SIGUSR2 toggles it)\n"
            "  --no-render        keep the raw bytes only, no PNG\n"
            "  -h, --help         show this help\n"
@@ -195,9 +197,10 @@ std::string JobLine(const JobReport& j) {
     return line;
 }
 
-std::string StatusChanged(bool paperEnd, bool coverOpen) {
-    return std::string("status: paper ") + (paperEnd ? "end" : "present") + ", cover " +
-           (coverOpen ? "open" : "closed");
+std::string StatusChanged(const PrinterStatus& status) {
+    const char* paper = status.paperEnd ? "end" : status.paperNearEnd ? "near end" : "present";
+    return std::string("status: paper ") + paper + ", cover " +
+           (status.coverOpen ? "open" : "closed");
 }
 
 std::string SummaryLine(const PrinterTotals& t) {

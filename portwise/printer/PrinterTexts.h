@@ -1,6 +1,7 @@
 #pragma once
 // Every text portwise-printer prints, in one place. A developer tool: English only.
 
+#include "PrinterStatus.h"
 #include "Receipt.h"
 
 #include <cstdint>
@@ -65,7 +66,7 @@ std::string KicksText(const Receipt& receipt, const std::string& before, const s
 // The characters printed in code pages the printer does not have (ESC t), by page.
 std::string UnknownPagesText(const Receipt& receipt, const std::string& before,
                              const std::string& after);
-std::string StatusChanged(bool paperEnd, bool coverOpen);
+std::string StatusChanged(const PrinterStatus& status);
 std::string SummaryLine(const PrinterTotals& totals);
 std::string RepliesDropped(uint64_t bytes);
 // The printer closed an idle print connection while no job was open.

@@ -51,6 +51,15 @@ Json Status(const std::optional<PrinterStatus>& status) {
             {"text", U8(StatusLines(status).join(QStringLiteral("\n")))}};
 }
 
+Json ProblemDuringRun(const SoakTarget& t) {
+    if (!t.firstProblem)
+        return nullptr;
+    return {{"cycle", t.firstProblem->cycle},
+            {"time", U8(IsoTime(t.firstProblem->time))},
+            {"count", t.problemAnswers},
+            {"status", Status(t.firstProblem->status)}};
+}
+
 Json Timeline(const SoakTimeline& t) {
     Json buckets = Json::array();
     for (const SoakTimeline::Bucket& b : t.buckets)
@@ -105,6 +114,7 @@ std::string ReportJson(const SoakReport& report, const ReportSettings& settings)
             {"lastFailure", Failure(t.lastFailure)},
             {"longestFailureStreak", t.longestFailureStreak},
             {"endStatus", Status(t.endStatus)},
+            {"problemDuringRun", ProblemDuringRun(t)},
             {"verdict", j.verdict.pass ? "PASS" : "FAIL"},
             {"reason", U8(j.reason)},
             {"timeline", Timeline(t.timeline)},

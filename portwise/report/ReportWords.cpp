@@ -8,6 +8,19 @@
 namespace T = PortwiseTexts;
 
 namespace {
+// What keeps the printer from printing, as its status said it.
+QString ProblemWords(const PrinterStatus& status) {
+    const PrinterProblems p = ProblemsOf(status);
+    QStringList said;
+    if (p.paperEnd)
+        said << T::StatusPaperEnd();
+    if (p.coverOpen)
+        said << T::StatusCoverOpen();
+    if (p.error)
+        said << T::StatusErrorOccurred();
+    return said.join(T::StatusSeparator());
+}
+
 double Percent(long part, long whole) {
     return whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0;
 }
@@ -33,18 +46,14 @@ TargetJudgement Judge(const SoakTarget& t, double passRatio) {
     case TargetVerdictReason::NeverTried:
         j.reason = T::ReportNeverTried();
         break;
-    case TargetVerdictReason::PrinterProblem: {
-        const PrinterProblems p = ProblemsOf(*t.endStatus);
-        QStringList said;
-        if (p.paperEnd)
-            said << T::StatusPaperEnd();
-        if (p.coverOpen)
-            said << T::StatusCoverOpen();
-        if (p.error)
-            said << T::StatusErrorOccurred();
-        j.reason = T::ReportPrinterReported(t.reached, t.cycles, said.join(T::StatusSeparator()));
+    case TargetVerdictReason::PrinterProblem:
+        j.reason = T::ReportPrinterReported(t.reached, t.cycles, ProblemWords(*t.endStatus));
         break;
-    }
+    case TargetVerdictReason::PrinterProblemDuringRun:
+        j.reason = T::ReportPrinterReportedDuringRun(
+            t.reached, t.cycles, ProblemWords(t.firstProblem->status), t.firstProblem->cycle,
+            LocalTime(t.firstProblem->time), t.problemAnswers);
+        break;
     }
     return j;
 }

@@ -980,6 +980,10 @@ the report could not be written), 2 bad input.
         <translation>%2 个循环中连通 %1 个，但打印机结束时报告%3：未打印</translation>
     </message>
     <message>
+        <source>reached in %1 of %2 cycles, but the printer reported %3 after cycle %4 (%5; %6 of its status answers during the run): what was sent then may not have printed</source>
+        <translation>%2 个循环中连通 %1 个，但打印机在第 %4 个循环后报告%3（%5；运行中共 %6 次状态应答如此）：其间发送的内容可能未打印</translation>
+    </message>
+    <message>
         <source>reached in %1 of %2 cycles (%3 %), at least %4 %</source>
         <translation>在 %2 个循环中连通 %1 个（%3 %），不低于 %4 %</translation>
     </message>

@@ -7,6 +7,7 @@ namespace {
 constexpr char kEsc = 0x1B, kGs = 0x1D, kFs = 0x1C;
 constexpr int kFullCutFeed = 65, kPartialCutFeed = 66; // GS V function B
 constexpr int kMsPerPulseStep = 2;
+constexpr char kDle = 0x10, kEnq = 0x05, kDc4 = 0x14;
 
 void Put(std::string& out, std::initializer_list<int> bytes) {
     for (int b : bytes)
@@ -15,6 +16,20 @@ void Put(std::string& out, std::initializer_list<int> bytes) {
 
 void Word(std::string& out, int value) {
     Put(out, {value & 0xFF, (value >> 8) & 0xFF});
+}
+
+// Appends picture bytes. A printer acts on DLE DC4 (drawer pulse, power off, buffer clear) and
+// DLE ENQ (error recovery) the moment they arrive, inside picture data too, and not every
+// printer can be told to stop (GS ( D is Epson's, covers only the pulse and power off, and a
+// job cut short would leave it off for the POS software's own pulses). So such a pair loses
+// its DLE: 10h is one dot, and the picture changes by that dot. DLE EOT is left alone: it
+// is answered, and the status link counts those answers.
+void PutPicture(std::string& out, const uint8_t* bits, std::size_t size) {
+    const std::size_t from = out.size();
+    out.append(reinterpret_cast<const char*>(bits), size);
+    for (std::size_t i = from; i + 1 < out.size(); ++i)
+        if (out[i] == kDle && (out[i + 1] == kDc4 || out[i + 1] == kEnq))
+            out[i] = 0;
 }
 } // namespace
 
@@ -49,13 +64,13 @@ void RasterBand(std::string& out, int widthBytes, int rows, const uint8_t* bits)
     Put(out, {kGs, 'v', '0', 0});
     Word(out, widthBytes);
     Word(out, rows);
-    out.append(reinterpret_cast<const char*>(bits), static_cast<std::size_t>(widthBytes) * rows);
+    PutPicture(out, bits, static_cast<std::size_t>(widthBytes) * rows);
 }
 
 void BitImageLine(std::string& out, int columns, const uint8_t* columnBytes) {
     Put(out, {kEsc, '*', 0});
     Word(out, columns);
-    out.append(reinterpret_cast<const char*>(columnBytes), static_cast<std::size_t>(columns));
+    PutPicture(out, columnBytes, static_cast<std::size_t>(columns));
 }
 
 void CodeTable(std::string& out, int table) {

@@ -16,6 +16,8 @@ void Cut(std::string& out, bool full, int extraUnits);
 void DrawerKick(std::string& out, int pin, int onMs, int offMs);
 // GS L: the left margin in dots.
 void LeftMargin(std::string& out, int dots);
+// The picture commands' data never holds DLE DC4 or DLE ENQ, which a printer would act on: such
+// a DLE (10h) is sent white, one dot less.
 // GS v 0: a raster band, rows of widthBytes bytes (MSB leftmost, 1 black).
 void RasterBand(std::string& out, int widthBytes, int rows, const uint8_t* bits);
 // ESC * 0: one 8-pin bit image line of columns (bit 7 the top pin, 1 black).

@@ -1,5 +1,7 @@
 #include "FilterRun.h"
 
+#include "StatusChannel.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -76,4 +78,21 @@ std::optional<FilterRun> StartFilter(const char* program, int argc, char** argv)
         }
     }
     return std::optional<FilterRun>(std::move(run));
+}
+
+int FinishJob(StatusChannel& status) {
+    std::string error;
+    switch (status.Finish(error)) {
+    case StatusChannel::Outcome::Cancelled:
+        Report("INFO", "The job was cancelled.");
+        return 0;
+    case StatusChannel::Outcome::Failed:
+        Report("ERROR", "Cannot send to the printer: " + error);
+        return 1;
+    case StatusChannel::Outcome::Printed:
+    case StatusChannel::Outcome::Unconfirmed:
+        break;
+    }
+    // Unconfirmed is no failure: the job went out whole, and Finish said it was not confirmed.
+    return 0;
 }

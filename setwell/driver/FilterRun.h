@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+class StatusChannel;
+
 struct FilterRun {
     FilterRun() = default;
     FilterRun(FilterRun&& other) noexcept;
@@ -30,3 +32,7 @@ bool Cancelled();
 
 // One line for cupsd: level is "ERROR", "INFO", "DEBUG" or "PAGE".
 void Report(const char* level, const std::string& text);
+
+// The filter's end once its last command went out: waits for the printer through status
+// (StatusChannel::Finish) and gives the filter's exit status, saying a cancel or a failure.
+int FinishJob(StatusChannel& status);

@@ -59,6 +59,9 @@ StatusChannel::StatusChannel(int out, FilterLanguage language, Timing timing)
         for (const std::string& r : PrinterCondition::ManagedReasons())
             if (list.find("," + r + ",") != std::string::npos)
                 shown_.insert(r);
+        // The last job's outcome is not this one's.
+        if (list.find(std::string(",") + kUnconfirmedReason + ",") != std::string::npos)
+            Report("STATE", std::string("-") + kUnconfirmedReason);
     }
 }
 
@@ -392,6 +395,7 @@ StatusChannel::Outcome StatusChannel::Finish(std::string& error) {
         Report("DEBUG", "setwell: the printer confirmed the receipt printed");
         return Outcome::Printed;
     }
+    Report("STATE", std::string("+") + kUnconfirmedReason);
     Say(link_ == Link::OneWay ? FilterText::OneWay : FilterText::Unconfirmed);
     return Outcome::Unconfirmed;
 }

@@ -62,6 +62,11 @@ public:
     // nothing. Says the outcome to cupsd.
     Outcome Finish(std::string& error);
 
+    // The printer-state-reason an unconfirmed job leaves on the queue until the next job: the
+    // job's job-printer-state-reasons keep it once it completed, where the INFO line's text is
+    // cleared. Set-up programs look for this keyword, never for the text.
+    static constexpr const char* kUnconfirmedReason = "com.setwell.print-unconfirmed-report";
+
     // The backend carries the back channel and the printer answered (for tests and DEBUG).
     bool TwoWay() const { return link_ == Link::TwoWay && heard_; }
 

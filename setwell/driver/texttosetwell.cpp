@@ -175,14 +175,5 @@ int main(int argc, char** argv) {
                         std::to_string(page) + " pages, " + std::to_string(out.Written()) +
                         " bytes");
     // Complete once the printer has printed it all.
-    switch (status.Finish(error)) {
-    case StatusChannel::Outcome::Cancelled:
-        Report("INFO", "The job was cancelled.");
-        return 0;
-    case StatusChannel::Outcome::Failed:
-        Report("ERROR", "Cannot send to the printer: " + error);
-        return 1;
-    default:
-        return 0;
-    }
+    return FinishJob(status);
 }

@@ -41,6 +41,9 @@ struct JobStatus {
     State state = State::Pending;
     QString reasons;        // job-state-reasons, comma-separated
     QString printerMessage; // what the printer (its backend) said last
+    // job-printer-state-reasons: the printer's reasons as the job last saw them, kept once it
+    // ended ("none" left out)
+    QStringList printerReasons;
     bool Ended() const {
         return state == State::Canceled || state == State::Aborted || state == State::Completed;
     }

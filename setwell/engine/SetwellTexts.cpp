@@ -303,9 +303,13 @@ QString TestReceiptCancelled(const QString& job) {
         .arg(job);
 }
 QString TestReceiptUnconfirmed(const QString& job, const QString& printerMessage) {
+    const QString said = printerMessage.isEmpty()
+                             ? QString()
+                             : u' ' + tr("The printer says: %1").arg(printerMessage);
     return tr("The job %1 was sent, but the printer did not confirm that the test receipt "
-              "printed (%2) Look at the printer.")
-        .arg(job, printerMessage);
+              "printed: look at the printer.")
+               .arg(job) +
+           said;
 }
 QString TestReceiptCancelFailed(const QString& job, const QString& reason) {
     return tr("The test receipt could not be cancelled: the job %1 stays in the queue (%2).")

@@ -33,11 +33,9 @@ QString PrinterProblem(const QStringList& reasons) {
 }
 
 namespace {
-// The driver's closing line for a print the printer did not confirm (English and Chinese).
-bool Unconfirmed(const QString& printerMessage) {
-    return printerMessage.contains(QLatin1String("could not be confirmed")) ||
-           printerMessage.contains(QStringLiteral("无法确认是否已打印"));
-}
+// The printer-state-reason the receipt driver leaves when the printer never confirmed a job: the
+// job keeps it in its job-printer-state-reasons once it completed (its message text does not).
+constexpr char kUnconfirmedReason[] = "com.setwell.print-unconfirmed-report";
 } // namespace
 
 TestReceiptJob::TestReceiptJob(const QString& queue, std::chrono::milliseconds wait)
@@ -71,9 +69,9 @@ TestReceiptLook TestReceiptJob::Follow(PrintSystem& system) {
         // The job left the queue while the printer says it cannot print: it did not print.
         if (!problem.isEmpty())
             return {Stage::NotPrinted, SetwellTexts::TestReceiptNotPrinted(problem)};
-        // The driver completes a job the printer never confirmed after a bounded wait, saying
-        // so in its last line (in the job's language): that is no "printed".
-        if (Unconfirmed(status->printerMessage))
+        // The driver completes a job the printer never confirmed after a bounded wait, marking
+        // it so: that is no "printed".
+        if (status->printerReasons.contains(QLatin1String(kUnconfirmedReason)))
             return {Stage::NotPrinted,
                     SetwellTexts::TestReceiptUnconfirmed(JobName(), status->printerMessage)};
         return {Stage::Printed, SetwellTexts::TestReceiptCompleted(JobName())};

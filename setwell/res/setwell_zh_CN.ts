@@ -685,8 +685,8 @@ The test receipt waits in the queue and prints once that is put right; Cancel dr
         <translation>打印机报告故障（切刀或打印头）：请关闭电源后再打开。</translation>
     </message>
     <message>
-        <source>The job %1 was sent, but the printer did not confirm that the test receipt printed (%2) Look at the printer.</source>
-        <translation>作业 %1 已发送，但打印机没有确认测试小票已打印（%2）请查看打印机。</translation>
+        <source>The job %1 was sent, but the printer did not confirm that the test receipt printed: look at the printer.</source>
+        <translation>作业 %1 已发送，但打印机没有确认测试小票已打印：请查看打印机。</translation>
     </message>
 </context>
 </TS>

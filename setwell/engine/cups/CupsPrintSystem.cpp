@@ -317,7 +317,7 @@ std::optional<JobStatus> CupsPrintSystem::JobStatusOf(int jobId) {
                      "/jobs/%d", jobId);
     ippAddString(r.ipp, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
     static const char* const wanted[] = {"job-state", "job-state-reasons",
-                                         "job-printer-state-message"};
+                                         "job-printer-state-message", "job-printer-state-reasons"};
     ippAddStrings(r.ipp, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(wanted)), nullptr, wanted);
     if (!Run(r, "/"))
@@ -347,6 +347,12 @@ std::optional<JobStatus> CupsPrintSystem::JobStatusOf(int jobId) {
     if (ipp_attribute_t* a =
             ippFindAttribute(r.answer.get(), "job-printer-state-message", IPP_TAG_ZERO))
         status.printerMessage = Text(a);
+    if (ipp_attribute_t* a =
+            ippFindAttribute(r.answer.get(), "job-printer-state-reasons", IPP_TAG_KEYWORD))
+        for (int i = 0; i < ippGetCount(a); ++i)
+            if (const QString reason = QString::fromUtf8(ippGetString(a, i, nullptr));
+                reason != u"none")
+                status.printerReasons << reason;
     return status;
 }
 

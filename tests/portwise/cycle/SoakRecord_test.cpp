@@ -226,7 +226,9 @@ TEST(SoakRecord, ASerialRunCountsWhatEachPortTookAndItsPortTakenAwayMidRun) {
     EXPECT_EQ(gone.firstFailure->cycle, cycles);
     EXPECT_EQ(gone.firstFailure->failure.kind, TargetFailureKind::OpenFailed);
     EXPECT_EQ(gone.firstFailure->failure.detail, "No such file or directory");
-    EXPECT_EQ(gone.bytes + 3, third.size()); // and GS I 67, which it did not answer
+    // And GS I 67, and DLE EOT 1 after the first cycle, which it did not answer (then it was not
+    // asked again while the run went on).
+    EXPECT_EQ(gone.bytes + 3 + 3, third.size());
     EXPECT_FALSE(JudgeTarget(gone, 1.0).pass);
     // The answering printer reports paper end at the end (DLE EOT 4: 7Eh): reached in every
     // cycle, but nothing printed, so it fails as well.
@@ -244,8 +246,9 @@ TEST(SoakRecord, ASerialRunCountsWhatEachPortTookAndItsPortTakenAwayMidRun) {
     EXPECT_EQ(r.targets[0].endStatus->bytes[3], std::optional<uint8_t>(0x7E));
     EXPECT_EQ(r.targets[1].endStatus, PrinterStatus{});
     EXPECT_FALSE(r.targets[2].endStatus->Answered());
-    const std::size_t answeredQuestions = 4 * 3 + 4 * 3; // GS I 67, 65, 66, 68; DLE EOT 1-4
-    const std::size_t silentQuestions = 3 + 3;           // the first of each
+    // GS I 67, 65, 66, 68; DLE EOT 1-4 after every cycle but the last, and at the end.
+    const std::size_t answeredQuestions = 4 * 3 + 4 * 3 * static_cast<std::size_t>(cycles);
+    const std::size_t silentQuestions = 3 + 3 + 3; // the first of each; once while running
     EXPECT_TRUE(WaitUntil(5000,
                           [&] {
                               return answering.Received().size() ==

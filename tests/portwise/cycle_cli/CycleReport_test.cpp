@@ -30,6 +30,8 @@ constexpr auto kSettle = std::chrono::milliseconds(200);
 constexpr uint64_t kAnsweredQuestionBytes = 8 * 3;
 // Offline it answers DLE EOT only: GS I 67 goes unanswered, and asking ends there.
 constexpr uint64_t kOfflineQuestionBytes = 3 + 4 * 3;
+// DLE EOT 1 to 4, asked after every cycle but the last of a run while the printer answers.
+constexpr uint64_t kStatusQuestionBytes = 4 * 3;
 
 // portwise-printer with its output in a folder of its own, ended by its PID.
 class Printer {
@@ -151,10 +153,13 @@ TEST(CycleReport, SerialPrintersWithOneTakenAwayMidRun) {
     EXPECT_EQ(t[2]["firstFailure"]["kind"], "open-failed");
     EXPECT_EQ(t[2]["endStatus"]["answered"], false);
 
-    // What each printer received: the data of its cycles, and the questions.
-    EXPECT_EQ(t[0]["bytes"].get<uint64_t>() + kAnsweredQuestionBytes, printers[0]->Stop());
-    EXPECT_EQ(t[1]["bytes"].get<uint64_t>() + kOfflineQuestionBytes, printers[1]->Stop());
-    EXPECT_EQ(t[2]["bytes"].get<uint64_t>() + kAnsweredQuestionBytes - 4 * 3, third);
+    // What each printer received: the data of its cycles, and the questions (the status after
+    // each cycle but the last, which failed).
+    const uint64_t watched = kStatusQuestionBytes * static_cast<uint64_t>(cycles - 1);
+    EXPECT_EQ(t[0]["bytes"].get<uint64_t>() + kAnsweredQuestionBytes + watched,
+              printers[0]->Stop());
+    EXPECT_EQ(t[1]["bytes"].get<uint64_t>() + kOfflineQuestionBytes + watched, printers[1]->Stop());
+    EXPECT_EQ(t[2]["bytes"].get<uint64_t>() + kAnsweredQuestionBytes - 4 * 3 + watched, third);
 
     // One row per printer in the CSV; a JUnit consumer sees the run and the taken port fail.
     const std::string csv = ReadFileBytes(report + "/report.csv");
@@ -174,6 +179,51 @@ TEST(CycleReport, SerialPrintersWithOneTakenAwayMidRun) {
     EXPECT_EQ(Count(dom, "class=\"verdict fail\""), 2u);
     EXPECT_EQ(Count(dom, "<svg"), 3u);
     EXPECT_NE(dom.find("FAIL — 2 of 3 targets failed"), std::string::npos);
+}
+
+TEST(CycleReport, PaperEndDuringTheRunFailsAPrinterThatEndsReady) {
+    TempDir dir;
+    const std::string link = dir.file("printer");
+    Printer printer({"--link", link});
+    ASSERT_TRUE(printer.Ready());
+    const std::string report = dir.file("report");
+    ChildProcess cli({PORTWISE_CLI, "cycle", "--serial", link, "--settings", "115200,N,8,1",
+                      "--repeat", "10", "--interval", "700", "--identify", "--report", report,
+                      "Soak test"},
+                     dir.file("out"), dir.file("err"));
+    auto cyclesSeen = [&] { return Count(ReadFileBytes(dir.file("out")), "Cycle "); };
+    // Out of paper after the second cycle, back before the end (SIGUSR1 toggles it).
+    ASSERT_TRUE(WaitUntil(kDeadlineMs, [&] { return cyclesSeen() >= 2; }));
+    kill(printer.Pid(), SIGUSR1);
+    ASSERT_TRUE(WaitUntil(kDeadlineMs, [&] { return cyclesSeen() >= 5; }));
+    kill(printer.Pid(), SIGUSR1);
+    // Every cycle reached every target: the exit status does not follow the verdict.
+    EXPECT_EQ(cli.wait(kDeadlineMs), 0) << ReadFileBytes(dir.file("err"));
+    ASSERT_EQ(Count(printer.Stdout(), "status: paper"), 2u) << printer.Stdout();
+
+    const Json j = ReadJson(report + "/report.json");
+    ASSERT_FALSE(j.is_discarded());
+    const Json& t = j["targets"][0];
+    // Every cycle reached it and it ended ready, yet it was out of paper meanwhile.
+    EXPECT_EQ(t["reached"], 10);
+    EXPECT_NE(t["endStatus"]["text"].get<std::string>().find("on-line"), std::string::npos);
+    EXPECT_EQ(t["verdict"], "FAIL");
+    const std::string reason = t["reason"];
+    EXPECT_EQ(reason.rfind("reached in 10 of 10 cycles, but the printer reported paper end after "
+                           "cycle ",
+                           0),
+              0u)
+        << reason;
+    EXPECT_NE(reason.find("may not have printed"), std::string::npos) << reason;
+    // For programs: after which cycle, how often, and the answers.
+    const Json& problem = t["problemDuringRun"];
+    ASSERT_TRUE(problem.is_object()) << t;
+    EXPECT_GE(problem["cycle"].get<long>(), 2);
+    EXPECT_LE(problem["cycle"].get<long>(), 5);
+    EXPECT_GE(problem["count"].get<long>(), 1);
+    EXPECT_NE(problem["status"]["text"].get<std::string>().find("paper end"), std::string::npos);
+    EXPECT_EQ(j["run"]["verdict"], "FAIL");
+    ExpectValidJson(report + "/report.json");
 }
 
 TEST(CycleReport, ANetworkPrinterStoppedMidRunThenCtrlC) {

@@ -388,6 +388,16 @@ TEST(EscPosInterpreter, RealTimeCommandsActWhereverTheyArrive) {
         const Outcome o = Print(c.bytes);
         EXPECT_EQ(o.reply, Bytes({0x12}));
     }
+    // The drawer pulse (DLE DC4 1 m t) opens the drawer from inside a picture, unless GS ( D
+    // function 20 switched it off (and only then: switched on again, it acts again).
+    const std::string picture =
+        GS + "v0" + Bytes({0, 6, 0, 1, 0}) + "\x01" + DLE + Bytes({0x14, 1, 0, 5}) + "\x03";
+    const std::string pulseOff = GS + "(D" + Bytes({3, 0, 20, 1, 0});
+    const std::string pulseOn = GS + "(D" + Bytes({3, 0, 20, 1, 1});
+    EXPECT_EQ(Print(picture).receipt.kickCount, 1u);
+    EXPECT_EQ(Print(pulseOff + picture).receipt.kickCount, 0u);
+    EXPECT_EQ(Print(pulseOff + picture + pulseOn + picture).receipt.kickCount, 1u);
+
     EscPosInterpreter p({}, IdentityForPaper(80), kReadyPrinter);
     std::string reply;
     p.Feed(GS + "(E" + Bytes({0x10, 0x27}) + DLE + "\x04", reply);
@@ -424,7 +434,9 @@ TEST(EscPosInterpreter, AutomaticStatusBackReportsEveryChange) {
     for (const Step& step : {Step{{true, false}, Bytes({0x18, 0, 0x0F, 0})},
                              Step{{true, false}, ""}, // no change, no block
                              Step{{true, true}, Bytes({0x38, 0, 0x0F, 0})},
-                             Step{{false, false}, Bytes({0x10, 0, 0, 0})}}) {
+                             Step{{false, false}, Bytes({0x10, 0, 0, 0})},
+                             // Near end: still online, the roll sensor's near-end bits.
+                             Step{{false, false, true}, Bytes({0x10, 0, 0x03, 0})}}) {
         status = step.status;
         reply.clear();
         p.StatusChanged(reply);

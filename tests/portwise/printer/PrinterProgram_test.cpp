@@ -148,6 +148,8 @@ TEST_F(PrinterOnPty, AnswersComeBackThroughSendReply) {
         // Offline only the real-time queries are answered; GS r and GS I wait for paper.
         {{"--paper-end"}, "1A 32 7E "},
         {{"--cover-open", "--paper", "58"}, "1A 16 12 "},
+        // Near end: online, DLE EOT 4 bits 2-3, GS r 1 bits 0-1.
+        {{"--paper-near-end"}, "12 12 1E 03 50 "},
         {{"--echo"}, "10 04 01 10 04 02 10 04 04 1D 72 01 1D 49 01 "},
     };
     for (const auto& c : cases) {
@@ -174,6 +176,16 @@ TEST_F(PrinterOnPty, AnswersComeBackThroughSendReply) {
     EXPECT_EQ(status(), "7E ");
     ::kill(printer.pid(), SIGUSR1);
     ASSERT_TRUE(printer.waitForLine("status: paper present, cover closed"));
+    EXPECT_EQ(status(), "12 ");
+    // The roll nearly used up (SIGRTMIN), and a new one.
+    ::kill(printer.pid(), SIGRTMIN);
+    ASSERT_TRUE(printer.waitForLine("status: paper near end, cover closed"));
+    EXPECT_EQ(status(), "1E ");
+    ::kill(printer.pid(), SIGRTMIN);
+    ASSERT_TRUE(WaitUntil(kDeadlineMs, [&] {
+        const auto lines = Lines(printer.stdoutText());
+        return std::count(lines.begin(), lines.end(), "status: paper present, cover closed") == 2;
+    })) << printer.stdoutText();
     EXPECT_EQ(status(), "12 ");
 }
 
