@@ -24,9 +24,15 @@ std::string LanguageOf(const char* locale) {
 
 void ChooseUtf8Locale() {
     // A locale the environment names but the system lacks (zh_CN.UTF-8 not generated) is left
-    // alone: the programs take their language and code page from the environment's names, and
-    // a C.UTF-8 put over them would turn a Chinese desktop's programs English.
-    if (!std::setlocale(LC_ALL, "") || CodesetIsUtf8())
+    // alone in the environment: the programs take their language and code page from its names,
+    // and a C.UTF-8 put over them would turn a Chinese desktop's programs English. Only this
+    // process's character type becomes UTF-8: Qt's own setlocale(LC_ALL, "") fails the same
+    // way and leaves it, so Qt finds UTF-8 and prints no warning about the locale.
+    if (!std::setlocale(LC_ALL, "")) {
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+        return;
+    }
+    if (CodesetIsUtf8())
         return;
     const std::string language = LanguageOf(std::setlocale(LC_CTYPE, nullptr));
     std::string chosen;

@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev libcups2-dev libudev-dev libqpdf-dev
   libgtest-dev libgmock-dev googletest
   socat tio xvfb xauth xdotool fonts-wqy-microhei fonts-dejavu-core imagemagick
-  python3 iproute2 util-linux strace
+  python3 iproute2 util-linux strace curl
   libfuse3-dev fuse3
   libzint-dev libzxing-dev
   libssl-dev nlohmann-json3-dev python3-jsonschema python3-junitparser chromium

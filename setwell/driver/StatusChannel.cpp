@@ -133,7 +133,10 @@ void StatusChannel::Queue(const std::string& bytes) {
 // real-time scanner finds them (a DLE that does not begin one lets the next byte begin one).
 void StatusChannel::ScanForQuestions(const std::string& bytes, uint64_t start) {
     auto at = [&](std::size_t i) -> uint8_t {
-        return i < carrySize_ ? carry_[i] : static_cast<uint8_t>(bytes[i - carrySize_]);
+        // (The size check tells the compiler what carrySize_ never exceeds.)
+        return i < carrySize_ && i < std::size(carry_)
+                   ? carry_[i]
+                   : static_cast<uint8_t>(bytes[i - carrySize_]);
     };
     const std::size_t total = carrySize_ + bytes.size();
     for (std::size_t i = 0; i + 2 < total; ++i)

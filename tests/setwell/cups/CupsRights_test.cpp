@@ -15,11 +15,14 @@ std::string DeviceOf(const std::string& queue) {
     return at == std::string::npos ? std::string() : all.substr(at + 2, all.find('\n') - at - 2);
 }
 
-bool Install(const QString& port) {
+// Empty when the printer was installed, else why not.
+std::string Install(const QString& port) {
     PrinterInstaller installer;
     installer.SetWaits({std::chrono::seconds(120), std::chrono::milliseconds(0), {}});
-    return installer.SetPrinterName(k80) && installer.SetInfFile(QStringLiteral("VK300EN.ppd")) &&
-           installer.SetPortName(port) && installer.Install();
+    const bool ok = installer.SetPrinterName(k80) &&
+                    installer.SetInfFile(QStringLiteral("VK300EN.ppd")) &&
+                    installer.SetPortName(port) && installer.Install();
+    return ok ? std::string() : "not installed: " + installer.LastError().toStdString();
 }
 
 // setwell-cli as the unprivileged user nobody.
@@ -45,9 +48,9 @@ TEST(CupsRights, RootAdministersUnderEitherStockPolicy) {
         ASSERT_TRUE(cupsd.ok()) << ReadFileBytes(cupsd.errorLog());
         UseCupsd use(cupsd);
 
-        ASSERT_TRUE(Install(QStringLiteral("serial:/dev/null")));
+        ASSERT_EQ(Install(QStringLiteral("serial:/dev/null")), "");
         // Install again beside it: a new copy, the old printer untouched.
-        ASSERT_TRUE(Install(QStringLiteral("serial:/dev/zero")));
+        ASSERT_EQ(Install(QStringLiteral("serial:/dev/zero")), "");
         EXPECT_EQ(DeviceOf("80mm_Series_Printer"), "serial:/dev/null");
         EXPECT_EQ(DeviceOf("80mm_Series_Printer_Copy_1"), "serial:/dev/zero");
         CupsPrintSystem system;
