@@ -14,8 +14,8 @@
 cmake_policy(VERSION 3.25)
 
 set(layers
-    "portwise/link:portwise/link/linux"
-    "portwise/link/linux:portwise/link"
+    "portwise/link:portwise/link/linux,common/posix"
+    "portwise/link/linux:portwise/link,common/posix"
     "portwise/codec:"
     "portwise/cycle:portwise/codec,portwise/link"
     "portwise/console:portwise/cycle,portwise/codec,portwise/link"
@@ -23,7 +23,7 @@ set(layers
     "portwise/pages:portwise/report,portwise/console,portwise/cycle,portwise/codec,portwise/link,common"
     "portwise/window:portwise/pages,portwise/report,portwise/console,portwise/cycle,portwise/codec,portwise/link,common"
     "portwise/cli:portwise/report,portwise/console,portwise/cycle,portwise/codec,portwise/link,common"
-    "portwise/printer:portwise/codec,portwise/link/linux,common"
+    "portwise/printer:portwise/codec,common/posix,common"
     "portwise:portwise/window,portwise/console,common"
     "setwell/engine:"
     "setwell/engine/cups:setwell/engine"
@@ -32,7 +32,8 @@ set(layers
     "setwell/window:setwell/wizard,setwell/engine,common"
     "setwell/cli:setwell/engine,setwell/engine/cups,common"
     "setwell:setwell/window,setwell/wizard,setwell/engine,setwell/engine/cups,common"
-    "common:")
+    "common:"
+    "common/posix:")
 
 # Which folder of each product holds each header.
 foreach(entry IN LISTS layers)
