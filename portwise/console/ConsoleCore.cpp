@@ -1,7 +1,7 @@
 #include "ConsoleCore.h"
 
 #include "AnsiCodec.h"
-#include "ConsoleSettings.h"
+#include "ConsoleSettings_p.h"
 #include "IpAddress.h"
 #include "PortDiscovery.h"
 #include "PortwiseTexts.h"

@@ -1,4 +1,4 @@
-#include "ConsoleSettings.h"
+#include "ConsoleSettings_p.h"
 
 #include "ConsoleCore.h"
 #include "IpAddress.h"

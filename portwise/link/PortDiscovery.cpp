@@ -1,6 +1,6 @@
 #include "PortDiscovery.h"
 
-#include "linux/DeviceNode.h"
+#include "DeviceNode_p.h"
 #include "UniqueFd.h"
 
 #include <algorithm>
