@@ -4,8 +4,9 @@
 # Headers are found by file name, as the include paths find them: a product's own headers
 # first, then common's. Within a product every header name is unique.
 #
-#   portwise:  link/linux <-> link  <-  codec  <-  cycle  <-  console  <-  report  <-  pages
-#              <-  window;  cli over report, console and cycle;  printer (codec, fds)
+#   portwise:  link/linux <-> link  <-  codec  <-  cycle  <-  words  <-  console  <-  pages
+#              <-  window;  report over words;  cli over report, words and cycle;
+#              printer (codec, common/posix)
 #   setwell:   engine  <-  engine/cups (CUPS)      engine  <-  wizard  <-  window
 #              driver (the CUPS filters: nothing of ours)       cli, main.cpp: any of them
 #   common:    shared by both products' programs; includes nothing of theirs
@@ -18,13 +19,14 @@ set(layers
     "portwise/link/linux:portwise/link,common/posix"
     "portwise/codec:"
     "portwise/cycle:portwise/codec,portwise/link"
-    "portwise/console:portwise/cycle,portwise/codec,portwise/link,common/posix"
-    "portwise/report:portwise/console,portwise/cycle,portwise/codec,portwise/link"
-    "portwise/pages:portwise/report,portwise/console,portwise/cycle,portwise/codec,portwise/link,common"
-    "portwise/window:portwise/pages,portwise/report,portwise/console,portwise/cycle,portwise/codec,portwise/link,common"
-    "portwise/cli:portwise/report,portwise/console,portwise/cycle,portwise/codec,portwise/link,common,common/posix"
+    "portwise/words:portwise/cycle,portwise/codec,portwise/link"
+    "portwise/console:portwise/words,portwise/cycle,portwise/codec,portwise/link,common/posix"
+    "portwise/report:portwise/words,portwise/cycle,portwise/codec,portwise/link"
+    "portwise/pages:portwise/report,portwise/console,portwise/words,portwise/cycle,portwise/codec,portwise/link,common"
+    "portwise/window:portwise/pages,portwise/report,portwise/console,portwise/words,portwise/cycle,portwise/codec,portwise/link,common"
+    "portwise/cli:portwise/report,portwise/words,portwise/cycle,portwise/codec,portwise/link,common,common/posix"
     "portwise/printer:portwise/codec,common/posix,common"
-    "portwise:portwise/window,portwise/console,common"
+    "portwise:portwise/window,portwise/console,portwise/words,common"
     "setwell/engine:common/posix"
     "setwell/engine/cups:setwell/engine"
     "setwell/driver:"

@@ -1,6 +1,6 @@
 #include "CliOptions.h"
 
-#include "PortwiseTexts.h"
+#include "PortwiseCliTexts.h"
 
 #include <algorithm>
 #include <cstdlib>

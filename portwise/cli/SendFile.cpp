@@ -1,7 +1,7 @@
 #include "SendFile.h"
 
 #include "CommonUtils.h"
-#include "PortwiseTexts.h"
+#include "PortwiseCliTexts.h"
 #include "UniqueFd.h"
 
 #include <cerrno>
