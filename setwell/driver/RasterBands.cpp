@@ -1,6 +1,6 @@
 #include "RasterBands.h"
 
-#include "EscPosCommands.h"
+#include "EscPosWriter.h"
 
 #include <algorithm>
 #include <cstring>

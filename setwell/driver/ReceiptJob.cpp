@@ -1,6 +1,6 @@
 #include "ReceiptJob.h"
 
-#include "EscPosCommands.h"
+#include "EscPosWriter.h"
 
 void ReceiptJob::Kick() {
     escpos::DrawerKick(out_.Buffer(), settings_.drawerPin, settings_.drawerPulseMs,

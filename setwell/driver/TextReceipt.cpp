@@ -1,6 +1,6 @@
 #include "TextReceipt.h"
 
-#include "EscPosCommands.h"
+#include "EscPosWriter.h"
 
 #include <algorithm>
 #include <limits>

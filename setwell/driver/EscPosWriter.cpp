@@ -1,4 +1,4 @@
-#include "EscPosCommands.h"
+#include "EscPosWriter.h"
 
 #include <algorithm>
 
