@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace escpos {
+namespace EscPos {
 namespace {
 constexpr char kEsc = 0x1B, kGs = 0x1D, kFs = 0x1C;
 constexpr int kFullCutFeed = 65, kPartialCutFeed = 66; // GS V function B
@@ -74,4 +74,4 @@ void ChineseOff(std::string& out) {
     Put(out, {kFs, '.'});
 }
 
-} // namespace escpos
+} // namespace EscPos
