@@ -248,6 +248,8 @@ void CPortwiseDlg::CreateControls() {
     reCount_ = Numbered(new QPushButton(PortwiseTexts::ReCount(), this), ControlId::ReCount);
 }
 
+// The window from top to bottom; each part is laid out by its own function below, in the
+// order the parts appear.
 void CPortwiseDlg::LayOut() {
     // Receive pane at the left, the page area at the right.
     auto* top = new QHBoxLayout;
@@ -255,6 +257,21 @@ void CPortwiseDlg::LayOut() {
     top->addWidget(tabs_, kPagesWidthShare);
     tabs_->setMinimumWidth(tabs_->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 34);
 
+    QLayout* groups = ReceiveGroupsLayout();
+    QLayout* settings = SettingsLayout();
+    QLayout* sendRow = SendLayout();
+    QLayout* bottom = StatusLineLayout();
+
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(top, kPaneHeightShare);
+    all->addLayout(groups);
+    all->addLayout(settings);
+    all->addLayout(sendRow, kSendPaneHeightShare);
+    all->addWidget(sendFileGroup_);
+    all->addLayout(bottom);
+}
+
+QLayout* CPortwiseDlg::ReceiveGroupsLayout() {
     // The receive and save groups.
     // Two rows each, so that the save folder has a row of its own and is read whole even in
     // the smallest window.
@@ -278,7 +295,28 @@ void CPortwiseDlg::LayOut() {
     auto* groups = new QHBoxLayout;
     groups->addWidget(showGroup_, 0);
     groups->addWidget(saveGroup_, 1);
+    return groups;
+}
 
+QLayout* CPortwiseDlg::SettingsLayout() {
+    // Every combo at its natural width: what the window grows by goes to the panes.
+    QLayout* serial = SerialLayout();
+    QLayout* openColumn = OpenColumnLayout();
+    QLayout* middle = AddressAndOptionsLayout();
+    QLayout* right = IntervalAndButtonsLayout();
+    auto* settings = new QHBoxLayout;
+    settings->addLayout(serial);
+    settings->addSpacing(8);
+    settings->addLayout(openColumn);
+    settings->addSpacing(8);
+    settings->addLayout(middle);
+    settings->addSpacing(8);
+    settings->addLayout(right);
+    settings->addStretch(1);
+    return settings;
+}
+
+QLayout* CPortwiseDlg::SerialLayout() {
     // Port and serial settings, with the open button and its lamp beside them.
     auto* serial = new QGridLayout;
     const std::pair<QString, QComboBox*> rows[] = {
@@ -297,7 +335,10 @@ void CPortwiseDlg::LayOut() {
     lines->addWidget(rts_);
     lines->addStretch(1);
     serial->addLayout(lines, r, 1);
+    return serial;
+}
 
+QLayout* CPortwiseDlg::OpenColumnLayout() {
     // The open button with its lamp, and Reconnect under them.
     auto* openColumn = new QVBoxLayout;
     auto* openRow = new QHBoxLayout;
@@ -306,7 +347,10 @@ void CPortwiseDlg::LayOut() {
     openColumn->addLayout(openRow);
     openColumn->addWidget(reconnect_);
     openColumn->addStretch(1);
+    return openColumn;
+}
 
+QLayout* CPortwiseDlg::AddressAndOptionsLayout() {
     // Address, Multiple, network port and the send options.
     auto* middle = new QGridLayout;
     middle->addWidget(Label(PortwiseTexts::IpAddressLabel(), address_, this), 0, 0);
@@ -322,7 +366,10 @@ void CPortwiseDlg::LayOut() {
     options->addWidget(autoSend_, 1, 1);
     middle->addLayout(options, 3, 0, 1, 2);
     middle->setRowStretch(4, 1);
+    return middle;
+}
 
+QLayout* CPortwiseDlg::IntervalAndButtonsLayout() {
     // Interval, Hidden/More, Help and Print Test.
     auto* right = new QVBoxLayout;
     auto* intervalRow = new QHBoxLayout;
@@ -335,19 +382,11 @@ void CPortwiseDlg::LayOut() {
     right->addWidget(help_);
     right->addWidget(printTest_);
     right->addStretch(1);
+    return right;
+}
 
-    // Every combo at its natural width: what the window grows by goes to the panes.
-    auto* settings = new QHBoxLayout;
-    settings->addLayout(serial);
-    settings->addSpacing(8);
-    settings->addLayout(openColumn);
-    settings->addSpacing(8);
-    settings->addLayout(middle);
-    settings->addSpacing(8);
-    settings->addLayout(right);
-    settings->addStretch(1);
-
-    // The send pane with Send and Clear, then the send-file group.
+QLayout* CPortwiseDlg::SendLayout() {
+    // The send pane with Send and Clear; the send-file group gets its own layout.
     auto* sendButtons = new QVBoxLayout;
     sendButtons->addWidget(send_);
     sendButtons->addWidget(clearSend_);
@@ -361,7 +400,10 @@ void CPortwiseDlg::LayOut() {
     fileRow->addWidget(sendFilePath_, 1);
     fileRow->addWidget(browse_);
     fileRow->addWidget(sendFile_);
+    return sendRow;
+}
 
+QLayout* CPortwiseDlg::StatusLineLayout() {
     // The pin, the status line, the counters and ReCount.
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(pin_, 0, Qt::AlignVCenter);
@@ -369,14 +411,7 @@ void CPortwiseDlg::LayOut() {
     bottom->addWidget(rx_);
     bottom->addWidget(tx_);
     bottom->addWidget(reCount_);
-
-    auto* all = new QVBoxLayout(this);
-    all->addLayout(top, kPaneHeightShare);
-    all->addLayout(groups);
-    all->addLayout(settings);
-    all->addLayout(sendRow, kSendPaneHeightShare);
-    all->addWidget(sendFileGroup_);
-    all->addLayout(bottom);
+    return bottom;
 }
 
 void CPortwiseDlg::SetTabOrder() {
