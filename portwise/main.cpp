@@ -2,7 +2,7 @@
 
 #include "AnswerOnTerminal.h"
 #include "CPortwiseDlg.h"
-#include "PortwiseTexts.h"
+#include "PortwiseCliTexts.h"
 #include "Utf8Locale.h"
 
 #include <QApplication>

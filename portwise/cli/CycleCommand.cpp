@@ -5,7 +5,7 @@
 #include "ConsoleSnapshot.h"
 #include "CycleRun.h"
 #include "NetCycle.h"
-#include "PortwiseTexts.h"
+#include "PortwiseCliTexts.h"
 #include "ReportFiles.h"
 #include "ReportWords.h"
 #include "SendFile.h"

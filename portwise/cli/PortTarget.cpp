@@ -1,7 +1,7 @@
 #include "PortTarget.h"
 
 #include "PortDiscovery.h"
-#include "PortwiseTexts.h"
+#include "PortwiseCliTexts.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

@@ -1,7 +1,8 @@
 #include "SendFile.h"
 
 #include "CommonUtils.h"
-#include "PortwiseTexts.h"
+#include "PortwiseCliTexts.h"
+#include "UniqueFd.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,21 +14,6 @@
 namespace {
 
 constexpr std::size_t kPiece = 1 << 20;
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 std::string SystemReason(int err) {
     return QString::fromLocal8Bit(std::strerror(err)).toStdString();
@@ -41,7 +27,7 @@ SendFileResult ReadSendFile(const std::string& path, std::size_t maxBytes,
     bytes.clear();
     size = 0;
     // O_NONBLOCK: opening a FIFO nobody writes must not hang before the type is checked.
-    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0) {
         reason = SystemReason(errno);
         return SendFileResult::Failed;

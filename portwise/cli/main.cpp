@@ -9,7 +9,7 @@
 #include "PortDiscovery.h"
 #include "PortFailureReasons.h"
 #include "PortTarget.h"
-#include "PortwiseTexts.h"
+#include "PortwiseCliTexts.h"
 #include "SendData.h"
 #include "SendFile.h"
 #include "SerialSettings.h"

@@ -1,7 +1,6 @@
 #include "ConsoleCore.h"
 
 #include "AnsiCodec.h"
-#include "ConsoleSettings.h"
 #include "IpAddress.h"
 #include "PortDiscovery.h"
 #include "PortwiseTexts.h"
@@ -131,7 +130,7 @@ void ConsoleCore::Start() {
     controls_.sendFileText = PortwiseTexts::NoFileSelected();
 
     RefreshPortList();
-    ConsoleSettings::Load(*this);
+    LoadSettings();
     if (comPage_)
         comPage_->Create(*this);
     if (netPage_)
@@ -155,7 +154,7 @@ void ConsoleCore::Start() {
 
 void ConsoleCore::CloseRequest() {
     sender_.KeepSendPaneText();
-    ConsoleSettings::Save(*this);
+    SaveSettings();
     reconnect_.Cancel();
     timers_.Stop(ConsoleTimer::Reconnect);
     if (portOpen_)

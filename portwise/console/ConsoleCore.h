@@ -37,7 +37,6 @@
 class ConsoleCore : public CycleConsole,
                     private ConsoleSender::Host,
                     private ConsoleReceiver::Host {
-    friend class ConsoleSettings; // reads and sets the choices the settings file keeps
 public:
     static constexpr uint32_t kLineEventMask = 0x39; // EV_RXCHAR | EV_CTS | EV_DSR | EV_RLSD
     static constexpr int kDeviceChangeCode = 7;      // the device tree changed
@@ -210,6 +209,10 @@ private:
     void SetExpanded(bool expanded);
     void SerialSettingsChanged();
     void BuildSettingsText();
+    // Portwise.ini to the controls at start, and back when the window closes
+    // (ConsoleCoreSettings.cpp).
+    void LoadSettings();
+    void SaveSettings();
     PortChoice ChoiceFromControls();
     bool OpenChoice(const PortChoice& choice);
     void CloseNow();

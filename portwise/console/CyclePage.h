@@ -24,9 +24,6 @@
 // folder (for its report) with ChooseFolder. A worker thread never calls CycleConsole: it hands the
 // call to the window's thread first (for example a blocking queued call), and waits there for
 // nothing the window thread holds.
-//
-// Until the pages are filled in, PlaceholderCyclePage stands in for both: an empty list that
-// follows Setup's enable and sends nothing.
 
 #include <QString>
 #include <QStringList>

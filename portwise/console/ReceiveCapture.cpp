@@ -13,9 +13,9 @@ bool ReceiveCapture::Start(const QString& path) {
     Stop();
     error_.clear();
     path_ = path;
-    fd_ =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
+    fd_.reset(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                     0666));
+    if (!fd_.valid()) {
         Failed(errno);
         return false;
     }
@@ -24,8 +24,8 @@ bool ReceiveCapture::Start(const QString& path) {
 
 bool ReceiveCapture::Write(const uint8_t* data, std::size_t count) {
     std::size_t done = 0;
-    while (fd_ >= 0 && done < count) {
-        const ssize_t n = ::write(fd_, data + done, count - done);
+    while (fd_.valid() && done < count) {
+        const ssize_t n = ::write(fd_.get(), data + done, count - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EINTR) {
@@ -40,9 +40,8 @@ bool ReceiveCapture::Write(const uint8_t* data, std::size_t count) {
 }
 
 void ReceiveCapture::Stop() {
-    if (fd_ >= 0 && ::close(fd_) != 0 && error_.isEmpty())
+    if (fd_.valid() && fd_.close() != 0 && error_.isEmpty())
         Failed(errno); // a write the file system had kept back
-    fd_ = -1;
 }
 
 void ReceiveCapture::Failed(int err) {

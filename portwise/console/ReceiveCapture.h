@@ -6,6 +6,8 @@
 //
 // Window thread only; Qt Core and POSIX.
 
+#include "UniqueFd.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -26,14 +28,14 @@ public:
     bool Write(const uint8_t* data, std::size_t count);
     void Stop();
 
-    bool Active() const { return fd_ >= 0; }
+    bool Active() const { return fd_.valid(); }
     const QString& Path() const { return path_; }
     const QString& Error() const { return error_; }
 
 private:
     void Failed(int err);
 
-    int fd_ = -1;
+    UniqueFd fd_;
     QString path_;
     QString error_;
 };

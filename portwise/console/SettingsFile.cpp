@@ -1,6 +1,7 @@
 #include "SettingsFile.h"
 
 #include "PortFailureReasons.h"
+#include "UniqueFd.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,35 +27,6 @@ bool WritableFolder(const QString& path) {
     return QFileInfo(path).isDir() &&
            ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
 }
-
-// A descriptor closed when it goes (the console keeps to Qt Core and POSIX, below the link's
-// platform part).
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    void reset(int fd) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now; the close's own result (a delayed write error) counts.
-    int close() {
-        const int r = ::close(fd_);
-        fd_ = -1;
-        return r;
-    }
-
-private:
-    int fd_;
-};
 
 // The name in folder as a file to use: itself, or the target of a link this user made.
 // Nothing for a link someone else made (it is not followed).
@@ -94,7 +66,7 @@ SettingsWriteResult WriteInFolder(int dir, const QString& path, const QString& n
     }
     const bool shared = (folder.st_mode & S_IWGRP) != 0;
     QByteArray temp;
-    Fd fd;
+    UniqueFd fd;
     for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
         temp = QFile::encodeName(TempName());
         fd.reset(::openat(dir, temp.constData(),
@@ -231,7 +203,7 @@ bool ReadSettingsFile(SettingsFileContent& out) {
     if (!place)
         return false;
     const QByteArray path = QFile::encodeName(place->folder + QLatin1Char('/') + place->name);
-    Fd fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
         st.st_size > kMaxSettingsFileBytes)
@@ -257,7 +229,8 @@ SettingsWriteResult WriteSettingsFile(const QByteArray& content) {
     const auto place = Resolve(folder, QLatin1String(kFileName));
     // Someone else's link is not followed: it is replaced like any file.
     const Place where = place ? *place : Place{folder, QLatin1String(kFileName)};
-    Fd dir(::open(QFile::encodeName(where.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd dir(
+        ::open(QFile::encodeName(where.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid()) {
         result.error = ErrnoText(errno);
         return result;

@@ -1,7 +1,7 @@
 #include "DeviceWatcher.h"
 
 #include "PortDiscovery.h"
-#include "linux/UniqueFd.h"
+#include "UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -13,6 +13,17 @@
 //   COMn, LPTn  serial and parallel ports; here device paths (/dev/ttyUSB0, /dev/lp0).
 //   INF         a Windows driver description; Setwell's drivers are CUPS PPD files that keep
 //               the INF files' names (VK300EN.ppd, ...).
+//   CommonUtils the link object (one open port of any kind), named as the original's helper
+//               class was; OpenComPort, ClosePort and SendAction keep its method names.
+//   C...        the original's MFC classes: a C before a window or dialog's name
+//               (CPortwiseDlg the main window, CPortwiseApp the program, CPushPinButton,
+//               CSetwellDlg the wizard).
+//   CDialog_*   the pages of the console's page area, named as their dialog resources were:
+//               CDialog_ComCirculateSend and CDialog_NetCirculateSend the serial and network
+//               cycle pages ("circulate": send again and again, a cycle run),
+//               CDialog_OtherCommand the printer commands page.
+//   SendData_ASC, SendData_HEX  the markers of the send text in Portwise.ini, as the original
+//               wrote them.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "PortDiscovery.h"
 
-#include "linux/DeviceNode.h"
-#include "linux/UniqueFd.h"
+#include "DeviceNode_p.h"
+#include "UniqueFd.h"
 
 #include <algorithm>
 #include <cctype>

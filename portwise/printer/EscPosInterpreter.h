@@ -4,8 +4,8 @@
 // the paper (text, barcodes, 2D codes, pictures) and answers the status and identity queries;
 // real-time commands act where they arrive, as the printer's receive buffer catches them.
 // Unknown commands are skipped by their documented length and counted; no byte sequence makes
-// it fail or grow without bound. Its commands are in EscPosCommands.cpp, its pictures and
-// symbols in EscPosPictures.cpp.
+// it fail or grow without bound. Its commands are in EscPosInterpreterCommands.cpp, its
+// pictures and symbols in EscPosPictures.cpp.
 //
 // Single-threaded: one instance per input stream, used by one thread at a time.
 

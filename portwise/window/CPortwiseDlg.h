@@ -28,6 +28,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -52,6 +53,15 @@ protected:
 private:
     void CreateControls();
     void LayOut();
+    // The parts LayOut puts together, top to bottom.
+    QLayout* ReceiveGroupsLayout();
+    QLayout* SettingsLayout(); // the next four side by side
+    QLayout* SerialLayout();
+    QLayout* OpenColumnLayout();
+    QLayout* AddressAndOptionsLayout();
+    QLayout* IntervalAndButtonsLayout();
+    QLayout* SendLayout(); // and the send-file group's own layout
+    QLayout* StatusLineLayout();
     void ConnectControls();
     void SetTabOrder();
     void StartDeviceWatch();

@@ -25,7 +25,7 @@ public:
     // writes, and the fd is its own).
     void SendThrough(StatusChannel* channel) { channel_ = channel; }
 
-    // Where commands are appended (see EscPosCommands.h).
+    // Where commands are appended (see EscPosWriter.h).
     std::string& Buffer() { return buffer_; }
     // Writes what is gathered. False once a write Failed (the printer went away, or the job
     // was cancelled while the printer took nothing); the reason is then Error(), and nothing

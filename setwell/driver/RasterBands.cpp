@@ -1,6 +1,6 @@
 #include "RasterBands.h"
 
-#include "EscPosCommands.h"
+#include "EscPosWriter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -66,7 +66,7 @@ void RasterBands::FeedRows(uint64_t rows) {
     uint64_t units = scaled / dpiY;
     while (units > 0) {
         const uint64_t n = std::min<uint64_t>(units, 1u << 20);
-        escpos::Feed(out_.Buffer(), static_cast<int>(n));
+        EscPos::Feed(out_.Buffer(), static_cast<int>(n));
         units -= n;
     }
 }
@@ -125,7 +125,7 @@ void RasterBands::ThermalBand() {
     }
     if (first * 8 != leftMargin_) {
         leftMargin_ = first * 8;
-        escpos::LeftMargin(out_.Buffer(), leftMargin_);
+        EscPos::LeftMargin(out_.Buffer(), leftMargin_);
     }
     const int width = last - first + 1;
     // The band's inked bytes, row after row, in place.
@@ -133,7 +133,7 @@ void RasterBands::ThermalBand() {
         std::memmove(band_.data() + static_cast<std::size_t>(r) * width,
                      band_.data() + static_cast<std::size_t>(r) * rowBytes_ + first,
                      static_cast<std::size_t>(width));
-    escpos::RasterBand(out_.Buffer(), width, bandRows_, band_.data());
+    EscPos::RasterBand(out_.Buffer(), width, bandRows_, band_.data());
 }
 
 void RasterBands::ImpactLine() {
@@ -149,7 +149,7 @@ void RasterBands::ImpactLine() {
         if (column)
             width = x + 1;
     }
-    escpos::BitImageLine(out_.Buffer(), width, columns_.data());
+    EscPos::BitImageLine(out_.Buffer(), width, columns_.data());
     // ESC J prints the line and moves the paper by the band's own rows, so a short band does
     // not push what follows down.
     FeedRows(static_cast<uint64_t>(bandRows_));
@@ -193,7 +193,7 @@ bool RasterBands::EndPageEarly() {
 bool RasterBands::EndMargin() {
     // Text a POS program sends after this job starts at the paper's edge again.
     if (leftMargin_ != 0) {
-        escpos::LeftMargin(out_.Buffer(), 0);
+        EscPos::LeftMargin(out_.Buffer(), 0);
         leftMargin_ = 0;
     }
     return out_.Flush();

@@ -1,14 +1,14 @@
 #include "ReceiptJob.h"
 
-#include "EscPosCommands.h"
+#include "EscPosWriter.h"
 
 void ReceiptJob::Kick() {
-    escpos::DrawerKick(out_.Buffer(), settings_.drawerPin, settings_.drawerPulseMs,
+    EscPos::DrawerKick(out_.Buffer(), settings_.drawerPin, settings_.drawerPulseMs,
                        settings_.drawerPulseMs);
 }
 
 void ReceiptJob::Begin() {
-    escpos::Initialize(out_.Buffer());
+    EscPos::Initialize(out_.Buffer());
     if (settings_.drawer == DrawerWhen::Before)
         Kick();
 }
@@ -16,7 +16,7 @@ void ReceiptJob::Begin() {
 void ReceiptJob::EndPage(bool printed) {
     uncut_ = uncut_ || printed;
     if (settings_.cutWhen == CutWhen::Page && uncut_) {
-        escpos::Cut(out_.Buffer(), settings_.fullCut,
+        EscPos::Cut(out_.Buffer(), settings_.fullCut,
                     settings_.FeedUnitsForMm(settings_.cutFeedMm));
         uncut_ = false;
     }
@@ -25,10 +25,10 @@ void ReceiptJob::EndPage(bool printed) {
 void ReceiptJob::EndCopy() {
     if (uncut_) {
         if (settings_.cutWhen == CutWhen::None)
-            escpos::Feed(out_.Buffer(),
+            EscPos::Feed(out_.Buffer(),
                          settings_.FeedUnitsForMm(settings_.head.cutterMm + settings_.cutFeedMm));
         else
-            escpos::Cut(out_.Buffer(), settings_.fullCut,
+            EscPos::Cut(out_.Buffer(), settings_.fullCut,
                         settings_.FeedUnitsForMm(settings_.cutFeedMm));
         uncut_ = false;
     }

@@ -1,6 +1,6 @@
 #include "TextReceipt.h"
 
-#include "EscPosCommands.h"
+#include "EscPosWriter.h"
 
 #include <algorithm>
 #include <limits>
@@ -22,10 +22,10 @@ TextReceipt::TextReceipt(const DriverSettings& settings, PrinterOutput& out, Rec
 void TextReceipt::Begin() {
     std::string& b = out_.Buffer();
     // A printer that starts in double-byte mode would read code page bytes as GBK.
-    escpos::ChineseOff(b);
-    escpos::CodeTable(b, settings_.codeTable);
+    EscPos::ChineseOff(b);
+    EscPos::CodeTable(b, settings_.codeTable);
     if (settings_.fontB)
-        escpos::Font(b, 1);
+        EscPos::Font(b, 1);
 }
 
 void TextReceipt::Blanks(uint64_t n) {
@@ -45,10 +45,10 @@ void TextReceipt::Line(const std::vector<TextCell>& cells) {
     std::string& b = out_.Buffer();
     for (const TextCell& c : cells) {
         if (c.ch.kind == PrinterChar::DoubleByte && !chinese_) {
-            escpos::ChineseOn(b);
+            EscPos::ChineseOn(b);
             chinese_ = true;
         } else if (c.ch.kind == PrinterChar::CodePage && chinese_) {
-            escpos::ChineseOff(b);
+            EscPos::ChineseOff(b);
             chinese_ = false;
         }
         b.append(c.ch.bytes, c.ch.kind == PrinterChar::DoubleByte ? 2 : 1);
@@ -63,7 +63,7 @@ void TextReceipt::Line(const std::vector<TextCell>& cells) {
 void TextReceipt::EndEarly() {
     // The next job, raw ESC/POS too, must not find the printer in double-byte mode.
     if (chinese_) {
-        escpos::ChineseOff(out_.Buffer());
+        EscPos::ChineseOff(out_.Buffer());
         chinese_ = false;
     }
     out_.Flush();
@@ -76,7 +76,7 @@ bool TextReceipt::EndPage() {
     }
     pendingBlanks_ = 0;
     if (chinese_) {
-        escpos::ChineseOff(out_.Buffer());
+        EscPos::ChineseOff(out_.Buffer());
         chinese_ = false;
     }
     const bool printed = printed_;

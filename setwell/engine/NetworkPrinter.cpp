@@ -1,6 +1,7 @@
 #include "NetworkPrinter.h"
 
 #include "SetwellTexts.h"
+#include "UniqueFd.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -12,22 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A socket closed when it goes out of scope.
-class Socket {
-public:
-    Socket() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {}
-    ~Socket() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    int Fd() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 QString Why(int error) {
     return QString::fromLocal8Bit(strerror(error));
@@ -61,14 +46,14 @@ QString CheckNetworkPrinter(const NetworkAddress& address, std::chrono::millisec
     to.sin_port = htons(static_cast<uint16_t>(address.port));
     if (::inet_pton(AF_INET, address.host.toLatin1().constData(), &to.sin_addr) != 1)
         return SetwellTexts::NetworkAddressInvalid();
-    Socket s;
-    if (s.Fd() < 0)
+    const UniqueFd s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (s.get() < 0)
         return Why(errno);
-    if (::connect(s.Fd(), reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0)
+    if (::connect(s.get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0)
         return {};
     if (errno != EINPROGRESS)
         return Why(errno);
-    pollfd p{s.Fd(), POLLOUT, 0};
+    pollfd p{s.get(), POLLOUT, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(timeout.count()));
     if (ready == 0)
         return SetwellTexts::NetworkPrinterSilent(
@@ -77,7 +62,7 @@ QString CheckNetworkPrinter(const NetworkAddress& address, std::chrono::millisec
         return Why(errno);
     int error = 0;
     socklen_t length = sizeof error;
-    if (::getsockopt(s.Fd(), SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+    if (::getsockopt(s.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0)
         return Why(errno);
     return error == 0 ? QString() : Why(error);
 }

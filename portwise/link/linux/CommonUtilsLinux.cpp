@@ -1,14 +1,14 @@
 // The link object on Linux, kind by kind: termios serial ports, /dev/lp parallel ports, usblp
-// nodes and TCP. Each open makes a LinkSession (LinkSession.h) and starts its workers
-// (LinkWorkers.h); closing stops them without waiting for them.
+// nodes and TCP. Each open makes a LinkSession (LinkSession_p.h) and starts its workers
+// (LinkWorkers_p.h); closing stops them without waiting for them.
 #include "CommonUtils.h"
 
-#include "DeviceNode.h"
-#include "LinkSession.h"
-#include "LinkWorkers.h"
+#include "DeviceNode_p.h"
+#include "LinkSession_p.h"
+#include "LinkWorkers_p.h"
 #include "PortDiscovery.h"
 #include "SerialSettings.h"
-#include "SerialTermios.h"
+#include "SerialTermios_p.h"
 #include "UniqueFd.h"
 #include "WebProbe.h"
 

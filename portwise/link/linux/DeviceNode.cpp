@@ -1,4 +1,4 @@
-#include "DeviceNode.h"
+#include "DeviceNode_p.h"
 
 #include "PortDiscovery.h"
 

@@ -1,4 +1,4 @@
-#include "LinkSession.h"
+#include "LinkSession_p.h"
 
 int RemainingMs(Clock::time_point deadline) {
     const auto left =

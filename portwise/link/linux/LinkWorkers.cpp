@@ -1,4 +1,4 @@
-#include "LinkWorkers.h"
+#include "LinkWorkers_p.h"
 
 #include <cerrno>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "SerialTermios.h"
+#include "SerialTermios_p.h"
 
 #include "SerialSettings.h"
 

@@ -5,7 +5,7 @@
 #include "CommonUtils.h"
 #include "FakePrinterNode.h"
 #include "RecordingSink.h"
-#include "SerialTermios.h"
+#include "SerialTermios_p.h"
 #include "SocatPair.h"
 
 #include <fcntl.h>

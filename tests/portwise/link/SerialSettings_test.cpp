@@ -1,5 +1,5 @@
 #include "SerialSettings.h"
-#include "SerialTermios.h"
+#include "SerialTermios_p.h"
 
 #include <gtest/gtest.h>
 

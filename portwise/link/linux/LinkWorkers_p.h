@@ -3,7 +3,7 @@
 // and the writer and reader of the other kinds. Each runs on a detached thread of its own and
 // holds the session by reference count; a role's token says whether the worker still has it.
 
-#include "LinkSession.h"
+#include "LinkSession_p.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "EscPosCommands.h"
+#include "EscPosWriter.h"
 
 #include <algorithm>
 
-namespace escpos {
+namespace EscPos {
 namespace {
 constexpr char kEsc = 0x1B, kGs = 0x1D, kFs = 0x1C;
 constexpr int kFullCutFeed = 65, kPartialCutFeed = 66; // GS V function B
@@ -89,4 +89,4 @@ void ChineseOff(std::string& out) {
     Put(out, {kFs, '.'});
 }
 
-} // namespace escpos
+} // namespace EscPos

@@ -1,5 +1,7 @@
 #pragma once
-// Owning wrappers for file descriptors and eventfd-based events.
+// Owning wrappers for file descriptors and eventfd-based events: the one owner of a descriptor
+// for every program (the link engine, the printer, the console, the command lines, Setwell).
+// Header only, standard library and POSIX. Not thread-safe: one owner uses it at a time.
 
 #include <cstdint>
 #include <sys/eventfd.h>
@@ -29,6 +31,9 @@ public:
             ::close(fd_);
         fd_ = fd;
     }
+    // Closes now and returns close's own result, for callers that must see a delayed write
+    // error (a file written and then renamed into place).
+    int close() { return fd_ >= 0 ? ::close(std::exchange(fd_, -1)) : 0; }
 
 private:
     int fd_ = -1;

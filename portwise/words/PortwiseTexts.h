@@ -1,5 +1,7 @@
 #pragma once
-// Every text Portwise shows, in one place. English source text; Chinese comes from
+// The texts of Portwise's window and those every Portwise program shares (why a port failed or
+// was lost, what a status byte says, the soak report), in one place; the command lines' own
+// texts are in PortwiseCliTexts.h. English source text; Chinese comes from
 // res/portwise_zh_CN.ts. The language follows the system locale (zh_CN Chinese, else English).
 
 #include <QList>
@@ -106,52 +108,6 @@ QString CapturingTo(const QString& path);
 QString ChooseCaptureFile();
 QString Reconnect();
 QString ReconnectToolTip();
-
-// portwise-cli
-QString CliUsage();
-QString CliDemoIntro();
-QString CliUnknownCommand(const QString& command);
-QString CliUnknownOption(const QString& option);
-QString CliMissingValue(const QString& option);
-QString CliBadNumber(const QString& option, const QString& value);
-QString CliMissingPort();
-QString CliMissingText();
-QString CliTooManyArguments(const QString& argument);
-QString CliFileUnreadable(const QString& path, const QString& reason);
-QString CliNotSerialDevice(const QString& path);
-QString CliNotWritten();
-QString CliBadSettings(const QString& text);
-QString CliNoSuchUsbPrinter(const QString& name);
-QString CliProbeStatus(long status);
-QString CliProbeFailed(const QString& reason);
-QString CliBadAddress(const QString& address);
-QString CliDemoFailed(const QString& reason);
-// portwise-cli cycle
-QString CliCycleNeedsTargets();
-QString CliCycleOptionGoesWith(const QString& option, const QString& other);
-QString CliCycleDone(long cycle, int reached, int targets);
-QString CliCycleLogged(const QString& logPath);
-QString CliCycleNotLogged(const QString& logPath);
-
-// portwise-cli: bad input, lost ports and what a network printer answered
-QString CliNumberTooLarge(const QString& option, const QString& value, long long maximum);
-QString CliNotParallelDevice(const QString& path);
-QString CliNotUsbDevice(const QString& name, const QString& node);
-QString CliNotRegularFile(); // a reason for CliFileUnreadable
-QString CliFileTooLarge(const QString& path, long long size, long long maximum);
-QString CliDataTooLarge(long long size, long long maximum);
-QString CliStoppedNothingSent();
-QString CliIpv6NotSupported(const QString& address);
-QString CliReplyInterrupted();
-QString CliProbeAnswerFailed(long status, const QString& reason);
-
-// portwise-cli: help for one command (send, listen, ports, probe, cycle, demo), and the hint
-// after bad input (command empty: the program's help).
-QString CliCommandHelp(const QString& command);
-QString CliTryHelp(const QString& command);
-
-// portwise, the window program: its --help.
-QString WindowHelp();
 
 // Why an open failed (the line after OpenFailed), why a port was lost, and other failures
 // that say why. Each reason is a sentence of its own.
@@ -295,9 +251,5 @@ QString CycleProgress(long cycle, long reached, long failed);
 QString CycleProgressLastFailure(const QString& progress, const QString& time,
                                  const QString& failure);
 QString CycleProgressEnded(const QString& progress);
-// portwise-cli cycle --report
-QString CliReportFolderUnusable(const QString& folder, const QString& reason);
-QString CliReportNotWritten(const QString& folder, const QString& reason);
-QString CliBadRatio(const QString& value);
 
 } // namespace PortwiseTexts

@@ -1,5 +1,7 @@
-#include "ConsoleSettings.h"
-
+// ConsoleCore's side of Portwise.ini (SettingsFile.h): which control each line and value goes
+// into, what a file that lacks them leaves at its default, and what is written when the window
+// closes (the console's own serial settings, also while a cycle page edits its rows with the
+// combos). A file that cannot be written is said so in a message.
 #include "ConsoleCore.h"
 #include "IpAddress.h"
 #include "PortwiseTexts.h"
@@ -34,7 +36,7 @@ QString Bit(bool on) {
 
 } // namespace
 
-void ConsoleSettings::Load(ConsoleCore& core) {
+void ConsoleCore::LoadSettings() {
     SettingsFileContent file;
     if (!ReadSettingsFile(file))
         return;
@@ -42,95 +44,94 @@ void ConsoleSettings::Load(ConsoleCore& core) {
     const auto ticked = [&](int line) { return l.value(line - 1) == QLatin1String("1"); };
     const int n = static_cast<int>(l.size());
     if (n >= 1) {
-        const QStringList& entries = core.controls_.portEntries;
+        const QStringList& entries = controls_.portEntries;
         const int i = NamesEthernet(l[0]) ? static_cast<int>(entries.size()) - 1
                                           : static_cast<int>(entries.indexOf(l[0]));
         if (i >= 0)
-            core.controls_.portIndex = i;
+            controls_.portIndex = i;
     }
     if (n >= 2) {
-        core.settingsText_ = l[1].toStdString();
-        core.ApplySettingsText();
+        settingsText_ = l[1].toStdString();
+        ApplySettingsText();
     }
     if (n >= 3)
-        core.SetAddress(l[2]);
+        SetAddress(l[2]);
     if (n >= 4)
-        core.controls_.hexSend = ticked(4);
+        controls_.hexSend = ticked(4);
     if (n >= 5)
-        core.receiver_.HexShowClicked(ticked(5));
+        receiver_.HexShowClicked(ticked(5));
     if (n >= 6)
-        core.SetIntervalText(l[5]);
+        SetIntervalText(l[5]);
     if (n >= 7)
-        core.receiver_.SetSaveDirectory(l[6]);
+        receiver_.SetSaveDirectory(l[6]);
     if (n >= 8)
-        core.controls_.sendNewLine = ticked(8);
+        controls_.sendNewLine = ticked(8);
     if (n >= 9)
-        core.controls_.chineseMode = ticked(9);
+        controls_.chineseMode = ticked(9);
     if (n >= 10)
-        core.controls_.dtr = ticked(10);
+        controls_.dtr = ticked(10);
     if (n >= 11)
-        core.controls_.rts = ticked(11);
+        controls_.rts = ticked(11);
     if (n >= 12)
-        core.controls_.expanded = ticked(12);
+        controls_.expanded = ticked(12);
     if (file.hasSendData)
-        core.sender_.SetSendData(file.asciiSendData, file.hexSendData);
+        sender_.SetSendData(file.asciiSendData, file.hexSendData);
 
     const auto value = [&](const QLatin1String& name) {
         const auto it = file.values.find(name);
         return it == file.values.end() ? QString() : it->second;
     };
-    core.controls_.reconnect = value(kReconnectValue) == QLatin1String("1");
-    core.receiver_.TimeClicked(value(kTimeValue) == QLatin1String("1"));
+    controls_.reconnect = value(kReconnectValue) == QLatin1String("1");
+    receiver_.TimeClicked(value(kTimeValue) == QLatin1String("1"));
     const QStringList net = value(kNetCycleValue).split(QLatin1Char(','));
     if (!value(kNetCycleValue).isEmpty())
-        core.netCycleAddresses_ = net;
+        netCycleAddresses_ = net;
     const QStringList place = value(kWindowValue).split(QLatin1Char(','));
     if (place.size() == 4) {
         const QRect r(place[0].toInt(), place[1].toInt(), place[2].toInt(), place[3].toInt());
         if (r.width() > 0 && r.height() > 0)
-            core.windowGeometry_ = r;
+            windowGeometry_ = r;
     }
 }
 
-void ConsoleSettings::Save(ConsoleCore& core) {
+void ConsoleCore::SaveSettings() {
     // The console's own serial settings, also while a cycle page edits its rows with the combos.
-    ConsoleControls own = core.controls_;
-    if (core.ownSerial_)
-        SerialCombos::Put(*core.ownSerial_, own);
-    core.BuildSettingsText();
+    ConsoleControls own = controls_;
+    if (ownSerial_)
+        SerialCombos::Put(*ownSerial_, own);
+    BuildSettingsText();
     const QString serial = QString::fromStdString(FormatSerialSettings(SerialCombos::Read(own)));
 
-    const bool network =
-        core.controls_.portIndex == static_cast<int>(core.controls_.portEntries.size()) - 1;
+    const bool network = controls_.portIndex == static_cast<int>(controls_.portEntries.size()) - 1;
     const QStringList head{network ? QString(kEthernetEntry)
-                                   : core.controls_.portEntries.value(core.controls_.portIndex),
+                                   : controls_.portEntries.value(controls_.portIndex),
                            serial,
-                           core.controls_.address,
-                           Bit(core.controls_.hexSend),
-                           Bit(core.controls_.hexShow),
-                           QString::number(core.sender_.CycleMs()),
-                           core.receiver_.SaveDirectory(),
-                           Bit(core.controls_.sendNewLine),
-                           Bit(core.controls_.chineseMode),
-                           Bit(core.controls_.dtr),
-                           Bit(core.controls_.rts),
-                           Bit(core.controls_.expanded)};
+                           controls_.address,
+                           Bit(controls_.hexSend),
+                           Bit(controls_.hexShow),
+                           QString::number(sender_.CycleMs()),
+                           receiver_.SaveDirectory(),
+                           Bit(controls_.sendNewLine),
+                           Bit(controls_.chineseMode),
+                           Bit(controls_.dtr),
+                           Bit(controls_.rts),
+                           Bit(controls_.expanded)};
     // Only what differs from its default: a file without them is what older versions write.
     std::map<QString, QString> values;
-    if (core.controls_.reconnect)
+    if (controls_.reconnect)
         values[kReconnectValue] = Bit(true);
-    if (core.controls_.timestamps)
+    if (controls_.timestamps)
         values[kTimeValue] = Bit(true);
-    if (!core.netCycleAddresses_.isEmpty())
-        values[kNetCycleValue] = core.netCycleAddresses_.join(QLatin1Char(','));
-    if (core.windowGeometry_.isValid())
+    if (!netCycleAddresses_.isEmpty())
+        values[kNetCycleValue] = netCycleAddresses_.join(QLatin1Char(','));
+    if (windowGeometry_.isValid())
         values[kWindowValue] = QStringLiteral("%1,%2,%3,%4")
-                                   .arg(core.windowGeometry_.x())
-                                   .arg(core.windowGeometry_.y())
-                                   .arg(core.windowGeometry_.width())
-                                   .arg(core.windowGeometry_.height());
+                                   .arg(windowGeometry_.x())
+                                   .arg(windowGeometry_.y())
+                                   .arg(windowGeometry_.width())
+                                   .arg(windowGeometry_.height());
     const SettingsWriteResult written = WriteSettingsFile(
-        FormatSettingsFile(head, core.sender_.AsciiSendData(), core.sender_.HexSendData(), values));
+        FormatSettingsFile(head, sender_.AsciiSendData(), sender_.HexSendData(), values));
     if (!written.ok)
-        core.Message(PortwiseTexts::SettingsNotSaved(written.path, written.error));
+        Message(PortwiseTexts::SettingsNotSaved(written.path, written.error));
 }

@@ -272,15 +272,4 @@ QString CycleProgressEnded(const QString& progress) {
     return tr("%1 (run ended)").arg(progress);
 }
 
-QString CliReportFolderUnusable(const QString& folder, const QString& reason) {
-    return tr("The report folder %1 cannot be used: %2").arg(folder, reason);
-}
-QString CliReportNotWritten(const QString& folder, const QString& reason) {
-    return tr("The report could not be written to %1: %2").arg(folder, reason);
-}
-QString CliBadRatio(const QString& value) {
-    return tr("Option \"--pass-ratio\" takes a share from 0 to 1 (such as 0.99), not \"%1\".")
-        .arg(value);
-}
-
 } // namespace PortwiseTexts

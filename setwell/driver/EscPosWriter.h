@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace escpos {
+namespace EscPos {
 
 // ESC @: initialise the printer (modes, margins, code table back to their defaults).
 void Initialize(std::string& out);
@@ -33,4 +33,4 @@ void ChineseOff(std::string& out);
 constexpr int kMaxFeedPerCommand = 255;
 constexpr int kMaxCutFeed = 255;
 
-} // namespace escpos
+} // namespace EscPos

@@ -1,0 +1,3 @@
+#pragma once
+// Common reaching into a product.
+#include "LowerLogic.h"

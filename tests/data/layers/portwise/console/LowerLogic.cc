@@ -1,0 +1,2 @@
+// A .cc source that reaches up.
+#include "UpperView.hpp"

@@ -1,0 +1,2 @@
+#pragma once
+// A widget header with a C++-only suffix.

@@ -1,0 +1,3 @@
+#pragma once
+// One product reaching into the other.
+#include "LowerLogic.h"
