@@ -406,6 +406,9 @@ QString Paper57() {
 QString DefaultPrinter() {
     return tr("Default");
 }
+QString DriverlessBox() {
+    return tr("Without a driver: through the Setwell printer application (IPP Everywhere)");
+}
 QString PortLabel() {
     return tr("Port:");
 }

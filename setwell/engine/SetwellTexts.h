@@ -142,6 +142,7 @@ QString Paper57();             // "57mm Paper"
 QString DefaultPrinter();      // "Default"
 QString PortLabel();           // "Port:"
 QString ComGroup();            // "COM"
+QString DriverlessBox();       // the port page's choice of the printer application
 QString BaudLabel();           // "Baud:"
 QString ParityLabel();         // "Parity:"
 QString DataBitsLabel();       // "Databit:"

@@ -742,5 +742,9 @@ The test receipt waits in the queue and prints once that is put right; Cancel dr
         <source>--printer-app belongs to a driverless install: add --driverless.</source>
         <translation>--printer-app 用于免驱动安装：请加上 --driverless。</translation>
     </message>
+    <message>
+        <source>Without a driver: through the Setwell printer application (IPP Everywhere)</source>
+        <translation>不用驱动程序：通过 Setwell 打印机应用程序（IPP Everywhere）</translation>
+    </message>
 </context>
 </TS>

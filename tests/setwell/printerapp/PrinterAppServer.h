@@ -32,8 +32,10 @@ inline bool CanConnect(int port) {
 
 class PrinterAppServer {
 public:
-    explicit PrinterAppServer(const std::vector<std::string>& options = {})
-        : port_(PrivateCupsd::FreeLoopbackPort()) {
+    // port: a given one (the application's usual port, where Setwell looks for it), else a
+    // free one.
+    explicit PrinterAppServer(const std::vector<std::string>& options = {}, int port = 0)
+        : port_(port ? port : PrivateCupsd::FreeLoopbackPort()) {
         std::vector<std::string> argv = {
             "unshare",
             "-m",
