@@ -71,6 +71,7 @@ TEST_F(Driverless, InstallsPrintsCountsAndRemovesBothKinds) {
         << queues();
 
     // A PDF from an application: rendered by CUPS, printed by the application.
+    ASSERT_TRUE(DriverlessQueueReady(cupsd_, "80mm_Series_Printer"));
     r = RunCommand({"lp", "-d", "80mm_Series_Printer", PORTWISE_TEST_DATA "/driver_receipt.pdf"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const std::string png = printer.receipt(1);

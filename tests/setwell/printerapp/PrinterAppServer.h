@@ -92,6 +92,14 @@ private:
     bool ok_ = false;
 };
 
+// cupsd takes a driverless queue (lpadmin -m everywhere) at once and writes its PPD from the
+// printer's attributes a moment later; a job sent before that goes out unconverted.
+inline bool DriverlessQueueReady(const PrivateCupsd& cupsd, const std::string& queue) {
+    return WaitUntil(kAppDeadlineMs, [&] {
+        return access((cupsd.root() + "/etc/ppd/" + queue + ".ppd").c_str(), R_OK) == 0;
+    });
+}
+
 // portwise-printer on a loopback print port. The application asks it for its status on
 // connections of their own, which it logs as receipts without paper: paperReceipts() counts
 // only the receipts that printed.

@@ -516,6 +516,7 @@ TEST_F(PrinterApp, ADriverlessCupsQueuePrintsAPdf) {
     const CommandResult add =
         RunCommand({"lpadmin", "-p", "shop", "-E", "-v", uri(), "-m", "everywhere"}, 120000);
     ASSERT_EQ(add.exitCode, 0) << add.err;
+    ASSERT_TRUE(DriverlessQueueReady(cupsd, "shop"));
     const CommandResult lp =
         RunCommand({"lp", "-d", "shop", PORTWISE_TEST_DATA "/driver_receipt.pdf"});
     EXPECT_EQ(lp.exitCode, 0) << lp.err;

@@ -94,6 +94,7 @@ TEST(ReceiptProof, ReceiptsLookAsReviewedAndTheirQrCodeReads) {
         {"lpadmin", "-p", "shop", "-E", "-v", app.printerUri("receipt"), "-m", "everywhere"},
         120000);
     ASSERT_EQ(add.exitCode, 0) << add.err;
+    ASSERT_TRUE(DriverlessQueueReady(cupsd, "shop"));
     TempDir dir;
     std::size_t n = 0;
 
