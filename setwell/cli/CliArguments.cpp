@@ -2,6 +2,7 @@
 
 #include "NetworkPrinter.h"
 #include "PortNames.h"
+#include "PrinterApplication.h"
 #include "SetwellTexts.h"
 
 #include <QFileInfo>
@@ -112,12 +113,13 @@ CliArguments ParseCliArguments(const QStringList& args) {
     for (int i = 1; i < args.size(); ++i) {
         const QString& opt = args[i];
         const bool known = opt == u"--series" || opt == u"--port" || opt == u"--serial" ||
-                           opt == u"--usb" || opt == u"--default";
+                           opt == u"--usb" || opt == u"--default" || opt == u"--driverless" ||
+                           opt == u"--printer-app";
         if (!known)
             return Fail(opt.startsWith(u'-') ? SetwellTexts::CliUnknownOption(opt)
                                              : SetwellTexts::CliUnexpectedArgument(opt),
                         command);
-        const bool allowed = opt == u"--series" ? takesSeries : install;
+        const bool allowed = opt == u"--series" || opt == u"--printer-app" ? takesSeries : install;
         if (!allowed)
             return Fail(SetwellTexts::CliOptionNotForCommand(opt, command), command);
         if (opt == u"--usb") {
@@ -128,6 +130,10 @@ CliArguments ParseCliArguments(const QStringList& args) {
             a.makeDefault = true;
             continue;
         }
+        if (opt == u"--driverless") {
+            a.driverless = true;
+            continue;
+        }
         if (i + 1 >= args.size() || args[i + 1].isEmpty())
             return Fail(SetwellTexts::CliMissingValue(opt), command);
         const QString value = args[++i];
@@ -135,6 +141,10 @@ CliArguments ParseCliArguments(const QStringList& args) {
             a.series = SeriesByCliName(value);
             if (!a.series)
                 return Fail(SetwellTexts::CliUnknownSeries(value), command);
+        } else if (opt == u"--printer-app") {
+            if (!IsPrinterAppUri(value))
+                return Fail(SetwellTexts::CliBadPrinterAppUri(value), command);
+            a.printerApp = value;
         } else if (opt == u"--port") {
             if (const QString problem = TypedPortProblem(value); !problem.isEmpty())
                 return Fail(problem, command);
@@ -152,5 +162,7 @@ CliArguments ParseCliArguments(const QStringList& args) {
         return Fail(SetwellTexts::CliMissingSeries(), command);
     if (a.usb && !a.port.isEmpty())
         return Fail(SetwellTexts::CliPortAndUsb(), command);
+    if (install && !a.printerApp.isEmpty() && !a.driverless)
+        return Fail(SetwellTexts::CliPrinterAppWithoutDriverless(), command);
     return a;
 }

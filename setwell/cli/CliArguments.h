@@ -18,6 +18,8 @@ struct CliArguments {
     bool usb = false;                  // --usb
     std::optional<ComSettings> serial; // --serial
     bool makeDefault = false;          // --default
+    bool driverless = false;           // --driverless
+    QString printerApp;                // --printer-app URI
     QString error;                     // set when the line is not usable
 };
 

@@ -7,6 +7,7 @@
 #include "InstallThread.h"
 #include "PortList.h"
 #include "PortNames.h"
+#include "PrinterApplication.h"
 #include "PrinterInstaller.h"
 #include "SetwellTexts.h"
 #include "UsbPrinterScan.h"
@@ -116,6 +117,9 @@ int Install(QCoreApplication& app, const CliArguments& a) {
     if (!installer.SetPrinterName(row.installedName) || !installer.SetInfFile(row.driverFile) ||
         !installer.SetPortName(port))
         return Say(installer.LastError(), kBadInput);
+    if (a.driverless)
+        installer.SetDriverless(a.printerApp.isEmpty() ? DefaultPrinterAppUri() : a.printerApp,
+                                PrinterAppDriver(row));
     Err() << SetwellTexts::CliInstalling(row.installedName, port) << Qt::endl;
 
     InstallStatus status;
@@ -152,6 +156,8 @@ int Install(QCoreApplication& app, const CliArguments& a) {
 
 int Count(const CliArguments& a) {
     PrinterInstaller installer;
+    if (!a.printerApp.isEmpty())
+        installer.SetPrinterApp(a.printerApp);
     const int count = installer.CountInstalledDrivers(a.series->seriesName);
     if (count < 0 && !installer.LastError().isEmpty())
         return Say(SetwellTexts::CliCountFailed(installer.LastError()), kFailed);
@@ -161,6 +167,8 @@ int Count(const CliArguments& a) {
 
 int Remove(const CliArguments& a) {
     PrinterInstaller remover;
+    if (!a.printerApp.isEmpty())
+        remover.SetPrinterApp(a.printerApp);
     if (const QString blocker = InstallBlocker(remover); !blocker.isEmpty())
         return Say(blocker, kFailed);
     const QString name = a.series->seriesName;

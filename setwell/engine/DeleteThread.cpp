@@ -11,7 +11,11 @@ RemovalResult RemovePrinterInstances(PrinterInstaller& remover, const QString& s
                                                  DeleteThread::kMaxNameCharacters, seriesName);
         return result;
     }
-    if (remover.FindPrinterInstances(seriesName, result.found) < 0) {
+    // The printer applications are known from the queues that lead to them: asked before the
+    // queues go.
+    QStringList apps, ledTo;
+    if (!remover.PrinterApps(&apps, &ledTo) ||
+        remover.FindPrinterInstances(seriesName, result.found) < 0) {
         result.ok = false;
         result.refused = remover.Refused();
         result.messages << remover.LastError();
@@ -25,6 +29,12 @@ RemovalResult RemovePrinterInstances(PrinterInstaller& remover, const QString& s
     for (const QString& queue : result.found)
         if (!remover.RemovePrinter(queue))
             failed();
+    // Driverless installations: the application's printers behind the queues, and those
+    // left without a queue.
+    if (!remover.RemoveAppPrinters(seriesName, apps, ledTo, &result.messages)) {
+        result.ok = false;
+        result.refused = result.refused || remover.Refused();
+    }
     // The copies share the series' driver: it goes once the last of them has gone.
     if (!remover.DeleteUnusedDriver(seriesName))
         failed();

@@ -17,6 +17,7 @@ struct RemovalResult {
 };
 
 // The worker's steps, on the calling thread: every printer found, with its jobs, then the
+// series' printers inside the printer applications (driverless installations), then the
 // series' driver (the model named seriesName) once no printer uses it. Success exactly when the
 // printers and the driver are gone; each failure names what is left and why. The name has at
 // most 99 characters (longer: failure). A printer list that cannot be read is a failure:

@@ -60,6 +60,14 @@ struct PrinterRecord {
     QString displayName; // printer-info
     QString driver;      // printer-make-and-model: the ModelName of the PPD in use
     bool remote = false; // a printer of another server (a connection), not a local queue
+    QString deviceUri;   // device-uri: where the queue sends its jobs
+};
+
+// A printer inside the printer application (setwell-printer-app).
+struct AppPrinter {
+    int id = 0;           // printer-id, which the application's system service names it by
+    QString name;         // printer-name
+    QString makeAndModel; // printer-make-and-model: the driver's make and model
 };
 
 class PrintSystem {
@@ -109,6 +117,17 @@ public:
     virtual QStringList InstallArguments(const QString& queue, const QString& displayName,
                                          const QString& port, const QString& model) const = 0;
     virtual QStringList DefaultPrinterArguments(const QString& queue) const = 0;
+    // The set-up program's arguments for a driverless queue on an IPP Everywhere printer.
+    virtual QStringList DriverlessInstallArguments(const QString& queue, const QString& displayName,
+                                                   const QString& printerUri) const = 0;
+
+    // The printer application at appUri (ipp://HOST:PORT): its printers; a printer added with
+    // one of its drivers on a device URI; a printer deleted (one that is not there counts as
+    // gone). Failing with Unreachable when nothing answers there.
+    virtual std::optional<std::vector<AppPrinter>> AppPrinters(const QString& appUri) = 0;
+    virtual bool AddAppPrinter(const QString& appUri, const QString& name, const QString& driver,
+                               const QString& deviceUri) = 0;
+    virtual bool DeleteAppPrinter(const QString& appUri, const QString& name) = 0;
 
     virtual QString LastError() const = 0;
     virtual PrintSystemFailure LastFailure() const = 0;

@@ -45,13 +45,24 @@ public:
     bool SetPrinterName(const QString& name); // at most 199 characters
     bool SetInfFile(const QString& fileName); // driver path = module directory + fileName, <= 259
     bool SetPortName(const QString& port);    // at most 199 characters
+    // The driverless way: Install adds the printer to the printer application at appUri
+    // (ipp://HOST:PORT, loopback) with the driver appDriver, and makes a CUPS queue on it with
+    // lpadmin -m everywhere. An empty appDriver goes back to the PPD driver.
+    void SetDriverless(const QString& appUri, const QString& appDriver);
+    bool Driverless() const { return !appDriver_.isEmpty(); }
+    // The printer application that counting and removal look at beside the ones CUPS' queues
+    // lead to (default: DefaultPrinterAppUri()).
+    void SetPrinterApp(const QString& appUri) { appUri_ = appUri; }
+    const QString& PrinterApp() const { return appUri_; }
     const QString& GetPrinterName() const { return printerName_; }
     const QString& DriverPath() const { return driverPath_; }
     const QString& PortName() const { return portName_; }
 
     // Installs the driver and the printer with the stored fields: stages the driver, runs the
     // set-up program, waits `settle`, and succeeds when the program succeeded and the new
-    // printer exists. An existing printer of that name is left as it is: the new one becomes
+    // printer exists. Driverless: the printer is added to the application first (under the
+    // queue's name, which must be free there too) and the queue made on it; a failure takes
+    // both back. An existing printer of that name is left as it is: the new one becomes
     // the first free copy, "NAME (Copy N)". Nothing stays half-installed: whatever fails after
     // the driver was staged (the set-up program, the print system going away, the check)
     // takes back the driver file, returns a store file it replaced and removes a queue the
@@ -69,8 +80,20 @@ public:
     // Some local printer's queue name begins with the queue name of `name`.
     bool PrinterExists(const QString& name);
     // Printers, local ones and connections, whose queue name contains the queue name of `name`
-    // and whose driver is `name`. -1 when the print system cannot be asked or has no printer.
+    // and whose driver is `name` (or, driverless, whose make and model is the series `name`),
+    // and the printers of that series so named inside the printer applications (the one set
+    // and those the queues lead to) that no such queue leads to. -1 when the print system
+    // cannot be asked or no printer is found at all.
     int CountInstalledDrivers(const QString& name);
+    // The printer applications to look at: the one set, and those local queues lead to
+    // (*ledTo: only these). False with LastError() set when the print system cannot be asked.
+    bool PrinterApps(QStringList* apps, QStringList* ledTo);
+    // Deletes the printers of the series `name` inside those applications (named as
+    // FindPrinterInstances names queues, of that series' make and model). An application that
+    // does not answer is a failure only when a queue led to it (it then held our printer).
+    // Appends what failed to *messages; true when nothing did.
+    bool RemoveAppPrinters(const QString& name, const QStringList& apps, const QStringList& ledTo,
+                           QStringList* messages);
     // Appends the local printers named `name` or "`name` (...)" (queue names); returns how many,
     // or -1 when the print system cannot be asked.
     int FindPrinterInstances(const QString& name, QStringList& list);
@@ -108,6 +131,12 @@ private:
     bool ChooseNewQueue(QString* queue, QString* display);
     // The set-up program and the check of the staged driver's installation.
     bool InstallStaged(const QString& queue, const QString& display, const QString& model);
+    // The driverless installation of Install.
+    bool InstallDriverless(const QString& queue, const QString& display);
+    // After `settle`: the queue the set-up program made is there.
+    bool QueueCreated(const QString& queue);
+    void AppsOf(const std::vector<PrinterRecord>& printers, QStringList* apps,
+                QStringList* ledTo) const;
     // After a failed installation: a queue left behind goes, the driver file is taken back.
     // LastError() keeps the failure's reason.
     void TakeBack(const QString& queue, const StagedDriver& staged);
@@ -123,4 +152,6 @@ private:
     QString installedName_;
     QString setupProgram_;
     InstallWaits waits_;
+    QString appUri_;
+    QString appDriver_;
 };

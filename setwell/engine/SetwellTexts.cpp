@@ -147,6 +147,27 @@ QString DriverInUse(const QString& model, const QStringList& queues) {
 QString PrintSystemUnreachable(const QString& server) {
     return tr("Cannot reach the print system at %1.").arg(server);
 }
+QString PrinterAppUnreachable(const QString& appUri) {
+    return tr("The Setwell printer application does not answer at %1. Start it with "
+              "\"systemctl enable --now setwell-printer-app\".")
+        .arg(appUri);
+}
+QString PrinterAppNoDevice(const QString& port) {
+    return tr("The printer application cannot reach the printer on %1: choose its port by the "
+              "USB printer's serial number or another port.")
+        .arg(port);
+}
+QString PrinterAppNoPrinterId() {
+    return tr("The printer application did not say which number the printer has.");
+}
+QString PrinterAppAddFailed(const QString& name, const QString& appUri, const QString& reason) {
+    return tr("The printer application at %1 did not add the printer %2: %3")
+        .arg(appUri, name, reason);
+}
+QString PrinterAppDeleteFailed(const QString& name, const QString& appUri, const QString& reason) {
+    return tr("The printer %1 of the printer application at %2 could not be deleted: %3")
+        .arg(name, appUri, reason);
+}
 QString SetupTimedOut(int seconds) {
     return tr("The set-up program did not finish within %1 seconds and was ended.").arg(seconds);
 }
@@ -389,6 +410,9 @@ QString Paper57() {
 QString DefaultPrinter() {
     return tr("Default");
 }
+QString DriverlessBox() {
+    return tr("Without a driver: through the Setwell printer application (IPP Everywhere)");
+}
 QString PortLabel() {
     return tr("Port:");
 }
@@ -499,17 +523,20 @@ QString CliUsage() {
               "  setwell-cli ports\n"
               "  setwell-cli install --series 80|76|57|58 [--port URI | --usb]\n"
               "                      [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]\n"
-              "  setwell-cli count --series 80|76|57|58\n"
-              "  setwell-cli remove --series 80|76|57|58\n"
+              "                      [--driverless [--printer-app URI]]\n"
+              "  setwell-cli count --series 80|76|57|58 [--printer-app URI]\n"
+              "  setwell-cli remove --series 80|76|57|58 [--printer-app URI]\n"
               "  setwell-cli [COMMAND] --help | --version\n"
               "\n"
               "ports    lists the local ports (serial:, parallel:, usb:) and the network\n"
               "         printers CUPS finds (socket:), each with its name; * marks the one\n"
               "         install takes when neither --port nor --usb is given.\n"
-              "install  installs the series' driver and printer.\n"
+              "install  installs the series' driver and printer, or with --driverless the\n"
+              "         printer in the printer application and a driverless queue on it.\n"
               "count    prints how many printers use the series' driver (-1: no printer at\n"
-              "         all).\n"
-              "remove   deletes the series' printers, their jobs and then the driver.\n"
+              "         all), driverless ones included.\n"
+              "remove   deletes the series' printers, their jobs and then the driver, and the\n"
+              "         printers in the printer application.\n"
               "\n"
               "\"setwell-cli COMMAND --help\" describes the options of a command.\n"
               "The print server is libcups' choice (CUPS_SERVER, client.conf).\n");
@@ -531,6 +558,14 @@ QString CliUnknownSeries(const QString& series) {
 }
 QString CliPortAndUsb() {
     return tr("Give either --port or --usb, not both.");
+}
+QString CliBadPrinterAppUri(const QString& uri) {
+    return tr("%1 is no printer application address on this computer: give one such as "
+              "ipp://localhost:8000.")
+        .arg(uri);
+}
+QString CliPrinterAppWithoutDriverless() {
+    return tr("--printer-app belongs to a driverless install: add --driverless.");
 }
 QString CliBadSerialSettings(const QString& text) {
     return tr("Bad serial settings \"%1\": expected BAUD,PARITY,DATA,STOP,FLOW such as "
@@ -599,6 +634,7 @@ QString CliCommandHelp(const QString& command) {
     if (command == u"install")
         return tr("usage: setwell-cli install --series 80|76|57|58 [--port URI | --usb]\n"
                   "                           [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]\n"
+                  "                           [--driverless [--printer-app URI]]\n"
                   "\n"
                   "Installs the series' driver and a printer on a port (as root). Without --port\n"
                   "or --usb it takes the maker's USB printer when it is plugged in, else the\n"
@@ -615,20 +651,30 @@ QString CliCommandHelp(const QString& command) {
                   "                    serial port cannot send 5 or 6 data bits or 1.5 stop\n"
                   "                    bits)\n"
                   "  --default         make the new printer the default printer\n"
+                  "  --driverless      no driver: the printer is added to the Setwell printer\n"
+                  "                    application (setwell-printer-app) and the CUPS queue\n"
+                  "                    made on it with \"lpadmin -m everywhere\"\n"
+                  "  --printer-app URI the printer application's address, default\n"
+                  "                    ipp://localhost:8000 (its systemd unit)\n"
                   "  -h, --help        show this help\n"
                   "\n"
                   "Exit status: 0 installed, 1 failed (CUPS, the rights, the printer), 2 bad\n"
                   "input.\n");
     if (command == u"count")
-        return tr("usage: setwell-cli count --series 80|76|57|58\n"
+        return tr("usage: setwell-cli count --series 80|76|57|58 [--printer-app URI]\n"
                   "\n"
                   "Prints how many printers use the series' driver, or -1 when there is no\n"
-                  "printer at all. Exit status: 0, 1 when CUPS cannot be asked, 2 bad input.\n");
+                  "printer at all. Driverless queues on the printer application count, and so\n"
+                  "do the series' printers in the application (at --printer-app, default\n"
+                  "ipp://localhost:8000, and wherever a queue leads) that no queue leads to.\n"
+                  "Exit status: 0, 1 when CUPS cannot be asked, 2 bad input.\n");
     if (command == u"remove")
-        return tr("usage: setwell-cli remove --series 80|76|57|58\n"
+        return tr("usage: setwell-cli remove --series 80|76|57|58 [--printer-app URI]\n"
                   "\n"
-                  "Deletes the printers of the series (copies included) with their jobs, then\n"
-                  "the series' driver once no printer uses it (as root). Exit status: 0 when\n"
+                  "Deletes the printers of the series (copies included) with their jobs, the\n"
+                  "series' printers in the printer application (at --printer-app, default\n"
+                  "ipp://localhost:8000, and wherever a queue leads), then the series' driver\n"
+                  "once no printer uses it (as root). Exit status: 0 when\n"
                   "the printers and the driver are gone, 1 when something is left (each line\n"
                   "on stderr says what and why), 2 bad input.\n");
     return CliUsage();

@@ -56,6 +56,12 @@ QString SetupTimedOut(int seconds);
 QString SetupFailed(int exitStatus, const QString& output);
 QString PrinterNotCreated(const QString& queue);
 QString PrinterDeleteFailed(const QString& queue, const QString& reason);
+// The printer application (the driverless way).
+QString PrinterAppUnreachable(const QString& appUri);
+QString PrinterAppNoDevice(const QString& port);
+QString PrinterAppNoPrinterId();
+QString PrinterAppAddFailed(const QString& name, const QString& appUri, const QString& reason);
+QString PrinterAppDeleteFailed(const QString& name, const QString& appUri, const QString& reason);
 QString PrintSystemTimedOut(const QString& server, int seconds);
 QString PrintSystemRefused(const QString& reason);
 QString PrintSystemNoAnswer(const QString& server, const QString& reason);
@@ -136,6 +142,7 @@ QString Paper57();             // "57mm Paper"
 QString DefaultPrinter();      // "Default"
 QString PortLabel();           // "Port:"
 QString ComGroup();            // "COM"
+QString DriverlessBox();       // the port page's choice of the printer application
 QString BaudLabel();           // "Baud:"
 QString ParityLabel();         // "Parity:"
 QString DataBitsLabel();       // "Databit:"
@@ -173,6 +180,8 @@ QString CliMissingValue(const QString& option);
 QString CliMissingSeries();
 QString CliUnknownSeries(const QString& series);
 QString CliPortAndUsb();
+QString CliBadPrinterAppUri(const QString& uri);
+QString CliPrinterAppWithoutDriverless();
 QString CliBadSerialSettings(const QString& text);
 QString CliSerialNeedsSerialPort(const QString& port);
 QString CliOptionNotForCommand(const QString& option, const QString& command);

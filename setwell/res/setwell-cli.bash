@@ -10,8 +10,8 @@ _setwell_cli() {
     fi
     local options
     case ${COMP_WORDS[1]} in
-    install) options="--series --port --usb --serial --default --help" ;;
-    count | remove) options="--series --help" ;;
+    install) options="--series --port --usb --serial --default --driverless --printer-app --help" ;;
+    count | remove) options="--series --printer-app --help" ;;
     help)
         ((COMP_CWORD == 2)) && mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
         return ;;
@@ -26,6 +26,9 @@ _setwell_cli() {
                                              115200,n,8,1,p 9600,n,8,1,x 9600,n,8,1,none" -- "$cur")
         return ;;
     --port)
+        return ;;
+    --printer-app)
+        mapfile -t COMPREPLY < <(compgen -W "ipp://localhost:8000" -- "$cur")
         return ;;
     esac
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")

@@ -274,14 +274,19 @@ Please choose Delete or still Install</source>
         <translation>多余的参数 &quot;%1&quot;。</translation>
     </message>
     <message>
-        <source>usage: setwell-cli count --series 80|76|57|58
+        <source>usage: setwell-cli count --series 80|76|57|58 [--printer-app URI]
 
 Prints how many printers use the series&apos; driver, or -1 when there is no
-printer at all. Exit status: 0, 1 when CUPS cannot be asked, 2 bad input.
+printer at all. Driverless queues on the printer application count, and so
+do the series&apos; printers in the application (at --printer-app, default
+ipp://localhost:8000, and wherever a queue leads) that no queue leads to.
+Exit status: 0, 1 when CUPS cannot be asked, 2 bad input.
 </source>
-        <translation>用法：setwell-cli count --series 80|76|57|58
+        <translation>用法：setwell-cli count --series 80|76|57|58 [--printer-app URI]
 
-显示使用该系列驱动程序的打印机数量，没有任何打印机时为 -1。
+显示使用该系列驱动程序的打印机数量，没有任何打印机时为 -1。打印机应用程序上的
+免驱动队列也计入，应用程序中（--printer-app 所给地址，默认
+ipp://localhost:8000，以及各队列所指之处）没有队列指向的该系列打印机也计入。
 退出状态：0，1 无法询问 CUPS，2 输入有误。
 </translation>
     </message>
@@ -500,17 +505,20 @@ The language follows the locale (LANG=zh_CN.UTF-8 for Chinese).
   setwell-cli ports
   setwell-cli install --series 80|76|57|58 [--port URI | --usb]
                       [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]
-  setwell-cli count --series 80|76|57|58
-  setwell-cli remove --series 80|76|57|58
+                      [--driverless [--printer-app URI]]
+  setwell-cli count --series 80|76|57|58 [--printer-app URI]
+  setwell-cli remove --series 80|76|57|58 [--printer-app URI]
   setwell-cli [COMMAND] --help | --version
 
 ports    lists the local ports (serial:, parallel:, usb:) and the network
          printers CUPS finds (socket:), each with its name; * marks the one
          install takes when neither --port nor --usb is given.
-install  installs the series&apos; driver and printer.
+install  installs the series&apos; driver and printer, or with --driverless the
+         printer in the printer application and a driverless queue on it.
 count    prints how many printers use the series&apos; driver (-1: no printer at
-         all).
-remove   deletes the series&apos; printers, their jobs and then the driver.
+         all), driverless ones included.
+remove   deletes the series&apos; printers, their jobs and then the driver, and the
+         printers in the printer application.
 
 &quot;setwell-cli COMMAND --help&quot; describes the options of a command.
 The print server is libcups&apos; choice (CUPS_SERVER, client.conf).
@@ -519,15 +527,18 @@ The print server is libcups&apos; choice (CUPS_SERVER, client.conf).
   setwell-cli ports
   setwell-cli install --series 80|76|57|58 [--port URI | --usb]
                       [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]
-  setwell-cli count --series 80|76|57|58
-  setwell-cli remove --series 80|76|57|58
+                      [--driverless [--printer-app URI]]
+  setwell-cli count --series 80|76|57|58 [--printer-app URI]
+  setwell-cli remove --series 80|76|57|58 [--printer-app URI]
   setwell-cli [COMMAND] --help | --version
 
 ports    列出本地端口（serial:、parallel:、usb:）和 CUPS 找到的网络打印机
          （socket:），各附名称；* 标出未给 --port 或 --usb 时 install 使用的端口。
-install  安装该系列的驱动程序和打印机。
-count    显示使用该系列驱动程序的打印机数量（-1：没有任何打印机）。
-remove   删除该系列的打印机、其作业，然后删除驱动程序。
+install  安装该系列的驱动程序和打印机；加 --driverless 时把打印机加入打印机
+         应用程序，并在其上建立免驱动队列。
+count    显示使用该系列驱动程序的打印机数量（-1：没有任何打印机），包括免驱动的。
+remove   删除该系列的打印机、其作业，然后删除驱动程序，以及打印机应用程序中的
+         打印机。
 
 &quot;setwell-cli COMMAND --help&quot; 说明某个命令的选项。
 打印服务器由 libcups 决定（CUPS_SERVER、client.conf）。
@@ -553,6 +564,7 @@ install 使用的端口。
     <message>
         <source>usage: setwell-cli install --series 80|76|57|58 [--port URI | --usb]
                            [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]
+                           [--driverless [--printer-app URI]]
 
 Installs the series&apos; driver and a printer on a port (as root). Without --port
 or --usb it takes the maker&apos;s USB printer when it is plugged in, else the
@@ -569,6 +581,11 @@ second install adds &quot;80mm Series Printer (Copy 1)&quot;.
                     serial port cannot send 5 or 6 data bits or 1.5 stop
                     bits)
   --default         make the new printer the default printer
+  --driverless      no driver: the printer is added to the Setwell printer
+                    application (setwell-printer-app) and the CUPS queue
+                    made on it with &quot;lpadmin -m everywhere&quot;
+  --printer-app URI the printer application&apos;s address, default
+                    ipp://localhost:8000 (its systemd unit)
   -h, --help        show this help
 
 Exit status: 0 installed, 1 failed (CUPS, the rights, the printer), 2 bad
@@ -576,6 +593,7 @@ input.
 </source>
         <translation>用法：setwell-cli install --series 80|76|57|58 [--port URI | --usb]
                            [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]
+                           [--driverless [--printer-app URI]]
 
 在端口上安装该系列的驱动程序和打印机（需 root）。未给 --port 或 --usb 时，
 若已接上厂家的 USB 打印机则使用它，否则使用 &quot;setwell-cli ports&quot; 标出的端口。
@@ -590,24 +608,32 @@ input.
                     流控制 x（XON/XOFF）、p（硬件）或 none（CUPS 的串口
                     无法发送 5 或 6 位数据位或 1.5 位停止位）
   --default         将新打印机设为默认打印机
+  --driverless      不用驱动程序：把打印机加入 Setwell 打印机应用程序
+                    （setwell-printer-app），并用 &quot;lpadmin -m everywhere&quot;
+                    在其上建立 CUPS 队列
+  --printer-app URI 打印机应用程序的地址，默认 ipp://localhost:8000
+                    （其 systemd 单元）
   -h, --help        显示本帮助
 
 退出状态：0 已安装，1 失败（CUPS、权限、打印机），2 输入有误。
 </translation>
     </message>
     <message>
-        <source>usage: setwell-cli remove --series 80|76|57|58
+        <source>usage: setwell-cli remove --series 80|76|57|58 [--printer-app URI]
 
-Deletes the printers of the series (copies included) with their jobs, then
-the series&apos; driver once no printer uses it (as root). Exit status: 0 when
+Deletes the printers of the series (copies included) with their jobs, the
+series&apos; printers in the printer application (at --printer-app, default
+ipp://localhost:8000, and wherever a queue leads), then the series&apos; driver
+once no printer uses it (as root). Exit status: 0 when
 the printers and the driver are gone, 1 when something is left (each line
 on stderr says what and why), 2 bad input.
 </source>
-        <translation>用法：setwell-cli remove --series 80|76|57|58
+        <translation>用法：setwell-cli remove --series 80|76|57|58 [--printer-app URI]
 
-删除该系列的打印机（包括副本）及其作业，然后在没有打印机使用时删除该系列的
-驱动程序（需 root）。退出状态：0 打印机和驱动程序都已删除，1 仍有残留
-（stderr 上每行说明残留什么及原因），2 输入有误。
+删除该系列的打印机（包括副本）及其作业、打印机应用程序中该系列的打印机
+（--printer-app 所给地址，默认 ipp://localhost:8000，以及各队列所指之处），
+然后在没有打印机使用时删除该系列的驱动程序（需 root）。退出状态：0 打印机和
+驱动程序都已删除，1 仍有残留（stderr 上每行说明残留什么及原因），2 输入有误。
 </translation>
     </message>
     <message>
@@ -687,6 +713,38 @@ The test receipt waits in the queue and prints once that is put right; Cancel dr
     <message>
         <source>The job %1 was sent, but the printer did not confirm that the test receipt printed: look at the printer.</source>
         <translation>作业 %1 已发送，但打印机没有确认测试小票已打印：请查看打印机。</translation>
+    </message>
+    <message>
+        <source>The Setwell printer application does not answer at %1. Start it with &quot;systemctl enable --now setwell-printer-app&quot;.</source>
+        <translation>Setwell 打印机应用程序在 %1 没有应答。请用 &quot;systemctl enable --now setwell-printer-app&quot; 启动它。</translation>
+    </message>
+    <message>
+        <source>The printer application cannot reach the printer on %1: choose its port by the USB printer&apos;s serial number or another port.</source>
+        <translation>打印机应用程序无法通过 %1 连接打印机：请选择按 USB 打印机序列号指定的端口，或其他端口。</translation>
+    </message>
+    <message>
+        <source>The printer application did not say which number the printer has.</source>
+        <translation>打印机应用程序没有告知该打印机的编号。</translation>
+    </message>
+    <message>
+        <source>The printer application at %1 did not add the printer %2: %3</source>
+        <translation>%1 上的打印机应用程序没有添加打印机 %2：%3</translation>
+    </message>
+    <message>
+        <source>The printer %1 of the printer application at %2 could not be deleted: %3</source>
+        <translation>无法删除 %2 上打印机应用程序中的打印机 %1：%3</translation>
+    </message>
+    <message>
+        <source>%1 is no printer application address on this computer: give one such as ipp://localhost:8000.</source>
+        <translation>%1 不是本机上的打印机应用程序地址：请给出如 ipp://localhost:8000 的地址。</translation>
+    </message>
+    <message>
+        <source>--printer-app belongs to a driverless install: add --driverless.</source>
+        <translation>--printer-app 用于免驱动安装：请加上 --driverless。</translation>
+    </message>
+    <message>
+        <source>Without a driver: through the Setwell printer application (IPP Everywhere)</source>
+        <translation>不用驱动程序：通过 Setwell 打印机应用程序（IPP Everywhere）</translation>
     </message>
 </context>
 </TS>

@@ -227,6 +227,8 @@ void CSetwellDlg::BuildWindow() {
     portLayout->addLayout(networkRow);
     portLayout->addWidget(noPorts_);
     portLayout->addWidget(comGroup_);
+    driverless_ = new QCheckBox(portPage_);
+    portLayout->addWidget(driverless_);
     portLayout->addStretch(1);
     pages_->addWidget(portPage_);
     connect(portList_, &QComboBox::activated, this, [this](int index) {
@@ -234,6 +236,7 @@ void CSetwellDlg::BuildWindow() {
         Render();
     });
     connect(network_, &QPushButton::clicked, this, &CSetwellDlg::ChooseNetworkPrinter);
+    connect(driverless_, &QCheckBox::clicked, this, [this](bool on) { flow_.SetDriverless(on); });
 
     // Progress view.
     progressPage_ = new QWidget(pages_);
@@ -284,7 +287,8 @@ void CSetwellDlg::BuildWindow() {
     setTabOrder(parity_, dataBits_);
     setTabOrder(dataBits_, stopBits_);
     setTabOrder(stopBits_, flowControl_);
-    setTabOrder(flowControl_, back_);
+    setTabOrder(flowControl_, driverless_);
+    setTabOrder(driverless_, back_);
     setTabOrder(back_, next_);
     setTabOrder(next_, cancel_);
 
@@ -320,6 +324,7 @@ void CSetwellDlg::ApplyTexts() {
     portLabel_->setText(SetwellTexts::PortLabel());
     network_->setText(SetwellTexts::NetworkPrinterButton());
     comGroup_->setTitle(SetwellTexts::ComGroup());
+    driverless_->setText(SetwellTexts::DriverlessBox());
     baudLabel_->setText(SetwellTexts::BaudLabel());
     parityLabel_->setText(SetwellTexts::ParityLabel());
     dataBitsLabel_->setText(SetwellTexts::DataBitsLabel());
@@ -416,7 +421,7 @@ void CSetwellDlg::StartInstall(const QString& port) {
     run_ = new InstallRun(installer_);
     connect(run_, &InstallRun::progressChanged, progress_, &QProgressBar::setValue);
     connect(run_, &InstallRun::finished, this, &CSetwellDlg::OnInstallFinished);
-    run_->Start(flow_.Series(), port);
+    run_->Start(flow_.Series(), port, flow_.Driverless());
     raise();
     activateWindow();
 }
@@ -580,6 +585,8 @@ void CSetwellDlg::Render() {
     comGroup_->setVisible(!noPorts);
     portList_->setEnabled(havePorts);
     network_->setEnabled(flow_.PortsKnown() && !installing);
+    driverless_->setChecked(flow_.Driverless());
+    driverless_->setEnabled(!installing);
     const ComSelection& com = flow_.Com();
     const std::pair<QComboBox*, int> lists[] = {{baud_, com.baud},
                                                 {parity_, com.parity},

@@ -52,6 +52,7 @@ public:
     QPushButton* CancelButton() const { return cancel_; }
     QCheckBox* AgreeBox() const { return agree_; }
     QCheckBox* DefaultBox() const { return default_; }
+    QCheckBox* DriverlessBox() const { return driverless_; }
     QRadioButton* Series80() const { return radio80_; }
     QLabel* Models80Label() const { return models80_; }
     QComboBox* PortList() const { return portList_; }
@@ -126,6 +127,7 @@ private:
     QRadioButton* paper76_;
     QRadioButton* paper57_;
     QCheckBox* default_;
+    QCheckBox* driverless_;
     QLabel* portLabel_;
     QComboBox* portList_;
     QPushButton* network_;

@@ -1,5 +1,6 @@
 #include "InstallRun.h"
 
+#include "PrinterApplication.h"
 #include "PrinterInstaller.h"
 
 InstallRun::InstallRun(PrinterInstaller& installer, QObject* parent)
@@ -17,7 +18,7 @@ InstallRun::InstallRun(PrinterInstaller& installer, QObject* parent)
 
 InstallRun::~InstallRun() = default; // worker_ joins
 
-bool InstallRun::Start(const PrinterSeries& series, const QString& port) {
+bool InstallRun::Start(const PrinterSeries& series, const QString& port, bool driverless) {
     if (worker_)
         return false;
     // A value the record refuses leaves its field empty, and the installation then fails
@@ -28,6 +29,8 @@ bool InstallRun::Start(const PrinterSeries& series, const QString& port) {
         installer_.SetInfFile(QString());
     if (!installer_.SetPortName(port))
         installer_.SetPortName(QString());
+    installer_.SetDriverless(installer_.PrinterApp(),
+                             driverless ? PrinterAppDriver(series) : QString());
     progress_.Reset();
     progress_.Step();
     emit progressChanged(progress_.Position());

@@ -21,7 +21,8 @@ public:
 
     // Fills the installer from the series row and the port, steps the bar once and starts the
     // worker and the 200 ms completion step. False when it was started before.
-    bool Start(const PrinterSeries& series, const QString& port);
+    // driverless: through the printer application the installer names (no PPD driver).
+    bool Start(const PrinterSeries& series, const QString& port, bool driverless = false);
 
     const ProgressBarModel& Progress() const { return progress_; }
     bool Running() const { return poll_.IsActive(); }

@@ -79,6 +79,9 @@ public:
     int ModelsShownFor() const { return modelsShownFor_; }
     bool PaperShown() const { return paperShown_; }
     void SetDefaultPrinter(bool on) { defaultPrinter_ = on; }
+    // The port page's choice: no driver, through the printer application.
+    void SetDriverless(bool on) { driverless_ = on; }
+    bool Driverless() const { return driverless_; }
     bool DefaultPrinter() const { return defaultPrinter_; }
     PrinterSeries Series() const { return SelectSeries(choice_); }
     // Set when the model page is left.
@@ -146,6 +149,7 @@ private:
     int modelsShownFor_ = 0;
     bool paperShown_ = false;
     bool defaultPrinter_ = true;
+    bool driverless_ = false;
     QString seriesName_;
     int earlierCount_ = 0;
     QStringList ports_;

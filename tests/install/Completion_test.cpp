@@ -64,7 +64,7 @@ TEST_F(Installed, BashCompletesCommandsOptionsAndPorts) {
     EXPECT_EQ(Complete(sw, "_setwell_cli", {"setwell-cli", "install", "--series", ""}),
               (Words{"80", "76", "57", "58"}));
     EXPECT_EQ(Complete(sw, "_setwell_cli", {"setwell-cli", "count", "--"}),
-              (Words{"--series", "--help"}));
+              (Words{"--series", "--printer-app", "--help"}));
     EXPECT_EQ(Complete(sw, "_setwell_cli", {"setwell-cli", "install", "--series", "80", "--d"}),
-              Words{"--default"});
+              (Words{"--default", "--driverless"}));
 }

@@ -4,10 +4,12 @@
 
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUrl>
 #include <cerrno>
 #include <cstring>
 #include <cups/cups.h>
 #include <memory>
+#include <string>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -76,9 +78,20 @@ struct CupsPrintSystem::Request {
     Request(const Request&) = delete;
     Request& operator=(const Request&) = delete;
 
+    // The printer application at host:port instead of the print server.
+    void at(const QUrl& app) {
+        host = app.host().toStdString();
+        port = app.port();
+        server = app.toString();
+    }
+
     bool connect() {
-        http.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                seconds * 1000, nullptr));
+        // The printer application on loopback is asked in the clear, as its own tools do.
+        http.reset(host.empty()
+                       ? httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
+                                      1, seconds * 1000, nullptr)
+                       : httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC,
+                                      HTTP_ENCRYPTION_IF_REQUESTED, 1, seconds * 1000, nullptr));
         if (http)
             httpSetTimeout(http.get(), seconds, TimedOut, &timedOut);
         return http != nullptr;
@@ -86,6 +99,9 @@ struct CupsPrintSystem::Request {
 
     ipp_t* ipp;
     int seconds;
+    std::string host; // empty: the print server
+    int port = 0;
+    QString server; // the printer application's address, for messages
     bool timedOut = false;
     Http http;
     Ipp answer;
@@ -118,9 +134,11 @@ bool CupsPrintSystem::Run(Request& r, const char* resource, const QByteArray* do
         if (interrupted_)
             return interrupted();
     }
+    const QString server = r.server.isEmpty() ? Server() : r.server;
     if (!r.connect())
         return FailWith(PrintSystemFailure::Unreachable,
-                        SetwellTexts::PrintSystemUnreachable(Server()));
+                        r.server.isEmpty() ? SetwellTexts::PrintSystemUnreachable(server)
+                                           : SetwellTexts::PrinterAppUnreachable(server));
     {
         const std::lock_guard lock(liveMutex_);
         if (interrupted_)
@@ -165,7 +183,7 @@ bool CupsPrintSystem::Run(Request& r, const char* resource, const QByteArray* do
     }
     if (r.timedOut)
         return FailWith(PrintSystemFailure::TimedOut,
-                        SetwellTexts::PrintSystemTimedOut(Server(), r.seconds));
+                        SetwellTexts::PrintSystemTimedOut(server, r.seconds));
     // CUPS answers "not found" when it has nothing to list.
     if (r.status == IPP_STATUS_ERROR_NOT_FOUND)
         return true;
@@ -176,7 +194,7 @@ bool CupsPrintSystem::Run(Request& r, const char* resource, const QByteArray* do
         const QString why = QString::fromUtf8(cupsLastErrorString());
         // A dropped connection leaves libcups with errno's text, which may be "Success".
         return FailWith(PrintSystemFailure::Other,
-                        r.answer ? why : SetwellTexts::PrintSystemNoAnswer(Server(), why));
+                        r.answer ? why : SetwellTexts::PrintSystemNoAnswer(server, why));
     }
     return true;
 }
@@ -184,7 +202,7 @@ bool CupsPrintSystem::Run(Request& r, const char* resource, const QByteArray* do
 std::optional<std::vector<PrinterRecord>> CupsPrintSystem::Printers() {
     Request r(IPP_OP_CUPS_GET_PRINTERS, kRequestSeconds);
     static const char* const wanted[] = {"printer-name", "printer-info", "printer-make-and-model",
-                                         "printer-type"};
+                                         "printer-type", "device-uri"};
     ippAddStrings(r.ipp, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(wanted)), nullptr, wanted);
     if (!Run(r, "/"))
@@ -214,6 +232,8 @@ std::optional<std::vector<PrinterRecord>> CupsPrintSystem::Printers() {
             current.driver = Text(attr);
         else if (n == "printer-type")
             current.remote = (ippGetInteger(attr, 0) & CUPS_PRINTER_REMOTE) != 0;
+        else if (n == "device-uri")
+            current.deviceUri = Text(attr);
     }
     flush();
     return list;
@@ -425,4 +445,123 @@ QStringList CupsPrintSystem::InstallArguments(const QString& queue, const QStrin
 
 QStringList CupsPrintSystem::DefaultPrinterArguments(const QString& queue) const {
     return {QStringLiteral("-d"), queue};
+}
+
+QStringList CupsPrintSystem::DriverlessInstallArguments(const QString& queue,
+                                                        const QString& displayName,
+                                                        const QString& printerUri) const {
+    // lpadmin asks the printer for its attributes and makes the queue's PPD from them: the
+    // queue is made at once, on an address known now, instead of appearing some time later
+    // through CUPS' own DNS-SD discovery (which needs avahi-daemon, a network the application
+    // announces on, and names the queue as it pleases).
+    QStringList arguments = {
+        QStringLiteral("-p"), queue,      QStringLiteral("-D"), displayName,
+        QStringLiteral("-v"), printerUri, QStringLiteral("-m"), QStringLiteral("everywhere"),
+        QStringLiteral("-E")};
+    // The same receipt-roll defaults and error policy as the driver's queue.
+    const QStringList ppd = InstallArguments(queue, displayName, printerUri, QString());
+    return arguments + ppd.mid(ppd.indexOf(QStringLiteral("-E")) + 1);
+}
+
+namespace {
+// The system service's requests: the printer application's own tools name the system so.
+constexpr const char* kSystemUri = "ipp://localhost/ipp/system";
+constexpr const char* kSystemResource = "/ipp/system";
+} // namespace
+
+std::optional<std::vector<AppPrinter>> CupsPrintSystem::AppPrinters(const QString& appUri) {
+    // Get-Printers gives the make and model; its printer-id is 0 on PAPPL 1.3 (the printer's
+    // attribute is set before the id is chosen), so the ids come from the system's
+    // system-configured-printers, which Delete-Printer goes by.
+    Request r(IPP_OP_GET_PRINTERS, kRequestSeconds);
+    r.at(QUrl(appUri));
+    ippAddString(r.ipp, IPP_TAG_OPERATION, IPP_TAG_URI, "system-uri", nullptr, kSystemUri);
+    static const char* const wanted[] = {"printer-name", "printer-make-and-model"};
+    ippAddStrings(r.ipp, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(std::size(wanted)), nullptr, wanted);
+    if (!Run(r, kSystemResource))
+        return std::nullopt;
+    std::vector<AppPrinter> list;
+    AppPrinter current;
+    auto flush = [&] {
+        if (!current.name.isEmpty())
+            list.push_back(current);
+        current = {};
+    };
+    for (ipp_attribute_t* attr = r.answer ? ippFirstAttribute(r.answer.get()) : nullptr; attr;
+         attr = ippNextAttribute(r.answer.get())) {
+        const char* name = ippGetName(attr);
+        if (!name || ippGetGroupTag(attr) != IPP_TAG_PRINTER) {
+            flush();
+            continue;
+        }
+        const QByteArray n(name);
+        if (n == "printer-name")
+            current.name = Text(attr);
+        else if (n == "printer-make-and-model")
+            current.makeAndModel = Text(attr);
+    }
+    flush();
+
+    Request ids(IPP_OP_GET_SYSTEM_ATTRIBUTES, kRequestSeconds);
+    ids.at(QUrl(appUri));
+    ippAddString(ids.ipp, IPP_TAG_OPERATION, IPP_TAG_URI, "system-uri", nullptr, kSystemUri);
+    ippAddString(ids.ipp, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "system-configured-printers");
+    if (!Run(ids, kSystemResource))
+        return std::nullopt;
+    ipp_attribute_t* configured =
+        ids.answer ? ippFindAttribute(ids.answer.get(), "system-configured-printers",
+                                      IPP_TAG_BEGIN_COLLECTION)
+                   : nullptr;
+    for (int i = 0; configured && i < ippGetCount(configured); ++i) {
+        ipp_t* printer = ippGetCollection(configured, i);
+        const QString name = Text(ippFindAttribute(printer, "printer-name", IPP_TAG_ZERO));
+        const int id = ippGetInteger(ippFindAttribute(printer, "printer-id", IPP_TAG_INTEGER), 0);
+        for (AppPrinter& p : list)
+            if (p.name == name)
+                p.id = id;
+    }
+    return list;
+}
+
+bool CupsPrintSystem::AddAppPrinter(const QString& appUri, const QString& name,
+                                    const QString& driver, const QString& deviceUri) {
+    Request r(IPP_OP_CREATE_PRINTER, kRequestSeconds);
+    r.at(QUrl(appUri));
+    ippAddString(r.ipp, IPP_TAG_OPERATION, IPP_TAG_URI, "system-uri", nullptr, kSystemUri);
+    ippAddString(r.ipp, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "printer-service-type", nullptr,
+                 "print");
+    ippAddString(r.ipp, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "smi55357-driver", nullptr,
+                 driver.toUtf8().constData());
+    ippAddString(r.ipp, IPP_TAG_OPERATION, IPP_TAG_URI, "smi55357-device-uri", nullptr,
+                 deviceUri.toUtf8().constData());
+    ippAddString(r.ipp, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr,
+                 name.toUtf8().constData());
+    if (!Run(r, kSystemResource))
+        return false;
+    if (r.status == IPP_STATUS_ERROR_NOT_FOUND)
+        return FailWith(PrintSystemFailure::Other, QString::fromUtf8(cupsLastErrorString()));
+    return true;
+}
+
+bool CupsPrintSystem::DeleteAppPrinter(const QString& appUri, const QString& name) {
+    const auto printers = AppPrinters(appUri);
+    if (!printers)
+        return false;
+    for (const AppPrinter& p : *printers) {
+        if (p.name != name)
+            continue;
+        if (p.id <= 0)
+            return FailWith(PrintSystemFailure::Other, SetwellTexts::PrinterAppNoPrinterId());
+        Request r(IPP_OP_DELETE_PRINTER, kRequestSeconds);
+        r.at(QUrl(appUri));
+        ippAddString(r.ipp, IPP_TAG_OPERATION, IPP_TAG_URI, "system-uri", nullptr, kSystemUri);
+        ippAddInteger(r.ipp, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "printer-id", p.id);
+        if (!Run(r, kSystemResource))
+            return false;
+        if (r.status == IPP_STATUS_ERROR_NOT_FOUND)
+            return FailWith(PrintSystemFailure::Other, QString::fromUtf8(cupsLastErrorString()));
+    }
+    return true;
 }

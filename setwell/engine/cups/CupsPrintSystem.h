@@ -1,7 +1,8 @@
 #pragma once
 // PrintSystem on CUPS: libcups (IPP) for printers, devices, jobs and deletion; lpadmin as the
-// set-up program; the driver store under CUPS's data folder. The server is libcups' choice
-// (CUPS_SERVER, client.conf, the local socket).
+// set-up program; the driver store under CUPS's data folder. libcups also speaks to the
+// printer application's system service (Get-Printers, Create-Printer, Delete-Printer). The server
+// is libcups' choice (CUPS_SERVER, client.conf, the local socket).
 //
 // Every request names the user (requesting-user-name), as CUPS' own tools do: a server that
 // authorises by that name refuses nameless administration. Every request is bounded: a server
@@ -38,6 +39,12 @@ public:
     QStringList InstallArguments(const QString& queue, const QString& displayName,
                                  const QString& port, const QString& model) const override;
     QStringList DefaultPrinterArguments(const QString& queue) const override;
+    QStringList DriverlessInstallArguments(const QString& queue, const QString& displayName,
+                                           const QString& printerUri) const override;
+    std::optional<std::vector<AppPrinter>> AppPrinters(const QString& appUri) override;
+    bool AddAppPrinter(const QString& appUri, const QString& name, const QString& driver,
+                       const QString& deviceUri) override;
+    bool DeleteAppPrinter(const QString& appUri, const QString& name) override;
     QString LastError() const override { return lastError_; }
     PrintSystemFailure LastFailure() const override { return lastFailure_; }
     void Interrupt() override;

@@ -144,7 +144,7 @@ TEST_F(CupsTest, AnOverLongNameRemovesNothing) {
 
 TEST_F(CupsTest, ConnectionsAreCountedButNeverLookedUpOrRemoved) {
     PrinterInstaller installer(std::make_unique<WithConnection>(
-        PrinterRecord{QStringLiteral("80mm_Series_Printer"), k80, k80, true}));
+        PrinterRecord{QStringLiteral("80mm_Series_Printer"), k80, k80, true, QString()}));
     EXPECT_EQ(installer.CountInstalledDrivers(k80), 1);
     EXPECT_FALSE(installer.PrinterExists(k80));
     QStringList found;

@@ -20,6 +20,15 @@ TEST(CliArguments, GoodLines) {
     EXPECT_EQ(a.series->seriesName, QStringLiteral("57mm Series Printer"));
     EXPECT_EQ(a.serial, (ComSettings{19200, 'e', 7, '2', 'x'}));
 
+    a = ParseCliArguments(
+        {"install", "--series", "58", "--driverless", "--printer-app", "ipp://127.0.0.1:8001"});
+    ASSERT_TRUE(a.error.isEmpty()) << a.error.toStdString();
+    EXPECT_TRUE(a.driverless);
+    EXPECT_EQ(a.printerApp, QStringLiteral("ipp://127.0.0.1:8001"));
+    a = ParseCliArguments({"remove", "--series", "58", "--printer-app", "ipp://[::1]:8000"});
+    ASSERT_TRUE(a.error.isEmpty()) << a.error.toStdString();
+    EXPECT_FALSE(a.driverless);
+
     EXPECT_EQ(ParseCliArguments({"ports"}).command, Command::Ports);
     EXPECT_EQ(ParseCliArguments({"count", "--series", "58"}).command, Command::Count);
     EXPECT_EQ(ParseCliArguments({"remove", "--series", "76"}).command, Command::Remove);
@@ -57,6 +66,15 @@ TEST(CliArguments, BadLinesSayWhy) {
         {{"count", "--series", "80", "--default"}, "does not belong"},
         {{"ports", "--series", "80"}, "does not belong"},
         {{"remove"}, "--series"},
+        {{"count", "--series", "80", "--driverless"}, "does not belong"},
+        {{"install", "--series", "80", "--printer-app", "ipp://localhost:8000"}, "--driverless"},
+        // Only an application on this computer, at its address alone.
+        {{"remove", "--series", "80", "--printer-app", "ipp://192.0.2.1:8000"}, "no printer app"},
+        {{"remove", "--series", "80", "--printer-app", "ipp://localhost"}, "no printer app"},
+        {{"remove", "--series", "80", "--printer-app", "http://localhost:8000"}, "no printer app"},
+        {{"remove", "--series", "80", "--printer-app", "ipp://localhost:8000/ipp/print/x"},
+         "no printer app"},
+        {{"remove", "--series", "80", "--printer-app", "ipp://127.0.0.256:8000"}, "no printer app"},
     };
     for (const auto& [args, why] : rows) {
         const auto a = ParseCliArguments(args);

@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <netinet/in.h>
 #include <string>
@@ -32,8 +33,10 @@ inline bool CanConnect(int port) {
 
 class PrinterAppServer {
 public:
-    explicit PrinterAppServer(const std::vector<std::string>& options = {})
-        : port_(PrivateCupsd::FreeLoopbackPort()) {
+    // port: a given one (the application's usual port, where Setwell looks for it), else a
+    // free one.
+    explicit PrinterAppServer(const std::vector<std::string>& options = {}, int port = 0)
+        : port_(port ? port : PrivateCupsd::FreeLoopbackPort()) {
         std::vector<std::string> argv = {
             "unshare",
             "-m",
@@ -89,17 +92,32 @@ private:
     bool ok_ = false;
 };
 
+// cupsd takes a driverless queue (lpadmin -m everywhere) at once and writes its PPD from the
+// printer's attributes a moment later; a job sent before that goes out unconverted.
+inline bool DriverlessQueueReady(const PrivateCupsd& cupsd, const std::string& queue) {
+    return WaitUntil(kAppDeadlineMs, [&] {
+        return access((cupsd.root() + "/etc/ppd/" + queue + ".ppd").c_str(), R_OK) == 0;
+    });
+}
+
 // portwise-printer on a loopback print port. The application asks it for its status on
 // connections of their own, which it logs as receipts without paper: paperReceipts() counts
 // only the receipts that printed.
 class ReceiptPrinter {
 public:
+    // address: a loopback address to serve the print port on; empty: a pty pair it makes, as a
+    // printer on a serial line (or standing in for a parallel or usblp node) is met.
     explicit ReceiptPrinter(const std::string& address, const std::vector<std::string>& extra = {},
                             const std::string& paper = "80")
         : address_(address) {
         std::vector<std::string> argv = {
-            PORTWISE_PRINTER, "--tcp", address, "--web-port",    "0", "--paper", paper,
-            "--flush-after",  "0",     "--out", dir_.file("out")};
+            PORTWISE_PRINTER, "--web-port", "0",     "--paper",       paper,
+            "--flush-after",  "0",          "--out", dir_.file("out")};
+        if (address.empty()) {
+            argv.insert(argv.end(), {"--pty", "--link", dir_.file("link")});
+        } else {
+            argv.insert(argv.end(), {"--tcp", address});
+        }
         argv.insert(argv.end(), extra.begin(), extra.end());
         proc_ = std::make_unique<ChildProcess>(argv, dir_.file("log"), dir_.file("err"));
     }
@@ -108,6 +126,11 @@ public:
                          [&] { return log().find("\nready\n") != std::string::npos; });
     }
     std::string uri() const { return "socket://" + address_ + ":9100"; }
+    // The pty's device node (/dev/pts/N) of a printer on a pty.
+    std::string ptyPath() const {
+        std::error_code ec;
+        return std::filesystem::read_symlink(dir_.file("link"), ec).string();
+    }
     std::string log() const { return "\n" + ReadFileBytes(dir_.file("log")); }
     void signal(int sig) const { kill(proc_->pid(), sig); }
     void stop() { proc_.reset(); }

@@ -4,6 +4,11 @@
 // back; the printer's paper, cover and presence are changed under running jobs.
 
 #include "PrinterAppServer.h"
+#include "ScopedEnv.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 
 #include <atomic>
 #include <cups/cups.h>
@@ -108,6 +113,38 @@ void WritePwgRaster(const std::string& path, unsigned linesMissing = 0) {
     }
     cupsRasterClose(ras);
     close(fd);
+}
+
+// A PWG raster sample of the self-certification test's, made of our own page: a 25 mm square
+// at the path's resolution and type (".../pwg-raster-samples-150dpi/black-1/NAME.pwg"), white
+// with a black bar.
+bool WritePwgSample(const std::string& path) {
+    const auto at = path.find("pwg-raster-samples-");
+    const auto slash = path.find('/', at);
+    if (at == std::string::npos || slash == std::string::npos)
+        return false;
+    const int dpi = std::stoi(path.substr(at + std::strlen("pwg-raster-samples-")));
+    std::string type = path.substr(slash + 1, path.find('/', slash + 1) - slash - 1);
+    std::replace(type.begin(), type.end(), '-', '_');
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    cups_raster_t* ras = cupsRasterOpen(fd, CUPS_RASTER_WRITE_PWG);
+    cups_page_header2_t h;
+    const bool ok = cupsRasterInitPWGHeader(&h, pwgMediaForPWG("om_sample_25x25mm"), type.c_str(),
+                                            dpi, dpi, "one-sided", nullptr) &&
+                    cupsRasterWriteHeader2(ras, &h);
+    const bool black = type == "black_1" || type == "cmyk_8";
+    std::vector<unsigned char> line(h.cupsBytesPerLine);
+    for (unsigned y = 0; ok && y < h.cupsHeight; ++y) {
+        const bool bar = y > h.cupsHeight / 3 && y < h.cupsHeight / 2;
+        std::fill(line.begin(), line.end(), bar == black ? 0xFF : 0x00);
+        cupsRasterWritePixels(ras, line.data(), h.cupsBytesPerLine);
+    }
+    cupsRasterClose(ras);
+    close(fd);
+    return ok;
 }
 
 // A PNG whose header claims width x height, and no image data to speak of.
@@ -394,31 +431,71 @@ TEST_P(IppEverywhere, EveryTestPassesOrIsSkipped) {
                           "circle 200,150 200,40", dir.file("round.jpg")})
                   .exitCode,
               0);
+    // The shipped test, with its check of page overrides as a test of its own that is skipped
+    // with the reason in its name: PAPPL 1.3 has no per-page overrides, and the printer does
+    // not claim what it would ignore.
+    // It runs from a data folder of its own (CUPS_DATADIR/ipptool), beside the test files it
+    // includes and its PWG raster samples, which are made here: ipptool stops reading a test
+    // file at the first sample that is not there, silently, and none ship with CUPS.
+    const std::string shipped = "/usr/share/cups/ipptool/";
+    const std::string data = dir.file("data/ipptool/");
+    std::filesystem::create_directories(data);
+    for (const char* include : {"ipp-2.0.test", "ipp-1.1.test"})
+        WriteFileBytes(data + include, ReadFileBytes(shipped + include));
+    std::string everywhere = ReadFileBytes(shipped + "ipp-everywhere.test");
+    std::size_t samples = 0;
+    for (std::size_t at = 0; (at = everywhere.find("\tFILE ", at)) != std::string::npos; ++at) {
+        const std::size_t name = at + std::strlen("\tFILE ");
+        const std::string sample =
+            data + everywhere.substr(name, everywhere.find('\n', name) - name);
+        if (!std::filesystem::exists(sample)) {
+            ASSERT_TRUE(WritePwgSample(sample)) << sample;
+            ++samples;
+        }
+    }
+    EXPECT_GT(samples, 0u);
+    std::string overrides;
+    for (const char* value : {"document-number", "pages"}) {
+        const std::string expect = "\tEXPECT overrides-supported OF-TYPE keyword IN-GROUP "
+                                   "printer-attributes-tag WITH-VALUE \"" +
+                                   std::string(value) + "\"\n";
+        const auto at = everywhere.find(expect);
+        ASSERT_NE(at, std::string::npos) << expect;
+        everywhere.erase(at, expect.size());
+        overrides += expect;
+    }
+    // (The shipped file ends in a comment without a line end.)
+    everywhere += "\n{\n\tNAME \"overrides-supported: skipped, PAPPL 1.3 has no per-page "
+                  "overrides\"\n\tSKIP-IF-NOT-DEFINED PAGE_OVERRIDES\n"
+                  "\tOPERATION Get-Printer-Attributes\n\tGROUP operation-attributes-tag\n"
+                  "\tATTR charset attributes-charset utf-8\n"
+                  "\tATTR naturalLanguage attributes-natural-language en\n"
+                  "\tATTR uri printer-uri $uri\n\tATTR name requesting-user-name $user\n"
+                  "\tSTATUS successful-ok\n" +
+                  overrides + "}\n";
+    WriteFileBytes(data + "ipp-everywhere.test", everywhere);
     // printer-up-time must be above 0.
     sleep(2);
-    const CommandResult r = RunCommand({"ipptool", "-c", "-t", "-f", dir.file("round.jpg"),
-                                        app.printerUri("receipt"), "ipp-everywhere.test"},
-                                       240000);
-    // One check cannot pass on PAPPL 1.3: it has no page overrides ("overrides-supported"),
-    // and the application does not claim what it would ignore. Every other check passes or
-    // is skipped.
-    std::size_t passed = 0, skipped = 0;
-    std::string failed;
-    bool inFailure = false;
+    CommandResult r;
+    {
+        ScopedEnv data("CUPS_DATADIR", dir.file("data"));
+        r = RunCommand({"ipptool", "-c", "-t", "-f", dir.file("round.jpg"),
+                        app.printerUri("receipt"), "ipp-everywhere.test"},
+                       240000);
+    }
+    std::size_t passed = 0, skipped = 0, failed = 0;
+    bool overridesSkipped = false;
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);) {
-        if (Has(line, "[PASS]") || Has(line, "[SKIP]") || Has(line, "[FAIL]")) {
-            passed += Has(line, "[PASS]");
-            skipped += Has(line, "[SKIP]");
-            inFailure = Has(line, "[FAIL]");
-            continue;
-        }
-        if (inFailure && (Has(line, "EXPECTED:") || Has(line, "GOT:")) &&
-            !Has(line, "EXPECTED: overrides-supported"))
-            failed += line + "\n";
+        passed += Has(line, "[PASS]");
+        skipped += Has(line, "[SKIP]");
+        failed += Has(line, "[FAIL]");
+        overridesSkipped =
+            overridesSkipped || (Has(line, "overrides-supported: skipped") && Has(line, "[SKIP]"));
     }
+    EXPECT_TRUE(overridesSkipped) << r.out << r.err;
+    EXPECT_EQ(failed, 0u) << r.out;
     EXPECT_GT(passed, 30u) << r.out;
-    EXPECT_EQ(failed, "") << r.out;
     RecordProperty("passed", static_cast<int>(passed));
     RecordProperty("skipped", static_cast<int>(skipped));
 }
@@ -439,6 +516,7 @@ TEST_F(PrinterApp, ADriverlessCupsQueuePrintsAPdf) {
     const CommandResult add =
         RunCommand({"lpadmin", "-p", "shop", "-E", "-v", uri(), "-m", "everywhere"}, 120000);
     ASSERT_EQ(add.exitCode, 0) << add.err;
+    ASSERT_TRUE(DriverlessQueueReady(cupsd, "shop"));
     const CommandResult lp =
         RunCommand({"lp", "-d", "shop", PORTWISE_TEST_DATA "/driver_receipt.pdf"});
     EXPECT_EQ(lp.exitCode, 0) << lp.err;

@@ -1,6 +1,8 @@
 #include "FakeDeviceTree.h"
 #include "InputFreeWait.h"
 #include "MakersUsbPrinter.h"
+#include "PrinterAppServer.h"
+#include "PrinterApplication.h"
 #include "SetwellTexts.h"
 #include "SocatPair.h"
 #include "TcpPeer.h"
@@ -90,6 +92,39 @@ TEST_F(CupsTest, WizardInstallsOnALoopbackPrinterAsTheDefault) {
     Print("80mm_Series_Printer", kReceipt);
     ASSERT_TRUE(printer.accept(60000));
     EXPECT_EQ(printer.read(kReceipt.size(), 60000), kReceipt);
+}
+
+// The port page's driverless choice: the printer goes into the printer application at its usual
+// address, and the queue leads there.
+TEST_F(CupsTest, WizardInstallsDriverlessThroughThePrinterApplication) {
+    FakeDeviceTree tree;
+    PrinterAppServer app({}, kPrinterAppPort);
+    ASSERT_TRUE(app.ok()) << ReadFileBytes(app.file("err"));
+    const QString uri = QStringLiteral("socket://127.0.10.9:9100");
+    ScopedEnv extra("SETWELL_EXTRA_PORTS", uri.toStdString());
+    ModalScript modals;
+    modals.then([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return false;
+        modals.messages << box->text() + u'|' + box->informativeText();
+        box->done(QMessageBox::Ok);
+        return true;
+    });
+    auto w = ShowWizard();
+    ToModelPage(*w);
+    Click(w->NextButton());
+    ASSERT_EQ(w->Flow().PageNumber(), WizardFlow::PortPage);
+    ASSERT_TRUE(ChoosePort(*w, uri));
+    EXPECT_FALSE(w->DriverlessBox()->isChecked());
+    Click(w->DriverlessBox());
+    Click(w->NextButton());
+    ASSERT_TRUE(WaitFor([&] { return !w->isVisible(); })) << ReadFileBytes(cupsd_.errorLog());
+    EXPECT_EQ(modals.messages, QStringList({"Printer driver installation success!|"}));
+    EXPECT_NE(
+        Device("80mm_Series_Printer").find("ipp://localhost:8000/ipp/print/80mm_Series_Printer"),
+        std::string::npos)
+        << Device("80mm_Series_Printer");
 }
 
 TEST_F(CupsTest, WizardInstallsOnASerialPortWithItsSettingsAndLeavesTheDefault) {

@@ -140,6 +140,8 @@ TEST_F(CupsTest, WizardKeyboardAlone) {
     key(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), w->NetworkButton());
     key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w->DriverlessBox());
+    key(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), w->BackButton());
     key(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), w->NextButton());
