@@ -2,6 +2,137 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>DoctorTexts</name>
+    <message>
+        <source>There is no printer queue named %1.</source>
+        <translation>没有名为 %1 的打印队列。</translation>
+    </message>
+    <message>
+        <source>The print system (CUPS) cannot be reached: %1</source>
+        <translation>无法连接打印系统（CUPS）：%1</translation>
+    </message>
+    <message>
+        <source>No receipt printer of these series is installed.</source>
+        <translation>尚未安装这些系列的小票打印机。</translation>
+    </message>
+    <message>
+        <source>The queue %1 is stopped: it prints nothing.</source>
+        <translation>打印队列 %1 已停止：不会打印任何内容。</translation>
+    </message>
+    <message>
+        <source>The queue %1 is stopped (%2): it prints nothing.</source>
+        <translation>打印队列 %1 已停止（%2）：不会打印任何内容。</translation>
+    </message>
+    <message>
+        <source>The queue %1 refuses new jobs.</source>
+        <translation>打印队列 %1 拒绝接收新作业。</translation>
+    </message>
+    <message>
+        <source>The queue %1 gives up when the printer is out of reach for a while (error policy %2): receipts can be dropped or the queue stopped.</source>
+        <translation>打印机暂时无法连接时，打印队列 %1 会放弃（错误策略 %2）：小票可能丢失，或队列被停止。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n job(s) are held in the queue %1 and will not print until released.</source>
+        <translation>
+            <numerusform>打印队列 %1 中有 %n 个作业被挂起，释放之前不会打印。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Job %1 of the queue %2 has waited for %n minute(s) without printing.</source>
+        <translation>
+            <numerusform>打印队列 %2 的作业 %1 已等待 %n 分钟，仍未打印。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The queue %1 is the only receipt printer but not the default printer: programs that print to the default printer do not reach it.</source>
+        <translation>打印队列 %1 是唯一的小票打印机，但不是默认打印机：向默认打印机打印的程序无法使用它。</translation>
+    </message>
+    <message>
+        <source>The queue %1 uses an older driver (version %2; installed: %3).</source>
+        <translation>打印队列 %1 使用的是旧版驱动（版本 %2；已安装：%3）。</translation>
+    </message>
+    <message>
+        <source>The printer of the queue %1 reports: %2.</source>
+        <translation>打印队列 %1 的打印机报告：%2。</translation>
+    </message>
+    <message>
+        <source>The printer of the queue %1 is not connected: %2 does not exist.</source>
+        <translation>打印队列 %1 的打印机未连接：%2 不存在。</translation>
+    </message>
+    <message>
+        <source>the paper is out: load a new roll</source>
+        <translation>缺纸：请装入新纸卷</translation>
+    </message>
+    <message>
+        <source>the paper roll is nearly used up: have a new roll ready</source>
+        <translation>纸卷即将用完：请准备新纸卷</translation>
+    </message>
+    <message>
+        <source>the cover is open: close it</source>
+        <translation>打印机盖已打开：请合上</translation>
+    </message>
+    <message>
+        <source>it is offline: check that it is switched on and connected</source>
+        <translation>打印机离线：请检查电源和连接</translation>
+    </message>
+    <message>
+        <source>an error (cutter or print head): clear it, or switch the printer off and on</source>
+        <translation>出现错误（切刀或打印头）：请排除故障，或关闭打印机后重新开机</translation>
+    </message>
+    <message>
+        <source>Start the print system: sudo systemctl start cups</source>
+        <translation>启动打印系统：sudo systemctl start cups</translation>
+    </message>
+    <message>
+        <source>Install the printer with Setwell.</source>
+        <translation>用 Setwell 安装打印机。</translation>
+    </message>
+    <message>
+        <source>Start the queue again (cupsenable).</source>
+        <translation>重新启动打印队列（cupsenable）。</translation>
+    </message>
+    <message>
+        <source>Let the queue take jobs again (cupsaccept).</source>
+        <translation>让打印队列重新接收作业（cupsaccept）。</translation>
+    </message>
+    <message>
+        <source>Set the error policy retry-current-job: the receipt is tried again until it prints, and the receipts behind it keep their order.</source>
+        <translation>将错误策略设为 retry-current-job：小票会一直重试直到打印出来，其后的小票保持顺序。</translation>
+    </message>
+    <message>
+        <source>Release the held jobs.</source>
+        <translation>释放被挂起的作业。</translation>
+    </message>
+    <message>
+        <source>Cancel the job that blocks the queue (its receipt is not printed).</source>
+        <translation>取消阻塞队列的作业（该小票不会打印）。</translation>
+    </message>
+    <message>
+        <source>Make it the default printer.</source>
+        <translation>将其设为默认打印机。</translation>
+    </message>
+    <message>
+        <source>Install the printer again: setwell-cli install --series %1 --port %2</source>
+        <translation>重新安装打印机：setwell-cli install --series %1 --port %2</translation>
+    </message>
+    <message>
+        <source>Connect the printer and switch it on, or install it again on the port it is on.</source>
+        <translation>连接打印机并开机，或在它所在的端口上重新安装。</translation>
+    </message>
+    <message>
+        <source>problem</source>
+        <translation>问题</translation>
+    </message>
+    <message>
+        <source>warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>note</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
     <name>SetwellTexts</name>
     <message>
         <source>Printer driver installation success!</source>
