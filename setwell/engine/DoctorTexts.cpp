@@ -117,6 +117,20 @@ QString FixConnect() {
     return tr("Connect the printer and switch it on, or install it again on the port it is on.");
 }
 
+QString AllWell() {
+    return tr("Nothing wrong was found.");
+}
+QString Step(const QString& fix, bool mendable) {
+    return mendable ? tr("Fix (setwell-cli doctor --fix does it): %1").arg(fix)
+                    : tr("Fix: %1").arg(fix);
+}
+QString Mended(const QString& fix) {
+    return tr("Mended: %1").arg(fix);
+}
+QString NotMended(const QString& fix, const QString& error) {
+    return tr("Not mended (%1): %2").arg(error, fix);
+}
+
 QString Problem() {
     return tr("problem");
 }

@@ -37,6 +37,13 @@ QString FixReinstall(const QString& series, const QString& uri);
 QString FixPrinter(const QString& reason);
 QString FixConnect();
 
+// The command line's report: nothing found; a finding's step (mendable: --fix does it); its
+// outcome after --fix.
+QString AllWell();
+QString Step(const QString& fix, bool mendable);
+QString Mended(const QString& fix);
+QString NotMended(const QString& fix, const QString& error);
+
 // The severities, as a report names them.
 QString Problem();
 QString Warning();
