@@ -64,6 +64,12 @@ QString DeviceMissing(const QString& queue, const QString& device) {
     return tr("The printer of the queue %1 is not connected: %2 does not exist.")
         .arg(queue, device);
 }
+QString DeviceNotReadable(const QString& queue, const QString& device) {
+    return tr("The print system cannot open %1, the printer of the queue %2: its rights do not "
+              "let it.")
+        .arg(device, queue);
+}
+
 QString Condition(const QString& reason) {
     // CUPS adds -error, -warning or -report to the IPP keyword.
     static const QRegularExpression suffix(QStringLiteral("-(error|warning|report)$"));
@@ -129,6 +135,11 @@ QString Mended(const QString& fix) {
 }
 QString NotMended(const QString& fix, const QString& error) {
     return tr("Not mended (%1): %2").arg(error, fix);
+}
+QString FixDeviceGroup(const QString& group) {
+    return tr("Let the print system's user into the device's group: sudo usermod -aG %1 lp, "
+              "then restart the print system (sudo systemctl restart cups).")
+        .arg(group);
 }
 
 QString Problem() {

@@ -21,6 +21,7 @@ QString NotDefault(const QString& queue);
 QString DriverOld(const QString& queue, const QString& version, const QString& current);
 QString PrinterCondition(const QString& queue, const QString& reason);
 QString DeviceMissing(const QString& queue, const QString& device);
+QString DeviceNotReadable(const QString& queue, const QString& device);
 // A printer-state-reason in plain words with what to do; empty for reasons that need nothing.
 QString Condition(const QString& reason);
 
@@ -36,6 +37,7 @@ QString FixMakeDefault();
 QString FixReinstall(const QString& series, const QString& uri);
 QString FixPrinter(const QString& reason);
 QString FixConnect();
+QString FixDeviceGroup(const QString& group);
 
 // The command line's report: nothing found; a finding's step (mendable: --fix does it); its
 // outcome after --fix.

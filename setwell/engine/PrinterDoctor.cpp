@@ -8,10 +8,16 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QVersionNumber>
+#include <algorithm>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 
 namespace {
 
 constexpr int kSecondsPerMinute = 60;
+// The user cupsd runs backends as unless they are root's only (its User, Debian's default).
+constexpr const char* kCupsUser = "lp";
 
 Finding Make(const QString& code, Severity severity, const QString& queue, const QString& text,
              const QString& fix, Remedy remedy = Remedy::None) {
@@ -40,6 +46,39 @@ QString DeviceNode(const QString& uri) {
 QString ReasonKeyword(const QString& reason) {
     static const QRegularExpression suffix(QStringLiteral("-(error|warning|report)$"));
     return QString(reason).remove(suffix);
+}
+
+// The group the print system's backend would need to open the node, when it runs as CUPS'
+// user (a backend others may run; serial and usb are root's) and cannot open it; nullopt when
+// it can (or runs as root, or the node's owner cannot be read).
+std::optional<QString> GroupTheBackendLacks(const QString& node, const QString& scheme,
+                                            const QString& serverBin) {
+    struct stat backend {};
+    const QByteArray backendPath = (serverBin + QStringLiteral("/backend/") + scheme).toLocal8Bit();
+    if (::stat(backendPath.constData(), &backend) != 0 || !(backend.st_mode & S_IXOTH))
+        return std::nullopt;
+    struct stat device {};
+    if (::stat(node.toLocal8Bit().constData(), &device) != 0)
+        return std::nullopt;
+    const passwd* user = ::getpwnam(kCupsUser);
+    if (!user)
+        return std::nullopt;
+    constexpr int kMaxGroups = 64;
+    gid_t groups[kMaxGroups];
+    int count = kMaxGroups;
+    if (::getgrouplist(kCupsUser, user->pw_gid, groups, &count) < 0)
+        count = 0;
+    const bool inGroup = std::find(groups, groups + count, device.st_gid) != groups + count;
+    const bool canRead = device.st_uid == user->pw_uid ? (device.st_mode & S_IRUSR) != 0
+                         : inGroup                     ? (device.st_mode & S_IRGRP) != 0
+                                                       : (device.st_mode & S_IROTH) != 0;
+    const bool canWrite = device.st_uid == user->pw_uid ? (device.st_mode & S_IWUSR) != 0
+                          : inGroup                     ? (device.st_mode & S_IWGRP) != 0
+                                                        : (device.st_mode & S_IWOTH) != 0;
+    if (canRead && canWrite)
+        return std::nullopt;
+    const group* g = ::getgrgid(device.st_gid);
+    return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(device.st_gid);
 }
 
 // The series row whose driver the queue uses.
@@ -107,9 +146,16 @@ std::vector<Finding> ExamineQueue(const QString& queue, const QueueFacts& facts,
                                  DoctorTexts::FixPrinter(condition)));
     }
     const QString node = DeviceNode(facts.deviceUri);
-    if (!node.isEmpty() && !QFileInfo::exists(node))
+    if (!node.isEmpty() && !QFileInfo::exists(node)) {
         found.push_back(Make(QStringLiteral("device-missing"), Severity::Problem, queue,
                              DoctorTexts::DeviceMissing(queue, node), DoctorTexts::FixConnect()));
+    } else if (!node.isEmpty()) {
+        const QString scheme = facts.deviceUri.section(u':', 0, 0);
+        if (const auto group = GroupTheBackendLacks(node, scheme, context.serverBin))
+            found.push_back(Make(QStringLiteral("device-not-readable"), Severity::Problem, queue,
+                                 DoctorTexts::DeviceNotReadable(queue, node),
+                                 DoctorTexts::FixDeviceGroup(*group)));
+    }
 
     if (!context.currentDriver.isEmpty() && QVersionNumber::fromString(facts.driverVersion) <
                                                 QVersionNumber::fromString(context.currentDriver))

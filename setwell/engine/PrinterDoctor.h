@@ -38,6 +38,7 @@ struct QueueContext {
     bool onlyReceiptQueue = false;
     bool isDefault = false;
     int stuckMinutes = 5; // a job waiting longer than this, the queue not stopped, is stuck
+    QString serverBin = QStringLiteral("/usr/lib/cups"); // where cupsd's backends are
 };
 
 // The rules alone: what the facts of one queue show.

@@ -131,6 +131,34 @@
         <source>note</source>
         <translation>提示</translation>
     </message>
+    <message>
+        <source>The print system cannot open %1, the printer of the queue %2: its rights do not let it.</source>
+        <translation>打印系统无法打开打印队列 %2 的打印机 %1：权限不允许。</translation>
+    </message>
+    <message>
+        <source>Nothing wrong was found.</source>
+        <translation>未发现任何问题。</translation>
+    </message>
+    <message>
+        <source>Fix (setwell-cli doctor --fix does it): %1</source>
+        <translation>修复方法（setwell-cli doctor --fix 可自动完成）：%1</translation>
+    </message>
+    <message>
+        <source>Fix: %1</source>
+        <translation>修复方法：%1</translation>
+    </message>
+    <message>
+        <source>Mended: %1</source>
+        <translation>已修复：%1</translation>
+    </message>
+    <message>
+        <source>Not mended (%1): %2</source>
+        <translation>未能修复（%1）：%2</translation>
+    </message>
+    <message>
+        <source>Let the print system&apos;s user into the device&apos;s group: sudo usermod -aG %1 lp, then restart the print system (sudo systemctl restart cups).</source>
+        <translation>将打印系统的用户加入设备所属的组：sudo usermod -aG %1 lp，然后重启打印系统（sudo systemctl restart cups）。</translation>
+    </message>
 </context>
 <context>
     <name>SetwellTexts</name>

@@ -1,8 +1,11 @@
 // The doctor's rules on a queue's facts: which findings, with which codes and remedies.
 
 #include "PrinterDoctor.h"
+#include "Process.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -122,4 +125,26 @@ TEST(PrinterDoctorRules, RemediesActOnTheJobsNamed) {
     EXPECT_EQ(found[0].jobs, (std::vector<int>{4, 9}));
     EXPECT_EQ(found[1].remedy, Remedy::CancelStuck);
     EXPECT_EQ(found[1].jobs, (std::vector<int>{3}));
+}
+
+// cupsd runs the parallel backend as its user lp: a node lp may not open prints nothing.
+TEST(PrinterDoctorRules, ANodeThePrintSystemsUserCannotOpenIsNamedWithItsGroup) {
+    TempDir dir;
+    const std::string node = dir.file("lp0");
+    WriteFileBytes(node, "");
+    struct Row {
+        mode_t mode;
+        QStringList codes;
+    };
+    for (const Row& row : {Row{0600, {"device-not-readable"}}, Row{0666, {}}}) {
+        ASSERT_EQ(chmod(node.c_str(), row.mode), 0);
+        QueueFacts facts = Healthy();
+        facts.deviceUri = QStringLiteral("parallel:") + QString::fromStdString(node);
+        const std::vector<Finding> found = ExamineQueue(QStringLiteral("Shop"), facts, {});
+        EXPECT_EQ(Codes(found), row.codes) << row.mode;
+        if (!found.empty()) {
+            EXPECT_TRUE(found[0].fix.contains(u"usermod -aG root lp"))
+                << found[0].fix.toStdString();
+        }
+    }
 }
