@@ -655,44 +655,6 @@ The language follows the locale (LANG=zh_CN.UTF-8 for Chinese).
         <translation>pkexec 意外结束。</translation>
     </message>
     <message>
-        <source>usage:
-  setwell-cli ports
-  setwell-cli install --series 80|76|57|58 [--port URI | --usb]
-                      [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]
-  setwell-cli count --series 80|76|57|58
-  setwell-cli remove --series 80|76|57|58
-  setwell-cli [COMMAND] --help | --version
-
-ports    lists the local ports (serial:, parallel:, usb:) and the network
-         printers CUPS finds (socket:), each with its name; * marks the one
-         install takes when neither --port nor --usb is given.
-install  installs the series&apos; driver and printer.
-count    prints how many printers use the series&apos; driver (-1: no printer at
-         all).
-remove   deletes the series&apos; printers, their jobs and then the driver.
-
-&quot;setwell-cli COMMAND --help&quot; describes the options of a command.
-The print server is libcups&apos; choice (CUPS_SERVER, client.conf).
-</source>
-        <translation>用法：
-  setwell-cli ports
-  setwell-cli install --series 80|76|57|58 [--port URI | --usb]
-                      [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]
-  setwell-cli count --series 80|76|57|58
-  setwell-cli remove --series 80|76|57|58
-  setwell-cli [COMMAND] --help | --version
-
-ports    列出本地端口（serial:、parallel:、usb:）和 CUPS 找到的网络打印机
-         （socket:），各附名称；* 标出未给 --port 或 --usb 时 install 使用的端口。
-install  安装该系列的驱动程序和打印机。
-count    显示使用该系列驱动程序的打印机数量（-1：没有任何打印机）。
-remove   删除该系列的打印机、其作业，然后删除驱动程序。
-
-&quot;setwell-cli COMMAND --help&quot; 说明某个命令的选项。
-打印服务器由 libcups 决定（CUPS_SERVER、client.conf）。
-</translation>
-    </message>
-    <message>
         <source>usage: setwell-cli ports
 
 Lists the local ports CUPS reports (serial:, parallel:, usb:), the network
@@ -846,6 +808,88 @@ The test receipt waits in the queue and prints once that is put right; Cancel dr
     <message>
         <source>The job %1 was sent, but the printer did not confirm that the test receipt printed (%2) Look at the printer.</source>
         <translation>作业 %1 已发送，但打印机没有确认测试小票已打印（%2）请查看打印机。</translation>
+    </message>
+    <message>
+        <source>usage:
+  setwell-cli ports
+  setwell-cli install --series 80|76|57|58 [--port URI | --usb]
+                      [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]
+  setwell-cli count --series 80|76|57|58
+  setwell-cli remove --series 80|76|57|58
+  setwell-cli doctor [QUEUE...] [--fix] [--json]
+  setwell-cli [COMMAND] --help | --version
+
+ports    lists the local ports (serial:, parallel:, usb:) and the network
+         printers CUPS finds (socket:), each with its name; * marks the one
+         install takes when neither --port nor --usb is given.
+install  installs the series&apos; driver and printer.
+count    prints how many printers use the series&apos; driver (-1: no printer at
+         all).
+remove   deletes the series&apos; printers, their jobs and then the driver.
+doctor   says what keeps the receipt printers from printing, and mends it.
+
+&quot;setwell-cli COMMAND --help&quot; describes the options of a command.
+The print server is libcups&apos; choice (CUPS_SERVER, client.conf).
+</source>
+        <translation>用法：
+  setwell-cli ports
+  setwell-cli install --series 80|76|57|58 [--port URI | --usb]
+                      [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]
+  setwell-cli count --series 80|76|57|58
+  setwell-cli remove --series 80|76|57|58
+  setwell-cli doctor [QUEUE...] [--fix] [--json]
+  setwell-cli [COMMAND] --help | --version
+
+ports    列出本地端口（serial:、parallel:、usb:）和 CUPS 找到的网络打印机
+         （socket:），各附名称；* 标出未给 --port 或 --usb 时 install 使用的端口。
+install  安装该系列的驱动程序和打印机。
+count    显示使用该系列驱动程序的打印机数量（-1：没有任何打印机）。
+remove   删除该系列的打印机、其作业，然后删除驱动程序。
+doctor   找出小票打印机无法打印的原因，并加以修复。
+
+"setwell-cli COMMAND --help" 说明某个命令的选项。
+打印服务器由 libcups 决定（CUPS_SERVER、client.conf）。
+</translation>
+    </message>
+    <message>
+        <source>usage: setwell-cli doctor [QUEUE...] [--fix] [--json]
+
+Examines the receipt printers&apos; queues (the queues named, or every queue of
+the series&apos; drivers): stopped or refusing jobs, an error policy that gives
+receipts up, held or stuck jobs, what the printer reports (paper, cover),
+a serial or parallel device that is gone or that the print system may not
+open, an older driver, not the default printer. Each finding is a line with
+its severity, its code in brackets and one sentence, then the fix.
+
+  --fix             mend what the print system can (as root): start the
+                    queue, accept jobs, set the error policy
+                    retry-current-job, release held jobs, cancel a stuck
+                    job, make the only receipt printer the default
+  --json            the findings as JSON: code, severity, queue, text, fix,
+                    mendable, and with --fix mended (and error)
+  -h, --help        show this help
+
+Exit status: 0 nothing found (with --fix: all found was mended), 1 something
+was found, 2 bad input.
+</source>
+        <translation>用法：setwell-cli doctor [QUEUE...] [--fix] [--json]
+
+检查小票打印机的打印队列（指定的队列，或使用这些系列驱动程序的所有队列）：
+队列已停止或拒绝作业、会丢弃小票的错误策略、被挂起或卡住的作业、打印机报告的
+状态（纸张、机盖）、已不存在或打印系统无权打开的串口或并口设备、旧版驱动、
+不是默认打印机。每项发现占一行：严重程度、方括号中的代码和一句说明，然后是
+修复方法。
+
+  --fix             修复打印系统能修复的问题（需 root）：重新启动队列、接收作业、
+                    将错误策略设为 retry-current-job、释放挂起的作业、取消卡住的
+                    作业、将唯一的小票打印机设为默认打印机
+  --json            以 JSON 输出发现：code、severity、queue、text、fix、
+                    mendable，使用 --fix 时另有 mended（及 error）
+  -h, --help        显示此帮助
+
+退出状态：0 未发现问题（使用 --fix 时：所有问题均已修复），1 发现问题，
+2 输入错误。
+</translation>
     </message>
 </context>
 </TS>

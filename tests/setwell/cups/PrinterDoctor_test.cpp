@@ -5,7 +5,9 @@
 #include "CupsFixture.h"
 #include "PrinterDoctor.h"
 
-#include <QRegularExpression>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -95,4 +97,36 @@ TEST(PrinterDoctorWithoutCupsd, SaysThePrintSystemCannotBeReached) {
     cupsSetServer(nullptr);
     ASSERT_EQ(Codes(found), QStringList{"print-system-unreachable"});
     EXPECT_TRUE(found[0].fix.contains(u"systemctl start cups"));
+}
+
+// setwell-cli doctor as a dealer's script runs it: JSON to read, exit statuses to act on.
+TEST_F(PrinterDoctorTest, TheCommandLineReportsMendsAndSaysWhenAllIsWell) {
+    AddQueue("Counter");
+    Must({"cupsreject", "Counter"});
+    Must({"lpadmin", "-p", "Counter", "-o", "printer-error-policy=stop-printer"});
+
+    CommandResult r = RunCommand({SETWELL_CLI, "doctor", "--json"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    const QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+    EXPECT_FALSE(report.value(u"ok").toBool(true)) << r.out;
+    QStringList codes;
+    for (const QJsonValue& v : report.value(u"findings").toArray()) {
+        const QJsonObject f = v.toObject();
+        codes << f.value(u"code").toString();
+        EXPECT_EQ(f.value(u"queue").toString(), u"Counter");
+        EXPECT_TRUE(f.value(u"mendable").toBool());
+    }
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{"error-policy", "not-default", "queue-not-accepting"}));
+
+    r = RunCommand({SETWELL_CLI, "doctor", "Counter", "--fix"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Mended: "), std::string::npos) << r.out;
+    r = RunCommand({SETWELL_CLI, "doctor"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out, "Nothing wrong was found.\n");
+
+    r = RunCommand({SETWELL_CLI, "doctor", "--cure"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("--cure"), std::string::npos) << r.err;
 }
