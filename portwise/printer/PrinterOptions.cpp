@@ -94,8 +94,9 @@ PrinterOptionsResult ParsePrinterOptions(const std::vector<std::string>& args) {
         if (a.empty() || a[0] != '-')
             return fail(PrinterTexts::UnexpectedArgument(a));
         static const char* const kValueOptions[] = {
-            "--link", "--tcp",         "--web-port",   "--web-status",   "--paper",
-            "--out",  "--flush-after", "--max-length", "--idle-timeout", "--pace"};
+            "--link",         "--tcp",  "--web-port",    "--web-status",
+            "--paper",        "--out",  "--flush-after", "--max-length",
+            "--idle-timeout", "--pace", "--baud",        "--stop-bits"};
         if (std::find(std::begin(kValueOptions), std::end(kValueOptions), a) ==
             std::end(kValueOptions))
             return fail(PrinterTexts::UnknownOption(a));
@@ -143,6 +144,14 @@ PrinterOptionsResult ParsePrinterOptions(const std::vector<std::string>& args) {
             if (!number(0, 86400))
                 return fail(PrinterTexts::BadValue(a, v));
             o.idleTimeoutS = n;
+        } else if (a == "--baud") {
+            if (!number(1, 4000000) || !WireSpeed(n))
+                return fail(PrinterTexts::BadValue(a, v));
+            o.line.emplace(o.line.value_or(WireLine{})).baud = n;
+        } else if (a == "--stop-bits") {
+            if (v != "1" && v != "2")
+                return fail(PrinterTexts::BadValue(a, v));
+            o.line.emplace(o.line.value_or(WireLine{})).stopBits = v[0] - '0';
         } else if (a == "--pace") {
             if (!number(50, 4000000))
                 return fail(PrinterTexts::BadValue(a, v));
@@ -153,6 +162,9 @@ PrinterOptionsResult ParsePrinterOptions(const std::vector<std::string>& args) {
     }
     if (!o.tcp)
         o.pty = true;
+    // A network printer has no line settings.
+    if (o.line && !o.pty)
+        return fail(PrinterTexts::LineNeedsPty());
     if (o.tcp && o.webPort == o.tcpPort)
         return fail(PrinterTexts::SamePorts(o.tcpPort));
     return result;

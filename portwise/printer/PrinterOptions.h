@@ -1,6 +1,9 @@
 #pragma once
 // The command line of portwise-printer, parsed into a plain value. Pure: no I/O.
 
+#include "WireLine.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,9 @@ struct PrinterOptions {
     bool paperNearEnd = false;
     bool coverOpen = false;
     bool render = true;
+    // The pty's line as a printer on a wire has it (--baud, --stop-bits); none: whatever the
+    // host sets.
+    std::optional<WireLine> line;
 };
 
 enum class PrinterCommand { Run, Help, Version, BadOptions };

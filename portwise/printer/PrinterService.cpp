@@ -236,7 +236,13 @@ void PrinterService::Drain(Channel& channel, bool isTcp, bool all) {
         heardFromConnection_ = Clock::now();
     if (!taken_.empty()) {
         std::string reply;
-        channel.session->Take(taken_.data(), taken_.size(), options_.echo ? nullptr : &reply);
+        // Sent at other line settings, the bytes arrive as garbage and get no answer.
+        const bool garbled = !isTcp && options_.line && !HostOnTheLine();
+        if (garbled)
+            for (uint8_t& b : taken_)
+                b = Garbled(b);
+        channel.session->Take(taken_.data(), taken_.size(),
+                              options_.echo || garbled ? nullptr : &reply);
         if (options_.echo)
             reply.assign(reinterpret_cast<const char*>(taken_.data()), taken_.size());
         taken_.clear();
@@ -245,6 +251,19 @@ void PrinterService::Drain(Channel& channel, bool isTcp, bool all) {
     }
     if (isTcp && channel.pump->Ended())
         CloseConnection(); // the host closed its connection (or it broke)
+}
+
+bool PrinterService::HostOnTheLine() {
+    termios host{};
+    const bool read = pty_ && pty_->HostLine(host);
+    const bool same = read && SameLine(host, *options_.line);
+    const std::string seen = read ? Describe(host) : std::string("?");
+    if (lastLine_ != seen) {
+        lastLine_ = seen;
+        SayLine(same ? PrinterTexts::RightLine(Describe(host))
+                     : PrinterTexts::WrongLine(Describe(host), Describe(*options_.line)));
+    }
+    return same;
 }
 
 void PrinterService::Queue(Channel& channel, const std::string& bytes) {

@@ -50,6 +50,9 @@ private:
     // Hands what the reader took in to the session, as much as it has room for (all: everything,
     // as at the stop).
     void Drain(Channel& channel, bool isTcp, bool all = false);
+    // With line settings of its own: whether the host set its end of the pty the same (said
+    // whenever the host's settings change).
+    bool HostOnTheLine();
     void WriteChannel(Channel& channel);
     void Queue(Channel& channel, const std::string& bytes);
     // Closes the print connection; idleSeconds > 0: the printer closes it for being idle.
@@ -68,6 +71,7 @@ private:
     ReceiptFolder folder_; // declared before writer_, which writes into it
     std::unique_ptr<ReceiptWriter> writer_;
     std::unique_ptr<PtyPort> pty_;
+    std::string lastLine_; // the host's settings HostOnTheLine said last
     Channel ptyChannel_;
     UniqueFd printListener_;
     UniqueFd connection_;

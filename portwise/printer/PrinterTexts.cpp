@@ -64,7 +64,7 @@ std::string Usage() {
            "                        [--web-status N] [--paper 80|58] [--out DIR]\n"
            "                        [--flush-after MS] [--max-length MM] [--idle-timeout S]\n"
            "                        [--pace BAUD] [--echo] [--paper-end] [--paper-near-end]\n"
-           "                        [--cover-open] [--no-render]\n"
+           "                        [--cover-open] [--no-render] [--baud N [--stop-bits 1|2]]\n"
            "\n"
            "A virtual receipt printer. It takes ESC/POS bytes, answers status and identity\n"
            "queries, and renders every receipt to a PNG beside the raw bytes of its job.\n"
@@ -90,6 +90,10 @@ std::string Usage() {
            "                     (SIGRTMIN toggles it: kill -RTMIN PID)\n"
            "  --cover-open       report the cover open (SIGUSR2 toggles it)\n"
            "  --no-render        keep the raw bytes only, no PNG\n"
+           "  --baud N           the pty's speed as a printer set to it has it: what a host\n"
+           "                     sends at another speed arrives as garbage and gets no\n"
+           "                     answer (default: any speed)\n"
+           "  --stop-bits 1|2    likewise the stop bits (default 1 with --baud)\n"
            "  -h, --help         show this help\n"
            "  --version          show the version\n"
            "\n"
@@ -113,6 +117,17 @@ std::string BadTcp(const std::string& value) {
 }
 std::string UnknownOption(const std::string& option) {
     return "portwise-printer: unknown option " + option;
+}
+std::string LineNeedsPty() {
+    return "portwise-printer: --baud and --stop-bits set the pty's line; a network printer "
+           "(--tcp alone) has none";
+}
+std::string WrongLine(const std::string& host, const std::string& printer) {
+    return "line " + host + " set by the host, the printer is set to " + printer +
+           ": it receives garbage and answers nothing";
+}
+std::string RightLine(const std::string& line) {
+    return "line " + line + " set by the host, as the printer's";
 }
 std::string SamePorts(int port) {
     return "portwise-printer: the print port and the web server cannot share port " +

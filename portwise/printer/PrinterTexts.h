@@ -42,6 +42,10 @@ std::string MissingValue(const std::string& option);
 std::string BadValue(const std::string& option, const std::string& value);
 std::string BadTcp(const std::string& value);
 std::string UnknownOption(const std::string& option);
+std::string LineNeedsPty();
+// The host's line settings differ from the printer's (or match them again).
+std::string WrongLine(const std::string& host, const std::string& printer);
+std::string RightLine(const std::string& line);
 std::string SamePorts(int port);
 
 // Start-up: one "key value" line each, so scripts can pick them out.

@@ -174,3 +174,7 @@ void PtyPort::OnClosed() {
     for (int i = 0; i < 50 && !ReleaseStaleExclusive(); ++i)
         ::usleep(200);
 }
+
+bool PtyPort::HostLine(termios& settings) const {
+    return slave_.get() >= 0 && ::tcgetattr(slave_.get(), &settings) == 0;
+}

@@ -7,6 +7,7 @@
 #include "UniqueFd.h"
 
 #include <string>
+#include <termios.h>
 
 class PtyPort {
 public:
@@ -20,6 +21,8 @@ public:
     bool Open(const std::string& link, std::string& error);
 
     int Master() const { return master_.get(); }
+    // The line settings the host set on its end; false when they cannot be read.
+    bool HostLine(termios& settings) const;
     const std::string& SlavePath() const { return slavePath_; }
     const std::string& LinkPath() const { return linkPath_; }
 

@@ -64,7 +64,8 @@ QString TypedPortProblem(const QString& port) {
 
 const QStringList& Commands() {
     static const QStringList commands{QStringLiteral("ports"), QStringLiteral("install"),
-                                      QStringLiteral("count"), QStringLiteral("remove")};
+                                      QStringLiteral("count"), QStringLiteral("remove"),
+                                      QStringLiteral("doctor")};
     return commands;
 }
 } // namespace
@@ -98,6 +99,20 @@ CliArguments ParseCliArguments(const QStringList& args) {
             a.topic = command;
             return a;
         }
+    }
+    if (command == u"doctor") {
+        a.command = CliArguments::Command::Doctor;
+        for (const QString& arg : args.mid(1)) {
+            if (arg == u"--fix")
+                a.fix = true;
+            else if (arg == u"--json")
+                a.json = true;
+            else if (arg.startsWith(u'-'))
+                return Fail(SetwellTexts::CliUnknownOption(arg), command);
+            else
+                a.queues << arg;
+        }
+        return a;
     }
     if (command == u"ports")
         a.command = CliArguments::Command::Ports;

@@ -10,7 +10,7 @@
 
 struct CliArguments {
     // Usage: no arguments at all. Help: -h/--help/help, for topic.
-    enum class Command { Usage, Help, Version, Ports, Install, Count, Remove };
+    enum class Command { Usage, Help, Version, Ports, Install, Count, Remove, Doctor };
     Command command = Command::Usage;
     QString topic; // Help: a command, or empty for the whole program; with error: the command
     std::optional<PrinterSeries> series;
@@ -20,6 +20,9 @@ struct CliArguments {
     bool makeDefault = false;          // --default
     bool driverless = false;           // --driverless
     QString printerApp;                // --printer-app URI
+    QStringList queues;                // doctor: the queues named
+    bool fix = false;                  // doctor --fix
+    bool json = false;                 // doctor --json
     QString error;                     // set when the line is not usable
 };
 

@@ -4,6 +4,7 @@
 #include "ComSettings.h"
 #include "CupsPrintSystem.h"
 #include "DeleteThread.h"
+#include "DoctorCommand.h"
 #include "InstallThread.h"
 #include "PortList.h"
 #include "PortNames.h"
@@ -214,6 +215,10 @@ int main(int argc, char** argv) {
         return Count(a);
     case CliArguments::Command::Remove:
         return Remove(a);
+    case CliArguments::Command::Doctor: {
+        CupsPrintSystem system;
+        return RunDoctor({a.queues, a.fix, a.json}, system, Out());
+    }
     }
     return kBadInput;
 }

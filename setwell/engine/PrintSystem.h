@@ -55,6 +55,32 @@ struct QueuePrinterState {
     QString message;     // printer-state-message
 };
 
+// A queue as the printer doctor examines it.
+struct QueueFacts {
+    QString makeAndModel;  // printer-make-and-model: the ModelName of the queue's PPD
+    QString deviceUri;     // device-uri
+    bool accepting = true; // printer-is-accepting-jobs
+    bool stopped = false;  // printer-state is stopped (disabled, or stopped after a failure)
+    QString stateMessage;  // printer-state-message: why, as CUPS recorded it
+    QStringList reasons;   // printer-state-reasons, "none" left out
+    QString errorPolicy;   // printer-error-policy
+    QString driverVersion; // the FileVersion of the queue's PPD; empty without one
+    struct Job {
+        int id = 0;
+        JobStatus::State state = JobStatus::State::Pending;
+        qint64 ageSeconds = 0; // since it was sent
+    };
+    std::vector<Job> jobs; // the jobs that have not ended, oldest first
+};
+
+// What the doctor mends on a queue without the set-up program.
+enum class QueueRepair {
+    Resume,          // the queue takes up its jobs again (cupsenable)
+    AcceptJobs,      // the queue takes new jobs (cupsaccept)
+    RetryCurrentJob, // printer-error-policy retry-current-job
+    MakeDefault,     // the print system's default printer
+};
+
 struct PrinterRecord {
     QString queue;       // the queue name (printer-name)
     QString displayName; // printer-info
@@ -111,6 +137,15 @@ public:
     virtual bool CancelJob(int jobId) = 0;
     // What the queue's printer reports now.
     virtual std::optional<QueuePrinterState> PrinterStatusOf(const QString& queue) = 0;
+
+    // What the printer doctor looks at: the queue's state, policy, driver and waiting jobs;
+    // the default printer's queue name (empty when there is none).
+    virtual std::optional<QueueFacts> FactsOf(const QString& queue) = 0;
+    virtual std::optional<QString> DefaultQueue() = 0;
+    // Mends one thing of the queue; false with LastError (Refused: needs an administrator).
+    virtual bool Repair(const QString& queue, QueueRepair repair) = 0;
+    // Lets a held job print.
+    virtual bool ReleaseJob(int jobId) = 0;
 
     // The set-up program and its argument vectors.
     virtual QString SetupProgram() const = 0;

@@ -526,6 +526,7 @@ QString CliUsage() {
               "                      [--driverless [--printer-app URI]]\n"
               "  setwell-cli count --series 80|76|57|58 [--printer-app URI]\n"
               "  setwell-cli remove --series 80|76|57|58 [--printer-app URI]\n"
+              "  setwell-cli doctor [QUEUE...] [--fix] [--json]\n"
               "  setwell-cli [COMMAND] --help | --version\n"
               "\n"
               "ports    lists the local ports (serial:, parallel:, usb:) and the network\n"
@@ -537,6 +538,7 @@ QString CliUsage() {
               "         all), driverless ones included.\n"
               "remove   deletes the series' printers, their jobs and then the driver, and the\n"
               "         printers in the printer application.\n"
+              "doctor   says what keeps the receipt printers from printing, and mends it.\n"
               "\n"
               "\"setwell-cli COMMAND --help\" describes the options of a command.\n"
               "The print server is libcups' choice (CUPS_SERVER, client.conf).\n");
@@ -677,6 +679,26 @@ QString CliCommandHelp(const QString& command) {
                   "once no printer uses it (as root). Exit status: 0 when\n"
                   "the printers and the driver are gone, 1 when something is left (each line\n"
                   "on stderr says what and why), 2 bad input.\n");
+    if (command == u"doctor")
+        return tr("usage: setwell-cli doctor [QUEUE...] [--fix] [--json]\n"
+                  "\n"
+                  "Examines the receipt printers' queues (the queues named, or every queue of\n"
+                  "the series' drivers): stopped or refusing jobs, an error policy that gives\n"
+                  "receipts up, held or stuck jobs, what the printer reports (paper, cover),\n"
+                  "a serial or parallel device that is gone or that the print system may not\n"
+                  "open, an older driver, not the default printer. Each finding is a line with\n"
+                  "its severity, its code in brackets and one sentence, then the fix.\n"
+                  "\n"
+                  "  --fix             mend what the print system can (as root): start the\n"
+                  "                    queue, accept jobs, set the error policy\n"
+                  "                    retry-current-job, release held jobs, cancel a stuck\n"
+                  "                    job, make the only receipt printer the default\n"
+                  "  --json            the findings as JSON: code, severity, queue, text, fix,\n"
+                  "                    mendable, and with --fix mended (and error)\n"
+                  "  -h, --help        show this help\n"
+                  "\n"
+                  "Exit status: 0 nothing found (with --fix: all found was mended), 1 something\n"
+                  "was found, 2 bad input.\n");
     return CliUsage();
 }
 

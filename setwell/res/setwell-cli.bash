@@ -2,7 +2,7 @@
 
 _setwell_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="ports install count remove"
+    local commands="ports install count remove doctor"
     COMPREPLY=()
     if ((COMP_CWORD == 1)); then
         mapfile -t COMPREPLY < <(compgen -W "$commands help --help --version" -- "$cur")
@@ -12,6 +12,7 @@ _setwell_cli() {
     case ${COMP_WORDS[1]} in
     install) options="--series --port --usb --serial --default --driverless --printer-app --help" ;;
     count | remove) options="--series --printer-app --help" ;;
+    doctor) options="--fix --json --help" ;;
     help)
         ((COMP_CWORD == 2)) && mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
         return ;;

@@ -2,6 +2,165 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>DoctorTexts</name>
+    <message>
+        <source>There is no printer queue named %1.</source>
+        <translation>没有名为 %1 的打印队列。</translation>
+    </message>
+    <message>
+        <source>The print system (CUPS) cannot be reached: %1</source>
+        <translation>无法连接打印系统（CUPS）：%1</translation>
+    </message>
+    <message>
+        <source>No receipt printer of these series is installed.</source>
+        <translation>尚未安装这些系列的小票打印机。</translation>
+    </message>
+    <message>
+        <source>The queue %1 is stopped: it prints nothing.</source>
+        <translation>打印队列 %1 已停止：不会打印任何内容。</translation>
+    </message>
+    <message>
+        <source>The queue %1 is stopped (%2): it prints nothing.</source>
+        <translation>打印队列 %1 已停止（%2）：不会打印任何内容。</translation>
+    </message>
+    <message>
+        <source>The queue %1 refuses new jobs.</source>
+        <translation>打印队列 %1 拒绝接收新作业。</translation>
+    </message>
+    <message>
+        <source>The queue %1 gives up when the printer is out of reach for a while (error policy %2): receipts can be dropped or the queue stopped.</source>
+        <translation>打印机暂时无法连接时，打印队列 %1 会放弃（错误策略 %2）：小票可能丢失，或队列被停止。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n job(s) are held in the queue %1 and will not print until released.</source>
+        <translation>
+            <numerusform>打印队列 %1 中有 %n 个作业被挂起，释放之前不会打印。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Job %1 of the queue %2 has waited for %n minute(s) without printing.</source>
+        <translation>
+            <numerusform>打印队列 %2 的作业 %1 已等待 %n 分钟，仍未打印。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The queue %1 is the only receipt printer but not the default printer: programs that print to the default printer do not reach it.</source>
+        <translation>打印队列 %1 是唯一的小票打印机，但不是默认打印机：向默认打印机打印的程序无法使用它。</translation>
+    </message>
+    <message>
+        <source>The queue %1 uses an older driver (version %2; installed: %3).</source>
+        <translation>打印队列 %1 使用的是旧版驱动（版本 %2；已安装：%3）。</translation>
+    </message>
+    <message>
+        <source>The printer of the queue %1 reports: %2.</source>
+        <translation>打印队列 %1 的打印机报告：%2。</translation>
+    </message>
+    <message>
+        <source>The printer of the queue %1 is not connected: %2 does not exist.</source>
+        <translation>打印队列 %1 的打印机未连接：%2 不存在。</translation>
+    </message>
+    <message>
+        <source>the paper is out: load a new roll</source>
+        <translation>缺纸：请装入新纸卷</translation>
+    </message>
+    <message>
+        <source>the paper roll is nearly used up: have a new roll ready</source>
+        <translation>纸卷即将用完：请准备新纸卷</translation>
+    </message>
+    <message>
+        <source>the cover is open: close it</source>
+        <translation>打印机盖已打开：请合上</translation>
+    </message>
+    <message>
+        <source>it is offline: check that it is switched on and connected</source>
+        <translation>打印机离线：请检查电源和连接</translation>
+    </message>
+    <message>
+        <source>an error (cutter or print head): clear it, or switch the printer off and on</source>
+        <translation>出现错误（切刀或打印头）：请排除故障，或关闭打印机后重新开机</translation>
+    </message>
+    <message>
+        <source>Start the print system: sudo systemctl start cups</source>
+        <translation>启动打印系统：sudo systemctl start cups</translation>
+    </message>
+    <message>
+        <source>Install the printer with Setwell.</source>
+        <translation>用 Setwell 安装打印机。</translation>
+    </message>
+    <message>
+        <source>Start the queue again (cupsenable).</source>
+        <translation>重新启动打印队列（cupsenable）。</translation>
+    </message>
+    <message>
+        <source>Let the queue take jobs again (cupsaccept).</source>
+        <translation>让打印队列重新接收作业（cupsaccept）。</translation>
+    </message>
+    <message>
+        <source>Set the error policy retry-current-job: the receipt is tried again until it prints, and the receipts behind it keep their order.</source>
+        <translation>将错误策略设为 retry-current-job：小票会一直重试直到打印出来，其后的小票保持顺序。</translation>
+    </message>
+    <message>
+        <source>Release the held jobs.</source>
+        <translation>释放被挂起的作业。</translation>
+    </message>
+    <message>
+        <source>Cancel the job that blocks the queue (its receipt is not printed).</source>
+        <translation>取消阻塞队列的作业（该小票不会打印）。</translation>
+    </message>
+    <message>
+        <source>Make it the default printer.</source>
+        <translation>将其设为默认打印机。</translation>
+    </message>
+    <message>
+        <source>Install the printer again: setwell-cli install --series %1 --port %2</source>
+        <translation>重新安装打印机：setwell-cli install --series %1 --port %2</translation>
+    </message>
+    <message>
+        <source>Connect the printer and switch it on, or install it again on the port it is on.</source>
+        <translation>连接打印机并开机，或在它所在的端口上重新安装。</translation>
+    </message>
+    <message>
+        <source>problem</source>
+        <translation>问题</translation>
+    </message>
+    <message>
+        <source>warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>note</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>The print system cannot open %1, the printer of the queue %2: its rights do not let it.</source>
+        <translation>打印系统无法打开打印队列 %2 的打印机 %1：权限不允许。</translation>
+    </message>
+    <message>
+        <source>Nothing wrong was found.</source>
+        <translation>未发现任何问题。</translation>
+    </message>
+    <message>
+        <source>Fix (setwell-cli doctor --fix does it): %1</source>
+        <translation>修复方法（setwell-cli doctor --fix 可自动完成）：%1</translation>
+    </message>
+    <message>
+        <source>Fix: %1</source>
+        <translation>修复方法：%1</translation>
+    </message>
+    <message>
+        <source>Mended: %1</source>
+        <translation>已修复：%1</translation>
+    </message>
+    <message>
+        <source>Not mended (%1): %2</source>
+        <translation>未能修复（%1）：%2</translation>
+    </message>
+    <message>
+        <source>Let the print system&apos;s user into the device&apos;s group: sudo usermod -aG %1 lp, then restart the print system (sudo systemctl restart cups).</source>
+        <translation>将打印系统的用户加入设备所属的组：sudo usermod -aG %1 lp，然后重启打印系统（sudo systemctl restart cups）。</translation>
+    </message>
+</context>
+<context>
     <name>SetwellTexts</name>
     <message>
         <source>Printer driver installation success!</source>
@@ -501,50 +660,6 @@ The language follows the locale (LANG=zh_CN.UTF-8 for Chinese).
         <translation>pkexec 意外结束。</translation>
     </message>
     <message>
-        <source>usage:
-  setwell-cli ports
-  setwell-cli install --series 80|76|57|58 [--port URI | --usb]
-                      [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]
-                      [--driverless [--printer-app URI]]
-  setwell-cli count --series 80|76|57|58 [--printer-app URI]
-  setwell-cli remove --series 80|76|57|58 [--printer-app URI]
-  setwell-cli [COMMAND] --help | --version
-
-ports    lists the local ports (serial:, parallel:, usb:) and the network
-         printers CUPS finds (socket:), each with its name; * marks the one
-         install takes when neither --port nor --usb is given.
-install  installs the series&apos; driver and printer, or with --driverless the
-         printer in the printer application and a driverless queue on it.
-count    prints how many printers use the series&apos; driver (-1: no printer at
-         all), driverless ones included.
-remove   deletes the series&apos; printers, their jobs and then the driver, and the
-         printers in the printer application.
-
-&quot;setwell-cli COMMAND --help&quot; describes the options of a command.
-The print server is libcups&apos; choice (CUPS_SERVER, client.conf).
-</source>
-        <translation>用法：
-  setwell-cli ports
-  setwell-cli install --series 80|76|57|58 [--port URI | --usb]
-                      [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]
-                      [--driverless [--printer-app URI]]
-  setwell-cli count --series 80|76|57|58 [--printer-app URI]
-  setwell-cli remove --series 80|76|57|58 [--printer-app URI]
-  setwell-cli [COMMAND] --help | --version
-
-ports    列出本地端口（serial:、parallel:、usb:）和 CUPS 找到的网络打印机
-         （socket:），各附名称；* 标出未给 --port 或 --usb 时 install 使用的端口。
-install  安装该系列的驱动程序和打印机；加 --driverless 时把打印机加入打印机
-         应用程序，并在其上建立免驱动队列。
-count    显示使用该系列驱动程序的打印机数量（-1：没有任何打印机），包括免驱动的。
-remove   删除该系列的打印机、其作业，然后删除驱动程序，以及打印机应用程序中的
-         打印机。
-
-&quot;setwell-cli COMMAND --help&quot; 说明某个命令的选项。
-打印服务器由 libcups 决定（CUPS_SERVER、client.conf）。
-</translation>
-    </message>
-    <message>
         <source>usage: setwell-cli ports
 
 Lists the local ports CUPS reports (serial:, parallel:, usb:), the network
@@ -745,6 +860,94 @@ The test receipt waits in the queue and prints once that is put right; Cancel dr
     <message>
         <source>Without a driver: through the Setwell printer application (IPP Everywhere)</source>
         <translation>不用驱动程序：通过 Setwell 打印机应用程序（IPP Everywhere）</translation>
+    </message>
+    <message>
+        <source>usage: setwell-cli doctor [QUEUE...] [--fix] [--json]
+
+Examines the receipt printers&apos; queues (the queues named, or every queue of
+the series&apos; drivers): stopped or refusing jobs, an error policy that gives
+receipts up, held or stuck jobs, what the printer reports (paper, cover),
+a serial or parallel device that is gone or that the print system may not
+open, an older driver, not the default printer. Each finding is a line with
+its severity, its code in brackets and one sentence, then the fix.
+
+  --fix             mend what the print system can (as root): start the
+                    queue, accept jobs, set the error policy
+                    retry-current-job, release held jobs, cancel a stuck
+                    job, make the only receipt printer the default
+  --json            the findings as JSON: code, severity, queue, text, fix,
+                    mendable, and with --fix mended (and error)
+  -h, --help        show this help
+
+Exit status: 0 nothing found (with --fix: all found was mended), 1 something
+was found, 2 bad input.
+</source>
+        <translation>用法：setwell-cli doctor [QUEUE...] [--fix] [--json]
+
+检查小票打印机的打印队列（指定的队列，或使用这些系列驱动程序的所有队列）：
+队列已停止或拒绝作业、会丢弃小票的错误策略、被挂起或卡住的作业、打印机报告的
+状态（纸张、机盖）、已不存在或打印系统无权打开的串口或并口设备、旧版驱动、
+不是默认打印机。每项发现占一行：严重程度、方括号中的代码和一句说明，然后是
+修复方法。
+
+  --fix             修复打印系统能修复的问题（需 root）：重新启动队列、接收作业、
+                    将错误策略设为 retry-current-job、释放挂起的作业、取消卡住的
+                    作业、将唯一的小票打印机设为默认打印机
+  --json            以 JSON 输出发现：code、severity、queue、text、fix、
+                    mendable，使用 --fix 时另有 mended（及 error）
+  -h, --help        显示此帮助
+
+退出状态：0 未发现问题（使用 --fix 时：所有问题均已修复），1 发现问题，
+2 输入错误。
+</translation>
+    </message>
+    <message>
+        <source>usage:
+  setwell-cli ports
+  setwell-cli install --series 80|76|57|58 [--port URI | --usb]
+                      [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]
+                      [--driverless [--printer-app URI]]
+  setwell-cli count --series 80|76|57|58 [--printer-app URI]
+  setwell-cli remove --series 80|76|57|58 [--printer-app URI]
+  setwell-cli doctor [QUEUE...] [--fix] [--json]
+  setwell-cli [COMMAND] --help | --version
+
+ports    lists the local ports (serial:, parallel:, usb:) and the network
+         printers CUPS finds (socket:), each with its name; * marks the one
+         install takes when neither --port nor --usb is given.
+install  installs the series&apos; driver and printer, or with --driverless the
+         printer in the printer application and a driverless queue on it.
+count    prints how many printers use the series&apos; driver (-1: no printer at
+         all), driverless ones included.
+remove   deletes the series&apos; printers, their jobs and then the driver, and the
+         printers in the printer application.
+doctor   says what keeps the receipt printers from printing, and mends it.
+
+&quot;setwell-cli COMMAND --help&quot; describes the options of a command.
+The print server is libcups&apos; choice (CUPS_SERVER, client.conf).
+</source>
+        <translation>用法：
+  setwell-cli ports
+  setwell-cli install --series 80|76|57|58 [--port URI | --usb]
+                      [--serial BAUD,PARITY,DATA,STOP,FLOW] [--default]
+                      [--driverless [--printer-app URI]]
+  setwell-cli count --series 80|76|57|58 [--printer-app URI]
+  setwell-cli remove --series 80|76|57|58 [--printer-app URI]
+  setwell-cli doctor [QUEUE...] [--fix] [--json]
+  setwell-cli [COMMAND] --help | --version
+
+ports    列出本地端口（serial:、parallel:、usb:）和 CUPS 找到的网络打印机
+         （socket:），各附名称；* 标出未给 --port 或 --usb 时 install 使用的端口。
+install  安装该系列的驱动程序和打印机；加 --driverless 时把打印机加入打印机
+         应用程序，并在其上建立免驱动队列。
+count    显示使用该系列驱动程序的打印机数量（-1：没有任何打印机），包括免驱动的。
+remove   删除该系列的打印机、其作业，然后删除驱动程序，以及打印机应用程序中的
+         打印机。
+doctor   找出小票打印机无法打印的原因，并加以修复。
+
+"setwell-cli COMMAND --help" 说明某个命令的选项。
+打印服务器由 libcups 决定（CUPS_SERVER、client.conf）。
+</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "CupsPrintSystem.h"
 
+#include "CupsRequest_p.h"
 #include "SetwellTexts.h"
 
 #include <QFileInfo>
@@ -15,33 +16,9 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace cupsipp;
+
 namespace {
-
-struct HttpClose {
-    void operator()(http_t* http) const { httpClose(http); }
-};
-using Http = std::unique_ptr<http_t, HttpClose>;
-
-struct IppDelete {
-    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
-};
-using Ipp = std::unique_ptr<ipp_t, IppDelete>;
-
-QString Server() {
-    return QString::fromUtf8(cupsServer());
-}
-
-QString PrinterUri(const QString& queue) {
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
-                     "/printers/%s", queue.toUtf8().constData());
-    return QString::fromUtf8(uri);
-}
-
-QString Text(ipp_attribute_t* attr) {
-    const char* s = ippGetString(attr, 0, nullptr);
-    return s ? QString::fromUtf8(s) : QString();
-}
 
 bool IsRefusal(ipp_status_t status) {
     return status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHORIZED ||
@@ -49,64 +26,11 @@ bool IsRefusal(ipp_status_t status) {
            status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED;
 }
 
-// A new request that names the user, as lp, lpadmin and cancel do.
-ipp_t* NewRequest(ipp_op_t op) {
-    ipp_t* request = ippNewRequest(op);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 cupsUser());
-    return request;
-}
-
-int TimedOut(http_t*, void* flag) {
-    *static_cast<bool*>(flag) = true;
-    return 0; // give up: do not wait any longer
-}
-
 } // namespace
 
 std::unique_ptr<PrintSystem> NewPrintSystem() {
     return std::make_unique<CupsPrintSystem>();
 }
-
-// One connection with its bound, the request and its answer.
-struct CupsPrintSystem::Request {
-    Request(ipp_op_t op, int seconds) : ipp(NewRequest(op)), seconds(seconds) {}
-    ~Request() {
-        if (ipp)
-            ippDelete(ipp);
-    }
-    Request(const Request&) = delete;
-    Request& operator=(const Request&) = delete;
-
-    // The printer application at host:port instead of the print server.
-    void at(const QUrl& app) {
-        host = app.host().toStdString();
-        port = app.port();
-        server = app.toString();
-    }
-
-    bool connect() {
-        // The printer application on loopback is asked in the clear, as its own tools do.
-        http.reset(host.empty()
-                       ? httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
-                                      1, seconds * 1000, nullptr)
-                       : httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC,
-                                      HTTP_ENCRYPTION_IF_REQUESTED, 1, seconds * 1000, nullptr));
-        if (http)
-            httpSetTimeout(http.get(), seconds, TimedOut, &timedOut);
-        return http != nullptr;
-    }
-
-    ipp_t* ipp;
-    int seconds;
-    std::string host; // empty: the print server
-    int port = 0;
-    QString server; // the printer application's address, for messages
-    bool timedOut = false;
-    Http http;
-    Ipp answer;
-    ipp_status_t status = IPP_STATUS_OK;
-};
 
 CupsPrintSystem::CupsPrintSystem() = default;
 
@@ -347,17 +271,8 @@ std::optional<JobStatus> CupsPrintSystem::JobStatusOf(int jobId) {
         return std::nullopt;
     }
     JobStatus status;
-    if (ipp_attribute_t* a = ippFindAttribute(r.answer.get(), "job-state", IPP_TAG_ENUM)) {
-        using State = JobStatus::State;
-        static const std::pair<ipp_jstate_t, State> states[] = {
-            {IPP_JSTATE_PENDING, State::Pending},       {IPP_JSTATE_HELD, State::Held},
-            {IPP_JSTATE_PROCESSING, State::Processing}, {IPP_JSTATE_STOPPED, State::Stopped},
-            {IPP_JSTATE_CANCELED, State::Canceled},     {IPP_JSTATE_ABORTED, State::Aborted},
-            {IPP_JSTATE_COMPLETED, State::Completed}};
-        for (const auto& [ipp, state] : states)
-            if (ippGetInteger(a, 0) == ipp)
-                status.state = state;
-    }
+    if (ipp_attribute_t* a = ippFindAttribute(r.answer.get(), "job-state", IPP_TAG_ENUM))
+        status.state = JobState(ippGetInteger(a, 0));
     if (ipp_attribute_t* a = ippFindAttribute(r.answer.get(), "job-state-reasons", IPP_TAG_ZERO)) {
         QStringList reasons;
         for (int i = 0; i < ippGetCount(a); ++i)

@@ -35,6 +35,11 @@ public:
     std::optional<JobStatus> JobStatusOf(int jobId) override;
     bool CancelJob(int jobId) override;
     std::optional<QueuePrinterState> PrinterStatusOf(const QString& queue) override;
+    // (In CupsQueueCare.cpp.)
+    std::optional<QueueFacts> FactsOf(const QString& queue) override;
+    std::optional<QString> DefaultQueue() override;
+    bool Repair(const QString& queue, QueueRepair repair) override;
+    bool ReleaseJob(int jobId) override;
     QString SetupProgram() const override;
     QStringList InstallArguments(const QString& queue, const QString& displayName,
                                  const QString& port, const QString& model) const override;

@@ -35,21 +35,24 @@ TEST(PrinterOptions, ReadsWhatItIsGiven) {
 
 TEST(PrinterOptions, RefusesBadOptions) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--tcp", "192.168.1.50"},    // not loopback: the printer never listens outside
-        {"--tcp", "127.0.0.1:0"},     // no port 0
-        {"--tcp", "127.0.0.1:70000"}, //
-        {"--tcp", "localhost"},       // a dotted address
-        {"--paper", "76"},            //
-        {"--web-status", "99"},       //
-        {"--pace", "10"},             // below any serial line
-        {"--flush-after", "-1"},      //
-        {"--max-length", "5"},        //
-        {"--idle-timeout", "-5"},     //
-        {"--idle-timeout", "86401"},  // more than a day
-        {"--out"},                    // value missing
-        {"--frobnicate"},             //
-        {"stray"},                    //
-        {"--tcp", "127.0.0.1:80"},    // print port on the web server's port
+        {"--tcp", "192.168.1.50"},                // not loopback: the printer never listens outside
+        {"--tcp", "127.0.0.1:0"},                 // no port 0
+        {"--tcp", "127.0.0.1:70000"},             //
+        {"--tcp", "localhost"},                   // a dotted address
+        {"--paper", "76"},                        //
+        {"--web-status", "99"},                   //
+        {"--pace", "10"},                         // below any serial line
+        {"--flush-after", "-1"},                  //
+        {"--max-length", "5"},                    //
+        {"--idle-timeout", "-5"},                 //
+        {"--idle-timeout", "86401"},              // more than a day
+        {"--out"},                                // value missing
+        {"--frobnicate"},                         //
+        {"stray"},                                //
+        {"--tcp", "127.0.0.1:80"},                // print port on the web server's port
+        {"--baud", "12345"},                      // no speed a line can be set to
+        {"--stop-bits", "3"},                     //
+        {"--tcp", "127.0.0.1", "--baud", "9600"}, // a network printer has no line
     };
     for (const auto& args : bad) {
         const auto r = ParsePrinterOptions(args);

@@ -189,6 +189,45 @@ TEST_F(PrinterOnPty, AnswersComeBackThroughSendReply) {
     EXPECT_EQ(status(), "12 ");
 }
 
+// Set to its own line settings, the printer answers a host set the same, and takes what a host
+// at other settings sends for the garbage a real printer on a wire receives: no answer.
+TEST_F(PrinterOnPty, WithLineSettingsOfItsOwnItAnswersOnlyAHostSetTheSame) {
+    Printer printer(
+        {"--link", links.file("p"), "--baud", "19200", "--stop-bits", "2", "--flush-after", "300"});
+    ASSERT_TRUE(printer.ready()) << printer.stderrText();
+    struct Case {
+        const char* settings;
+        std::string answer; // the reply line; "" when nothing came back
+        const char* line;   // what the printer says of the host's settings
+    };
+    const std::string wrong = ", the printer is set to 19200 baud, 2 stop bits: it receives "
+                              "garbage and answers nothing";
+    const std::vector<Case> cases = {
+        {"9600,N,8,2,0", "", ""},
+        {"19200,N,8,1,0", "", ""},
+        {"19200,N,8,2,0", "12 ", "line 19200 baud, 2 stop bits set by the host, as the printer's"},
+    };
+    const std::vector<std::string> lines = {"line 9600 baud, 2 stop bits set by the host" + wrong,
+                                            "line 19200 baud, 1 stop bit set by the host" + wrong,
+                                            cases[2].line};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.settings);
+        const auto r = Cli({"send", printer.value("link"), "--settings", c.settings, "--hex",
+                            "10 04 01", "--reply", "1500"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const auto out = Lines(r.out);
+        EXPECT_EQ(out.size() > 1 ? out.at(0) : std::string(), c.answer) << r.out;
+        EXPECT_TRUE(printer.waitForLine(lines[i])) << printer.stdoutText();
+    }
+    // What came at the wrong settings printed as characters, none taken as a command.
+    const auto r = Cli({"send", printer.value("link"), "--settings", "9600,N,8,1,0", "Total 9,90"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto receipts = printer.receipts(4);
+    ASSERT_EQ(receipts.size(), 4u) << printer.stdoutText();
+    EXPECT_NE(receipts.back().find("10 bytes, 0 commands"), std::string::npos) << receipts.back();
+}
+
 TEST_F(PrinterOnPty, PacedPrinterKeepsEveryByte) {
     // 4000 bytes through a printer that reads at 115200 baud: all of them, in order.
     std::string data;
