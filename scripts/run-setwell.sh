@@ -24,7 +24,8 @@ if [ -z "${SETWELL_IN_SANDBOX:-}" ]; then
   fi
   scripts/install-deps.sh
   cmake --preset default >/dev/null
-  cmake --build --preset default --target setwell setwell-cli rastertosetwell texttosetwell pdftosetwell imagetosetwell >/dev/null
+  cmake --build --preset default --target setwell setwell-cli rastertosetwell texttosetwell pdftosetwell imagetosetwell \
+    portwise-printer >/dev/null
   if [ "${1:-}" = --system ]; then
     shift
     exec build/default/setwell/setwell "$@"
@@ -73,15 +74,20 @@ eval "$(head -1 "$work/cupsd.txt")"
 [ -S "$CUPS_SERVER" ] || fail "the private cupsd does not listen on $CUPS_SERVER"
 store=$CUPS_DATADIR/model/setwell
 
-# The loopback printers: whatever is printed to one lands in its file. The first is offered in
-# the port list; the second is typed in ("Network printer...") on the second walk.
+# The loopback printers: portwise-printer, which answers the driver's questions as a receipt
+# printer does (so a test receipt is confirmed printed); the bytes of all its receipts land in
+# one file. The first is offered in the port list; the second is typed in ("Network
+# printer...") on the second walk.
 printer=127.0.77.1:9100
 typed=127.0.77.2
 for n in 1 2; do
-  socat -u "TCP-LISTEN:9100,bind=127.0.77.$n,reuseaddr,fork" \
-    "OPEN:$work/printed-$n.bin,creat,append" &
+  "$root/build/default/portwise/portwise-printer" --tcp "127.0.77.$n" --web-port 0 --flush-after 0 \
+    --no-render --out "$work/out-$n" >"$work/printer-$n.log" 2>&1 &
   pids+=($!)
 done
+printed() { # N: the bytes printer N received, all receipts together
+  cat "$work/out-$1"/receipt-*.bin 2>/dev/null || true
+}
 export SETWELL_EXTRA_PORTS="socket://$printer/?snmp=false"
 [ -n "$lang" ] && { export LANG="$lang.UTF-8" LANGUAGE=""; unset LC_ALL LC_MESSAGES; }
 [ -n "$scale" ] && export QT_SCALE_FACTOR="$scale"
@@ -93,9 +99,9 @@ report() {
   LC_ALL=C lpstat -v 2>/dev/null || echo "  (none)"
   LC_ALL=C lpstat -d 2>/dev/null || true
   for n in 1 2; do
-    [ -s "$work/printed-$n.bin" ] || continue
+    [ -n "$(printed $n | head -c 1)" ] || continue
     echo "The printer on 127.0.77.$n:9100 received (the start):"
-    od -c "$work/printed-$n.bin" | head -4
+    printed $n | od -c | head -4
   done
 }
 
@@ -215,7 +221,7 @@ shot 6-test-receipt
 keys Return
 wizard_ends "first run"
 [ "$(queues)" = 80mm_Series_Printer ] || fail "first run: the queues are \"$(queues)\""
-grep -q "Setwell test receipt" "$work/printed-1.bin" ||
+printed 1 | grep -q "Setwell test receipt" ||
   fail "first run: the test receipt did not reach the printer on $printer"
 
 # Second run: the earlier installation is found; Delete, Install, a printer typed in.
