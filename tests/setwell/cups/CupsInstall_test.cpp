@@ -16,6 +16,13 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+// The driver file made an earlier version of itself: its FileVersion 1.0.
+void AgeFileVersion(std::string& ppd) {
+    const auto at = ppd.find("*FileVersion: \"");
+    ASSERT_NE(at, std::string::npos);
+    ppd.replace(at, ppd.find('\n', at) - at, "*FileVersion: \"1.0\"");
+}
 // Bytes a receipt printer gets: text, ESC/POS commands, NUL and high bytes.
 const std::string kReceipt =
     std::string("Hello receipt\r\n\x1b@\x1d\x56\x42", 18) + std::string("\0\xff\x80 end\r\n", 9);
@@ -234,7 +241,7 @@ TEST_F(CupsTest, AFailedInstallationLeavesTheDriverStoreAsItWas) {
     std::string foreign = shipped;
     foreign.replace(foreign.find("*ModelName: \"80mm"), 17, "*ModelName: \"Else");
     std::string earlier = shipped;
-    earlier.replace(earlier.find("*FileVersion: \"2.0\""), 20, "*FileVersion: \"1.0\"");
+    AgeFileVersion(earlier);
     for (const std::string& before : {foreign, earlier}) {
         WriteFileBytes(storeFile("VK300EN.ppd"), before);
         PrinterInstaller installer;
@@ -255,7 +262,7 @@ TEST_F(CupsTest, TheStoreKeepsItsOwnDriverAndReplacesAForeignOrEarlierOne) {
     foreign.replace(foreign.find("*ModelName: \"80mm"), 17, "*ModelName: \"Else");
     // An earlier Setwell's driver of the same model: text and raw only, no raster route.
     std::string earlier = shipped.substr(0, shipped.find("*cupsFilter2"));
-    earlier.replace(earlier.find("*FileVersion: \"2.0\""), 20, "*FileVersion: \"1.0\"");
+    AgeFileVersion(earlier);
     struct Row {
         std::string before, after;
     };
