@@ -50,7 +50,8 @@ TEST_F(Installed, PutsEveryFileWhereTheProgramsAndTheDesktopLookForIt) {
         EXPECT_EQ(access(Bin(program).c_str(), X_OK), 0) << program;
     // The driver's filters, where CUPS looks for them (lib/cups/filter, whatever the library
     // folder), ready to run.
-    for (const char* filter : {"rastertosetwell", "texttosetwell", "pdftosetwell", "imagetosetwell"})
+    for (const char* filter :
+         {"rastertosetwell", "texttosetwell", "pdftosetwell", "imagetosetwell"})
         EXPECT_EQ(access(At(std::string("lib/cups/filter/") + filter).c_str(), X_OK), 0) << filter;
     const auto text = RunCommand({At("lib/cups/filter/texttosetwell"), "1", "u", "t", "1", ""},
                                  30000, "Print test OK!\n");

@@ -32,8 +32,7 @@ TEST(PpdFiles, RouteEachKindOfDocumentToItsFilter) {
     };
     const std::vector<Row> rows = {
         {PORTWISE_TEST_DATA "/driver_receipt.pdf", "", "pdftosetwell\n"},
-        {"/usr/share/cups/data/default-testpage.pdf", "",
-         "pdftosetwell\n"},
+        {"/usr/share/cups/data/default-testpage.pdf", "", "pdftosetwell\n"},
         {PORTWISE_TEST_DATA "/driver_logo.png", "", "imagetosetwell\n"},
         {dir.file("receipt.txt"), "", "texttosetwell\n"},
         // Raw data from POS software passes unchanged: no filter at all.
