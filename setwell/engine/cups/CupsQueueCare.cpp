@@ -5,25 +5,17 @@
 #include "CupsPrintSystem.h"
 #include "CupsRequest_p.h"
 #include "DoctorTexts.h"
+#include "DriverStore.h"
 #include "SetwellTexts.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QRegularExpression>
 #include <sys/mman.h>
 #include <unistd.h>
 
 using namespace cupsipp;
 
 namespace {
-
-// The FileVersion of a PPD file's text; empty without one.
-QString FileVersionIn(const QByteArray& ppd) {
-    static const QRegularExpression line(QStringLiteral("^\\*FileVersion:\\s*\"([^\"]*)\""),
-                                         QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch m = line.match(QString::fromUtf8(ppd));
-    return m.hasMatch() ? m.captured(1) : QString();
-}
 
 bool Boolean(ipp_t* answer, const char* name, bool otherwise) {
     ipp_attribute_t* a = ippFindAttribute(answer, name, IPP_TAG_BOOLEAN);
@@ -115,7 +107,7 @@ std::optional<QueueFacts> CupsPrintSystem::FactsOf(const QString& queue) {
             ::lseek(fd, 0, SEEK_SET) == 0) {
             QFile file;
             if (file.open(fd, QIODevice::ReadOnly))
-                facts.driverVersion = FileVersionIn(file.readAll());
+                facts.driverVersion = DriverStore::FileVersionOf(file.readAll());
         }
         ::close(fd);
     }

@@ -35,7 +35,7 @@ TEST(PrinterOptions, ReadsWhatItIsGiven) {
 
 TEST(PrinterOptions, RefusesBadOptions) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--tcp", "192.168.1.50"},                // not loopback: the printer never listens outside
+        {"--tcp", "192.0.2.50"},                  // not loopback: the printer never listens outside
         {"--tcp", "127.0.0.1:0"},                 // no port 0
         {"--tcp", "127.0.0.1:70000"},             //
         {"--tcp", "localhost"},                   // a dotted address
