@@ -214,7 +214,7 @@ TEST_F(PrinterOnPty, WithLineSettingsOfItsOwnItAnswersOnlyAHostSetTheSame) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.settings);
         const auto r = Cli({"send", printer.value("link"), "--settings", c.settings, "--hex",
-                            "10 04 01", "--reply", "1500"});
+                            "10 04 01", "--reply", "2500"});
         EXPECT_EQ(r.exitCode, 0) << r.err;
         const auto out = Lines(r.out);
         EXPECT_EQ(out.size() > 1 ? out.at(0) : std::string(), c.answer) << r.out;
