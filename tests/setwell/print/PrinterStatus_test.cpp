@@ -142,8 +142,11 @@ TEST_F(PrinterStatus, APrinterThatNeverAnswersEndsTheJobUnconfirmed) {
     EXPECT_TRUE(WaitUntil(kStateMs, [&] { return Completed(queue, id); })) << PrinterState(queue);
     EXPECT_TRUE(Has(sink.taken(), "Line 3 of")) << sink.taken().size();
     // The job's last message (the queue's own is reset once it is idle).
-    EXPECT_TRUE(Has(ReadFileBytes(cupsd_.errorLog()),
-                    "The printer did not answer: the print could not be confirmed."));
+    // (cupsd may write the line after the job's state changed: waited for.)
+    EXPECT_TRUE(WaitUntil(kStateMs, [&] {
+        return Has(ReadFileBytes(cupsd_.errorLog()),
+                   "The printer did not answer: the print could not be confirmed.");
+    }));
     // The mark a program reads: on the queue until the next job, and kept by the job.
     EXPECT_TRUE(Has(Alerts(queue), StatusMark())) << PrinterState(queue);
     const auto status = CupsPrintSystem().JobStatusOf(JobNumber(id));
